@@ -1,0 +1,5 @@
+#include "engine/version.h"
+
+namespace vellumo {
+const char* productVersion() { return kVersion; }
+}  // namespace vellumo
