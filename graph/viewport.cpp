@@ -1,0 +1,159 @@
+#include "graph/viewport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+
+namespace vellumo {
+
+double xmin(const Viewport& v) { return v.cx - v.width / 2 / v.scale; }
+double xmax(const Viewport& v) { return v.cx + v.width / 2 / v.scale; }
+double ymin(const Viewport& v) { return v.cy - v.height / 2 / v.scale; }
+double ymax(const Viewport& v) { return v.cy + v.height / 2 / v.scale; }
+
+double toScreenX(const Viewport& v, double x) { return (x - v.cx) * v.scale + v.width / 2; }
+double toScreenY(const Viewport& v, double y) { return v.height / 2 - (y - v.cy) * v.scale; }
+
+WorldPoint toWorld(const Viewport& v, double px, double py) {
+  return {(px - v.width / 2) / v.scale + v.cx, (v.height / 2 - py) / v.scale + v.cy};
+}
+
+Viewport zoomAt(const Viewport& v, double factor, double px, double py) {
+  double next = std::clamp(v.scale * factor, kMinZoomScale, kMaxZoomScale);
+  if (!std::isfinite(next)) return v;
+  WorldPoint w = toWorld(v, px, py);
+  Viewport out = v;
+  out.scale = next;
+  out.cx = w.x - (px - v.width / 2) / next;
+  out.cy = w.y - (v.height / 2 - py) / next;
+  return out;
+}
+
+Viewport panBy(const Viewport& v, double dx, double dy) {
+  Viewport out = v;
+  out.cx = v.cx - dx / v.scale;
+  out.cy = v.cy + dy / v.scale;
+  return out;
+}
+
+double clampScreenX(const Viewport& v, double px) { return std::clamp(px, -4 * v.width, 5 * v.width); }
+double clampScreenY(const Viewport& v, double py) { return std::clamp(py, -4 * v.height, 5 * v.height); }
+
+TickSpacing tickSpacing(double scale, double target) {
+  double n = target / scale;
+  double r = std::pow(10.0, std::floor(std::log10(n)));
+  for (int m : {1, 2, 5, 10}) {
+    double t = m * r;
+    if (t >= 0.999 * n) return {t, m == 2 ? t / 4 : t / 5};
+  }
+  return {10 * r, 2 * r};
+}
+
+std::string shortestDecimal(double v) {
+  if (v == 0) return "0";
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  char buf[40];
+  for (int p = 1; p <= 17; ++p) {
+    std::snprintf(buf, sizeof buf, "%.*g", p, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  // %g may choose exponent form for values a plain decimal shows better (1e+02 for 100).
+  std::string s = buf;
+  auto e = s.find('e');
+  if (e == std::string::npos) return s;
+  int exp = std::atoi(s.c_str() + e + 1);
+  std::string mant = s.substr(0, e);
+  if (exp >= -6 && exp < 21) {
+    bool neg = mant[0] == '-';
+    if (neg) mant.erase(0, 1);
+    std::string digits;
+    for (char c : mant)
+      if (c != '.') digits += c;
+    int pointPos = 1 + exp;  // position of the decimal point within digits
+    std::string out;
+    if (pointPos <= 0) {
+      out = "0." + std::string(-pointPos, '0') + digits;
+    } else if (pointPos >= static_cast<int>(digits.size())) {
+      out = digits + std::string(pointPos - digits.size(), '0');
+    } else {
+      out = digits.substr(0, pointPos) + "." + digits.substr(pointPos);
+    }
+    return neg ? "-" + out : out;
+  }
+  std::string expText = std::to_string(exp);
+  return mant + "e" + expText;
+}
+
+namespace {
+
+double roundTo(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return std::strtod(buf, nullptr);
+}
+
+}  // namespace
+
+std::string tickText(double v, double step) {
+  if (std::fabs(v) < step * 1e-9) return "0";
+  double a = std::fabs(v);
+  if (a >= 1e6 || a < 1e-4) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.3e", v);
+    std::string s = buf;
+    auto e = s.find('e');
+    std::string mant = s.substr(0, e);
+    int exp = std::atoi(s.c_str() + e + 1);
+    if (mant.find('.') != std::string::npos) {
+      while (!mant.empty() && mant.back() == '0') mant.pop_back();
+      if (!mant.empty() && mant.back() == '.') mant.pop_back();
+    }
+    return mant + "e" + std::to_string(exp);
+  }
+  int d = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
+  double rounded = roundTo(v, std::min(12, d));
+  if (rounded == 0) return "0";
+  return shortestDecimal(rounded);
+}
+
+std::string coordText(double v) {
+  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e21) return shortestDecimal(v == 0 ? 0.0 : v);
+  double r = roundTo(v, 3);
+  if (r == 0) return "0";
+  return shortestDecimal(r);
+}
+
+PiTickStep piTickStep(double major) {
+  static const long long candidates[][2] = {{1, 12}, {1, 6}, {1, 4}, {1, 2}, {1, 1},
+                                            {2, 1},  {4, 1}, {8, 1}, {16, 1}, {32, 1}};
+  for (const auto& c : candidates) {
+    double step = c[0] * std::numbers::pi / c[1];
+    if (step >= 0.9 * major) return {step, c[0], c[1]};
+  }
+  double t = std::pow(2.0, std::ceil(std::log2(major / std::numbers::pi)));
+  return {t * std::numbers::pi, static_cast<long long>(t), 1};
+}
+
+std::string piTickText(long long k, long long num, long long den) {
+  long long i = k * num;
+  long long a = den;
+  if (i == 0) return "0";
+  long long g = std::gcd(i < 0 ? -i : i, a);
+  if (g > 1) {
+    i /= g;
+    a /= g;
+  }
+  std::string out;
+  if (i < 0) out += "\u2212";
+  long long mag = i < 0 ? -i : i;
+  if (mag != 1) out += std::to_string(mag);
+  out += "\u03c0";
+  if (a != 1) out += "/" + std::to_string(a);
+  return out;
+}
+
+}  // namespace vellumo
