@@ -1,0 +1,907 @@
+#include "graph/scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace vellumo {
+namespace {
+
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// ---------------------------------------------------------------- UTF-8 helpers
+
+std::u32string decode(const std::string& s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t cp;
+    int len;
+    if (c < 0x80) { cp = c; len = 1; }
+    else if ((c >> 5) == 6) { cp = c & 0x1f; len = 2; }
+    else if ((c >> 4) == 14) { cp = c & 0x0f; len = 3; }
+    else if ((c >> 3) == 30) { cp = c & 0x07; len = 4; }
+    else { out.push_back(0xfffd); ++i; continue; }
+    if (i + len > s.size()) { out.push_back(0xfffd); break; }
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+std::string encode(const std::u32string& s) {
+  std::string out;
+  for (char32_t cp : s) {
+    if (cp < 0x80) out += static_cast<char>(cp);
+    else if (cp < 0x800) { out += static_cast<char>(0xc0 | (cp >> 6)); out += static_cast<char>(0x80 | (cp & 0x3f)); }
+    else if (cp < 0x10000) {
+      out += static_cast<char>(0xe0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+      out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+      out += static_cast<char>(0xf0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+      out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+  }
+  return out;
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
+  return s;
+}
+
+bool isLetter(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
+         (c >= 0x370 && c <= 0x3FF) || (c >= 0x400 && c <= 0x4FF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+         (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F);
+}
+
+// ---------------------------------------------------------------- boxes
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+bool overlaps(const Box& a, const Box& b) {
+  return std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > 0 && std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > 0;
+}
+
+Box anchoredBox(double x, double y, double w, double h, const std::string& anchor, const std::string& baseline) {
+  double left = anchor == "start" ? x : anchor == "middle" ? x - w / 2 : x - w;
+  double top = baseline == "top" ? y : baseline == "middle" ? y - h / 2 : y - h;
+  return {left, top, left + w, top + h};
+}
+
+// ---------------------------------------------------------------- builder
+
+struct Builder {
+  const Viewport& view;
+  const SceneOptions& opt;
+  Scene scene;
+  bool exam;
+  std::optional<double> axisRow, axisCol;
+
+  Builder(const Viewport& v, const SceneOptions& o) : view(v), opt(o), exam(o.style == "exam") {}
+
+  int seriesOf(const std::string& id) const { return opt.series ? opt.series(id) : 0; }
+  std::string coord(double v) const { return opt.coord ? opt.coord(v) : coordText(v); }
+  double sx(double x) const { return toScreenX(view, x); }
+  double sy(double y) const { return toScreenY(view, y); }
+  bool withinMargin(double px, double py, double m) const {
+    return px >= -m && px <= view.width + m && py >= -m && py <= view.height + m;
+  }
+
+  Box labelBox(const SceneLabel& l, bool withKind) const {
+    double F = exam ? 15 : 13;
+    double w, h;
+    std::optional<FractionParts> fp;
+    if (exam && withKind && !l.kind.empty()) fp = fractionParts(l);
+    if (fp) {
+      double len = static_cast<double>(std::max(textLength(fp->numerator), textLength(fp->denominator)));
+      if (!fp->sign.empty()) len += 1;
+      w = len * F * 0.55 + 4;
+      h = 2 * F;
+    } else {
+      w = static_cast<double>(textLength(l.text)) * F * 0.55;
+      h = F;
+    }
+    return anchoredBox(l.x, l.y, w, h, l.anchor, l.baseline);
+  }
+
+  void addCurve(SceneCurve c) { scene.curves.push_back(std::move(c)); }
+
+  void graphable(const Graphable& g) {
+    int series = seriesOf(g.id);
+    switch (g.kind) {
+      case GraphableKind::Curve: {
+        bool ydir = g.dir != 'x';
+        double lo = ydir ? xmin(view) : ymin(view), hi = ydir ? xmax(view) : ymax(view);
+        Breakpoints bp;
+        if (g.edges) bp = g.edges(lo, hi);
+        std::vector<double> holes;
+        for (const auto& d : bp.dots) holes.push_back(d.t);
+        Runs runs = sampleExplicit(g.fn, ydir ? 'y' : 'x', view, opt.sampleStep, g.mask, bp.cuts, holes);
+        auto bands = inequalityBands(runs, ydir ? 'y' : 'x', g.op, view);
+        if (!bands.empty()) scene.fills.push_back({g.id, series, std::move(bands), {}, {}, {}});
+        SceneCurve c;
+        c.id = g.id;
+        c.series = series;
+        c.dashed = g.op == "<" || g.op == ">";
+        c.lines = std::move(runs);
+        addCurve(std::move(c));
+        for (const auto& d : bp.dots) {
+          double px = ydir ? sx(d.t) : sx(d.v), py = ydir ? sy(d.v) : sy(d.t);
+          if (!withinMargin(px, py, 10)) continue;
+          ScenePoint p;
+          p.id = g.id;
+          p.x = px;
+          p.y = py;
+          p.series = series;
+          p.colored = true;
+          p.open = d.open;
+          scene.points.push_back(std::move(p));
+        }
+        break;
+      }
+      case GraphableKind::Implicit: {
+        double cell = exam ? 2 : 4;
+        auto rects = inequalityCells(g.fn2, g.op, view, cell, g.mask);
+        if (!rects.empty()) scene.fills.push_back({g.id, series, {}, std::move(rects), {}, {}});
+        SceneCurve c;
+        c.id = g.id;
+        c.series = series;
+        c.dashed = g.op == "<" || g.op == ">";
+        c.segs = implicitSegments(g.fn2, view, cell, g.mask);
+        addCurve(std::move(c));
+        break;
+      }
+      case GraphableKind::Parametric: {
+        SceneCurve c;
+        c.id = g.id;
+        c.series = series;
+        c.lines = sampleParametric(g.fx, g.fy, g.tmin, g.tmax, view, g.mask);
+        addCurve(std::move(c));
+        break;
+      }
+      case GraphableKind::Polar: {
+        SceneCurve c;
+        c.id = g.id;
+        c.series = series;
+        c.lines = samplePolar(g.fr, g.tmin, g.tmax, g.unit, view, g.mask);
+        addCurve(std::move(c));
+        break;
+      }
+      case GraphableKind::Scatter:
+        for (const auto& p : g.pts) {
+          double px = sx(p.x), py = sy(p.y);
+          if (!withinMargin(px, py, 10)) continue;
+          ScenePoint sp;
+          sp.id = g.id;
+          sp.x = px;
+          sp.y = py;
+          sp.series = series;
+          sp.colored = true;
+          scene.points.push_back(std::move(sp));
+        }
+        break;
+      case GraphableKind::Shape: {
+        auto lines = shapeToScreen(g.shape, view);
+        bool closed = g.shape.type == ShapeType::Polygon || (g.shape.type == ShapeType::Path && g.shape.closed);
+        if (closed && !exam) scene.fills.push_back({g.id, series, lines, {}, {}, {}});
+        SceneCurve c;
+        c.id = g.id;
+        c.series = series;
+        c.lines = std::move(lines);
+        addCurve(std::move(c));
+        break;
+      }
+      case GraphableKind::Field: {
+        SceneCurve marks;
+        marks.id = g.id + ":marks";
+        marks.series = series;
+        marks.segs = fieldMarks(g, view);
+        marks.weight = exam ? 0.6 : 0.7;
+        addCurve(std::move(marks));
+        SceneCurve sol;
+        sol.id = g.id;
+        sol.series = series;
+        for (const auto& s : g.seeds) {
+          Polyline line = solutionCurve(g, s, view);
+          if (line.size() >= 4) sol.lines.push_back(std::move(line));
+        }
+        addCurve(std::move(sol));
+        for (const auto& s : g.seeds) {
+          ScenePoint p;
+          p.id = g.id;
+          p.x = sx(s.x);
+          p.y = sy(s.y);
+          p.series = series;
+          p.colored = true;
+          scene.points.push_back(std::move(p));
+        }
+        break;
+      }
+      case GraphableKind::Cobweb: {
+        double m = std::min(xmin(view), ymin(view)), M = std::max(xmax(view), ymax(view));
+        SceneCurve diag;
+        diag.id = g.id + ":diagonal";
+        diag.series = series;
+        diag.segs = {sx(m), sy(m), sx(M), sy(M)};
+        diag.ink = true;
+        diag.weight = 0.7;
+        addCurve(std::move(diag));
+        SceneCurve curve;
+        curve.id = g.id;
+        curve.series = series;
+        curve.lines = sampleExplicit(g.fn, 'y', view, opt.sampleStep);
+        addCurve(std::move(curve));
+        SceneCurve path;
+        path.id = g.id + ":path";
+        path.series = series;
+        path.lines = {cobwebPath(g.fn, g.x0, g.steps, view)};
+        path.weight = 0.8;
+        addCurve(std::move(path));
+        break;
+      }
+      case GraphableKind::Angle: {
+        AngleMark mark = angleMark(g.a, g.b, g.c, g.right, view, exam ? 14 : 18);
+        SceneCurve c;
+        c.id = g.id;
+        c.series = series;
+        c.lines = {mark.line};
+        addCurve(std::move(c));
+        if (!g.label.empty()) {
+          SceneLabel l;
+          l.x = mark.labelX;
+          l.y = mark.labelY;
+          l.text = g.label;
+          l.kind = "curve";
+          l.anchor = "middle";
+          l.baseline = "middle";
+          scene.labels.push_back(std::move(l));
+        }
+        break;
+      }
+      case GraphableKind::Point:
+      case GraphableKind::Complex:
+      case GraphableKind::Surface:
+        break;
+    }
+  }
+
+  std::optional<Pt> centroid;
+
+  SceneLabel placePointLabel(double px, double py, double r, const std::string& text) const {
+    double dx = 1, dy = -1;
+    if (centroid) {
+      double ddx = px - centroid->x, ddy = py - centroid->y;
+      if (std::hypot(ddx, ddy) >= 1) {
+        dx = ddx;
+        dy = ddy;
+      }
+    }
+    double s = std::atan2(dy, dx);
+    std::optional<SceneLabel> first;
+    for (int k : {0, 1, -1, 2, -2, 3, -3, 4}) {
+      double a = s + k * kPi / 4;
+      double c = std::cos(a), sn = std::sin(a);
+      SceneLabel l;
+      l.x = px + r * c;
+      l.y = py + r * sn;
+      l.text = text;
+      l.kind = "point";
+      l.anchor = c > 0.38 ? "start" : c < -0.38 ? "end" : "middle";
+      l.baseline = sn > 0.38 ? "top" : sn < -0.38 ? "bottom" : "middle";
+      if (!first) first = l;
+      Box box = labelBox(l, false);
+      if (box.x0 < 2 || box.x1 > view.width - 2 || box.y0 < 2 || box.y1 > view.height - 2) continue;
+      bool free = true;
+      for (const auto& other : scene.labels)
+        if (overlaps(box, labelBox(other, false))) { free = false; break; }
+      for (size_t i = 0; free && i < scene.points.size(); ++i) {
+        const auto& p = scene.points[i];
+        if (overlaps(box, Box{p.x - 3, p.y - 3, p.x + 3, p.y + 3})) free = false;
+      }
+      if (free) return l;
+    }
+    return *first;
+  }
+
+  void points(const std::vector<Graphable>& gs) {
+    std::vector<const Graphable*> pts;
+    for (const auto& g : gs)
+      if (g.kind == GraphableKind::Point) pts.push_back(&g);
+    if (pts.size() >= 2) {
+      double mx = 0, my = 0;
+      for (const auto* p : pts) {
+        mx += sx(p->x);
+        my += sy(p->y);
+      }
+      centroid = Pt{mx / pts.size(), my / pts.size()};
+    }
+    for (const auto* g : pts) {
+      double px = sx(g->x), py = sy(g->y);
+      if (!withinMargin(px, py, 20)) continue;
+      ScenePoint sp;
+      sp.id = g->id;
+      sp.x = px;
+      sp.y = py;
+      scene.points.push_back(sp);
+      if (!exam) {
+        if (!opt.pointLabels) continue;
+        std::string text = (g->label.empty() ? "" : g->label + " ") + "(" + coord(g->x) + ", " + coord(g->y) + ")";
+        scene.labels.push_back(placePointLabel(px, py, 10, text));
+        continue;
+      }
+      auto guide = [&](const std::string& key, bool& hidden) -> std::optional<std::string> {
+        auto it = opt.guideText.find(key);
+        hidden = it != opt.guideText.end() && !it->second;
+        if (it != opt.guideText.end() && it->second) return it->second;
+        return std::nullopt;
+      };
+      std::string kx = g->id + ":x", ky = g->id + ":y";
+      bool hideX = false, hideY = false;
+      auto textX = guide(kx, hideX);
+      auto textY = guide(ky, hideY);
+      if (axisRow && std::fabs(py - *axisRow) > 1 && !hideX) {
+        scene.guides.insert(scene.guides.end(), {px, py, px, *axisRow});
+        std::string text = textX ? *textX : (g->x == 0 ? "" : coord(g->x));
+        if (!text.empty()) {
+          SceneLabel l;
+          l.x = px;
+          l.y = g->y >= 0 ? *axisRow + 5 : *axisRow - 5;
+          l.text = text;
+          l.kind = "guide";
+          l.ref = kx;
+          l.anchor = "middle";
+          l.baseline = g->y >= 0 ? "top" : "bottom";
+          scene.labels.push_back(std::move(l));
+        }
+      }
+      if (axisCol && std::fabs(px - *axisCol) > 1 && !hideY) {
+        scene.guides.insert(scene.guides.end(), {px, py, *axisCol, py});
+        std::string text = textY ? *textY : (g->y == 0 ? "" : coord(g->y));
+        if (!text.empty()) {
+          SceneLabel l;
+          l.x = g->x >= 0 ? *axisCol - 6 : *axisCol + 6;
+          l.y = py;
+          l.text = text;
+          l.kind = "guide";
+          l.ref = ky;
+          l.anchor = g->x >= 0 ? "end" : "start";
+          l.baseline = "middle";
+          scene.labels.push_back(std::move(l));
+        }
+      }
+      if (!g->label.empty()) scene.labels.push_back(placePointLabel(px, py, 8, g->label));
+    }
+  }
+
+  void curveLabels(const std::vector<Graphable>& gs) {
+    for (const auto& g : gs) {
+      if (g.kind != GraphableKind::Curve && g.kind != GraphableKind::Implicit && g.kind != GraphableKind::Parametric &&
+          g.kind != GraphableKind::Polar && g.kind != GraphableKind::Cobweb)
+        continue;
+      const SceneCurve* curve = nullptr;
+      for (const auto& c : scene.curves)
+        if (c.id == g.id) { curve = &c; break; }
+      if (!curve) continue;
+      std::optional<Pt> anchor;
+      auto consider = [&](double x, double y) {
+        if (x < 24 || x > view.width - 24 || y < 24 || y > view.height - 24) return;
+        if (!anchor || x > anchor->x) anchor = Pt{x, y};
+      };
+      for (const auto& line : curve->lines)
+        for (size_t i = 0; i + 1 < line.size(); i += 2) consider(line[i], line[i + 1]);
+      for (size_t i = 0; i + 1 < curve->segs.size(); i += 2) consider(curve->segs[i], curve->segs[i + 1]);
+      if (!anchor) continue;
+      SceneLabel l;
+      l.x = anchor->x - 4;
+      l.y = anchor->y - 6;
+      l.text = g.label;
+      l.kind = "curve";
+      l.anchor = "end";
+      l.baseline = "bottom";
+      auto box = [&](double y) {
+        double w = static_cast<double>(textLength(l.text)) * 15 * 0.5;
+        return anchoredBox(l.x, y, w, 15, l.anchor, l.baseline);
+      };
+      auto clash = [&](double y) {
+        Box b = box(y);
+        for (const auto& other : scene.labels) {
+          double w = static_cast<double>(textLength(other.text)) * 15 * 0.5;
+          if (overlaps(b, anchoredBox(other.x, other.y, w, 15, other.anchor, other.baseline))) return true;
+        }
+        return false;
+      };
+      auto ok = [&](double y) { return y - 15 >= 2 && y <= view.height - 2; };
+      double y0 = l.y;
+      for (int k = 1; k <= 8 && clash(l.y); ++k) {
+        double offset = std::ceil(k / 2.0) * 18 * (k % 2 == 1 ? 1 : -1);
+        if (ok(y0 + offset)) l.y = y0 + offset;
+      }
+      if (!ok(l.y)) l.y = std::min(view.height - 2, std::max(17.0, l.y));
+      scene.labels.push_back(std::move(l));
+    }
+  }
+
+  void examCleanup() {
+    for (auto& l : scene.labels) {
+      l.text = replaceAll(l.text, "-", "\u2212");
+      if (l.kind != "curve") continue;
+      // sqrt(digits) -> √digits, and the whole word pi -> π
+      std::string out;
+      const std::string& t = l.text;
+      for (size_t i = 0; i < t.size();) {
+        if (t.compare(i, 5, "sqrt(") == 0) {
+          size_t j = i + 5;
+          while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
+          if (j > i + 5 && j < t.size() && t[j] == ')') {
+            out += "\u221a" + t.substr(i + 5, j - i - 5);
+            i = j + 1;
+            continue;
+          }
+        }
+        if (t.compare(i, 2, "pi") == 0) {
+          auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+          bool startOk = i == 0 || !word(t[i - 1]);
+          bool endOk = i + 2 >= t.size() || !word(t[i + 2]);
+          if (startOk && endOk) {
+            out += "\u03c0";
+            i += 2;
+            continue;
+          }
+        }
+        out += t[i++];
+      }
+      l.text = out;
+    }
+  }
+
+  void looks() {
+    auto lineId = [](const std::string& id) { return id.substr(0, id.find(':')); };
+    for (auto& c : scene.curves) {
+      auto look = opt.look(lineId(c.id));
+      if (!look) continue;
+      if (look->color && !c.ink) c.color = look->color;
+      if (look->dash) c.dash = look->dash;
+      if (look->width) c.width = *look->width * c.weight.value_or(1);
+    }
+    for (auto& f : scene.fills) {
+      auto look = opt.look(lineId(f.id));
+      if (!look) continue;
+      if (look->color) f.color = look->color;
+      if (look->fill) f.opacity = look->fill;
+    }
+    for (auto& p : scene.points) {
+      auto look = opt.look(lineId(p.id));
+      if (!look) continue;
+      if (look->color) {
+        p.color = look->color;
+      } else if (look->slot) {
+        p.colored = true;
+        p.series = *look->slot;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+size_t textLength(const std::string& utf8) {
+  size_t n = 0;
+  for (char32_t c : decode(utf8)) n += c >= 0x10000 ? 2 : 1;
+  return n;
+}
+
+Scene buildScene(const std::vector<Graphable>& graphables, const Viewport& view, const SceneOptions& options) {
+  Builder b(view, options);
+  Scene& s = b.scene;
+  s.width = view.width;
+  s.height = view.height;
+  s.style = options.style;
+  AxisOptions ao;
+  ao.style = b.exam ? "exam" : "screen";
+  ao.axes = options.axes;
+  ao.grid = options.grid;
+  ao.piTicks = options.piTicks;
+  ao.examTicks = options.examTicks;
+  AxisLayer layer = buildAxisLayer(view, ao);
+  s.gridMinor = std::move(layer.gridMinor);
+  s.gridMajor = std::move(layer.gridMajor);
+  s.axes = std::move(layer.axes);
+  s.ticks = std::move(layer.ticks);
+  s.arrows = std::move(layer.arrows);
+  s.labels = std::move(layer.labels);
+  if (options.axes && ymin(view) <= 0 && 0 <= ymax(view)) b.axisRow = toScreenY(view, 0);
+  if (options.axes && xmin(view) <= 0 && 0 <= xmax(view)) b.axisCol = toScreenX(view, 0);
+
+  if (!b.exam) {
+    const Graphable* complexFn = nullptr;
+    for (const auto& g : graphables)
+      if (g.kind == GraphableKind::Complex) complexFn = &g;
+    if (complexFn && complexFn->complexFn)
+      s.image = domainRaster(complexFn->complexFn, view, options.sampleStep < 1 ? 1 : 2);
+  }
+  for (const auto& g : graphables) b.graphable(g);
+  b.points(graphables);
+  if (b.exam && options.curveLabels) b.curveLabels(graphables);
+  if (b.exam) b.examCleanup();
+  if (options.look) b.looks();
+  return std::move(b.scene);
+}
+
+std::array<double, 3> domainColour(const Complex& z) {
+  double a = std::hypot(z.re, z.im);
+  if (!std::isfinite(a) || std::isnan(z.re) || std::isnan(z.im)) {
+    if (a == std::numeric_limits<double>::infinity() && !std::isnan(z.re) && !std::isnan(z.im))
+      return {255, 255, 255};
+    return {128, 128, 128};
+  }
+  auto frac = [](double v) { return std::fmod(std::fmod(v, 1.0) + 1.0, 1.0); };
+  double h = frac(std::atan2(z.im, z.re) / (2 * kPi));
+  double k = a > 0 ? frac(std::log2(a)) : 0;
+  double L = std::clamp(0.08 + (2 / kPi) * 0.84 * std::atan(a) - 0.07 * k, 0.03, 0.97);
+  double S = 0.85;
+  double c = S * std::min(L, 1 - L);
+  auto f = [&](double n) {
+    double q = std::fmod(n + 12 * h, 12.0);
+    return L - c * std::max(-1.0, std::min({q - 3, 9 - q, 1.0}));
+  };
+  return {f(0) * 255, f(8) * 255, f(4) * 255};
+}
+
+DomainImage domainRaster(const std::function<Complex(const Complex&)>& fn, const Viewport& view, double cell) {
+  DomainImage img;
+  img.step = cell;
+  img.width = std::max(1, static_cast<int>(std::ceil(view.width / cell)));
+  img.height = std::max(1, static_cast<int>(std::ceil(view.height / cell)));
+  if (static_cast<double>(img.width) * img.height > 4e7) {
+    img.width = img.height = 1;
+  }
+  img.data.resize(static_cast<size_t>(img.width) * img.height * 4);
+  for (int i = 0; i < img.height; ++i) {
+    for (int j = 0; j < img.width; ++j) {
+      WorldPoint w = toWorld(view, (j + 0.5) * cell, (i + 0.5) * cell);
+      Complex z{kNaN, kNaN};
+      try {
+        z = fn(Complex{w.x, w.y});
+      } catch (...) {
+        z = Complex{kNaN, kNaN};
+      }
+      auto rgb = domainColour(z);
+      size_t o = (static_cast<size_t>(i) * img.width + j) * 4;
+      for (int k = 0; k < 3; ++k)
+        img.data[o + k] = static_cast<std::uint8_t>(std::clamp(std::nearbyint(rgb[k]), 0.0, 255.0));
+      img.data[o + 3] = 255;
+    }
+  }
+  return img;
+}
+
+std::vector<double> fieldMarks(const Graphable& field, const Viewport& view) {
+  const double E = 28;
+  int cols = static_cast<int>(std::floor(view.width / E)), rows = static_cast<int>(std::floor(view.height / E));
+  std::vector<double> segs;
+  if (cols <= 0 || rows <= 0 || static_cast<double>(cols) * rows > 1e6) return segs;
+  double ox = (view.width - (cols - 1) * E) / 2, oy = (view.height - (rows - 1) * E) / 2;
+  struct Sample { double px, py, dx, dy, m; };
+  std::vector<Sample> samples;
+  double M = 1e-300;
+  bool slope = field.isSlopeField();
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) {
+      double px = ox + E * j, py = oy + E * i;
+      WorldPoint w = toWorld(view, px, py);
+      double vx, vy;
+      if (slope) {
+        vx = 1;
+        vy = field.slope(w.x, w.y);
+      } else {
+        if (!field.vectorP || !field.vectorQ) continue;
+        vx = field.vectorP(w.x, w.y);
+        vy = field.vectorQ(w.x, w.y);
+      }
+      if (!std::isfinite(vx) || !std::isfinite(vy)) continue;
+      double dx = vx, dy = -vy;
+      double m = std::hypot(dx, dy);
+      samples.push_back({px, py, dx, dy, m});
+      M = std::max(M, m);
+    }
+  for (const auto& s : samples) {
+    if (s.m == 0) continue;
+    double ux = s.dx / s.m, uy = s.dy / s.m;
+    if (slope) {
+      double hl = E * 0.32;
+      segs.insert(segs.end(), {s.px - ux * hl, s.py - uy * hl, s.px + ux * hl, s.py + uy * hl});
+    } else {
+      double len = 7 + (E * 0.62 - 7) * s.m / M;
+      double tx = s.px + ux * len / 2, ty = s.py + uy * len / 2;
+      segs.insert(segs.end(), {s.px - ux * len / 2, s.py - uy * len / 2, tx, ty});
+      segs.insert(segs.end(), {tx, ty, tx - 4 * (ux - 0.6 * uy), ty - 4 * (uy + 0.6 * ux)});
+      segs.insert(segs.end(), {tx, ty, tx - 4 * (ux + 0.6 * uy), ty - 4 * (uy - 0.6 * ux)});
+    }
+  }
+  return segs;
+}
+
+Polyline solutionCurve(const Graphable& field, Pt seed, const Viewport& view) {
+  const double h = 1.5 / view.scale;
+  const double pad = 40 / view.scale;
+  const double x0 = xmin(view) - pad, x1 = xmax(view) + pad, y0 = ymin(view) - pad, y1 = ymax(view) + pad;
+  bool slope = field.isSlopeField();
+  auto dir = [&](double x, double y, double& fx, double& fy) {
+    if (slope) {
+      fx = 1;
+      fy = field.slope(x, y);
+    } else {
+      double P = field.vectorP ? field.vectorP(x, y) : kNaN, Q = field.vectorQ ? field.vectorQ(x, y) : kNaN;
+      double n = std::hypot(P, Q);
+      fx = P / n;
+      fy = Q / n;
+    }
+  };
+  auto rk4 = [&](double x, double y, double step, double& nx, double& ny) {
+    double k1x, k1y, k2x, k2y, k3x, k3y, k4x, k4y;
+    dir(x, y, k1x, k1y);
+    dir(x + step / 2 * k1x, y + step / 2 * k1y, k2x, k2y);
+    dir(x + step / 2 * k2x, y + step / 2 * k2y, k3x, k3y);
+    dir(x + step * k3x, y + step * k3y, k4x, k4y);
+    nx = x + step / 6 * (k1x + 2 * k2x + 2 * k3x + k4x);
+    ny = y + step / 6 * (k1y + 2 * k2y + 2 * k3y + k4y);
+  };
+  auto trace = [&](double sign, bool& closed) {
+    std::vector<Pt> pts;
+    closed = false;
+    double x = seed.x, y = seed.y;
+    for (int i = 1; i <= 6000; ++i) {
+      double nx, ny;
+      rk4(x, y, sign * h, nx, ny);
+      if (!std::isfinite(nx) || !std::isfinite(ny) || nx < x0 || nx > x1 || ny < y0 || ny > y1) break;
+      if (i > 60 && std::hypot(nx - seed.x, ny - seed.y) < h) {
+        pts.push_back(seed);
+        closed = true;
+        break;
+      }
+      pts.push_back({nx, ny});
+      x = nx;
+      y = ny;
+    }
+    return pts;
+  };
+  if (!(h > 0) || !std::isfinite(h)) return {};
+  bool closed = false, ignored = false;
+  std::vector<Pt> forward = trace(1, closed);
+  std::vector<Pt> backward;
+  if (!closed) backward = trace(-1, ignored);
+  Polyline out;
+  for (auto it = backward.rbegin(); it != backward.rend(); ++it) out.insert(out.end(), {toScreenX(view, it->x), toScreenY(view, it->y)});
+  out.insert(out.end(), {toScreenX(view, seed.x), toScreenY(view, seed.y)});
+  for (const auto& p : forward) out.insert(out.end(), {toScreenX(view, p.x), toScreenY(view, p.y)});
+  return out;
+}
+
+Polyline cobwebPath(const RealFn& fn, double x0, int steps, const Viewport& view) {
+  Polyline out{toScreenX(view, x0), toScreenY(view, 0)};
+  double a = x0;
+  int n = std::min(steps, 2000);
+  for (int i = 0; i < n; ++i) {
+    double y = fn(a);
+    if (!std::isfinite(y) || std::fabs(y) > 1e6) break;
+    out.insert(out.end(), {toScreenX(view, a), toScreenY(view, y), toScreenX(view, y), toScreenY(view, y)});
+    a = y;
+  }
+  return out;
+}
+
+std::vector<Polyline> shapeToScreen(const Shape& s, const Viewport& view) {
+  auto P = [&](Pt p) { return std::array<double, 2>{toScreenX(view, p.x), toScreenY(view, p.y)}; };
+  Polyline line;
+  auto push = [&](Pt p) {
+    auto q = P(p);
+    line.push_back(q[0]);
+    line.push_back(q[1]);
+  };
+  switch (s.type) {
+    case ShapeType::Segment:
+      push(s.a);
+      push(s.b);
+      break;
+    case ShapeType::Line:
+    case ShapeType::Ray: {
+      double len = std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
+      if (!(len > 0)) return {};
+      double dx = (s.b.x - s.a.x) / len, dy = (s.b.y - s.a.y) / len;
+      double L = 2 * (view.width + view.height) / view.scale + std::hypot(s.a.x - view.cx, s.a.y - view.cy);
+      Pt end{s.a.x + dx * L, s.a.y + dy * L};
+      Pt start = s.type == ShapeType::Ray ? s.a : Pt{s.a.x - dx * L, s.a.y - dy * L};
+      push(start);
+      push(end);
+      break;
+    }
+    case ShapeType::Circle:
+      for (int k = 0; k <= 256; ++k) {
+        double t = 2 * kPi * k / 256;
+        push({s.c.x + s.r * std::cos(t), s.c.y + s.r * std::sin(t)});
+      }
+      break;
+    case ShapeType::Polygon:
+      for (const auto& p : s.pts) push(p);
+      if (!s.pts.empty()) push(s.pts.front());
+      break;
+    case ShapeType::Path:
+      for (const auto& p : s.pts) push(p);
+      break;
+  }
+  if (line.size() < 4) return {};
+  return {line};
+}
+
+AngleMark angleMark(Pt a, Pt b, Pt c, bool right, const Viewport& view, double rho) {
+  double bx = toScreenX(view, b.x), by = toScreenY(view, b.y);
+  auto unit = [&](Pt p) {
+    double dx = toScreenX(view, p.x) - bx, dy = toScreenY(view, p.y) - by;
+    double len = std::hypot(dx, dy);
+    if (len == 0) len = 1;
+    return std::array<double, 2>{dx / len, dy / len};
+  };
+  auto u = unit(a), w = unit(c);
+  double sx = u[0] + w[0], sy = u[1] + w[1];
+  double sl = std::hypot(sx, sy);
+  if (sl == 0) sl = 1;
+  AngleMark m;
+  m.labelX = bx + sx / sl * (rho + 11);
+  m.labelY = by + sy / sl * (rho + 11);
+  if (right) {
+    double k = 0.7 * rho;
+    m.line = {bx + k * u[0], by + k * u[1], bx + k * (u[0] + w[0]), by + k * (u[1] + w[1]), bx + k * w[0], by + k * w[1]};
+    return m;
+  }
+  double alpha = std::atan2(u[1], u[0]);
+  double delta = std::atan2(w[1], w[0]) - alpha;
+  if (delta > kPi) delta -= 2 * kPi;
+  if (delta < -kPi) delta += 2 * kPi;
+  for (int k = 0; k <= 32; ++k) {
+    double t = alpha + delta * k / 32;
+    m.line.push_back(bx + rho * std::cos(t));
+    m.line.push_back(by + rho * std::sin(t));
+  }
+  return m;
+}
+
+std::optional<FractionParts> fractionParts(const SceneLabel& label) {
+  if (label.kind != "guide") return std::nullopt;
+  std::u32string t = decode(label.text);
+  size_t i = 0;
+  FractionParts out;
+  if (i < t.size() && (t[i] == U'-' || t[i] == U'\u2212')) {
+    out.sign = "\u2212";
+    ++i;
+  }
+  auto ws = [](char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0xA0 || c == 0x2009; };
+  size_t numStart = i;
+  while (i < t.size() && t[i] != U'/' && !ws(t[i]) && t[i] != U'(' && t[i] != U')' && t[i] != U'\u222b') ++i;
+  if (i == numStart || i >= t.size() || t[i] != U'/') return std::nullopt;
+  out.numerator = encode(t.substr(numStart, i - numStart));
+  size_t denStart = ++i;
+  while (i < t.size() && t[i] != U'/' && !ws(t[i]) && t[i] != U'(' && t[i] != U')') ++i;
+  if (i == denStart || i != t.size()) return std::nullopt;
+  out.denominator = encode(t.substr(denStart));
+  return out;
+}
+
+namespace {
+
+bool isFunctionName(const std::u32string& w) {
+  static const char* names[] = {"sin",  "cos",  "tan", "sec", "csc", "cot", "arcsin", "arccos", "arctan",
+                                "sinh", "cosh", "tanh", "ln", "log", "exp", "sqrt",  "abs",    "min",
+                                "max",  "lim",  "det", "mod", "gcd", "lcm"};
+  std::string s = encode(w);
+  for (const char* n : names)
+    if (s == n) return true;
+  return false;
+}
+
+void appendRun(std::vector<MathRun>& runs, std::string text, bool italic, bool sup) {
+  if (text.empty()) return;
+  if (!runs.empty() && runs.back().italic == italic && runs.back().sup == sup) {
+    runs.back().text += text;
+    return;
+  }
+  runs.push_back({std::move(text), italic, sup});
+}
+
+void splitWords(const std::u32string& t, bool sup, std::vector<MathRun>& runs) {
+  size_t i = 0;
+  while (i < t.size()) {
+    bool letter = isLetter(t[i]);
+    size_t j = i;
+    while (j < t.size() && isLetter(t[j]) == letter) ++j;
+    std::u32string w = t.substr(i, j - i);
+    if (!letter) {
+      std::u32string kept;
+      for (char32_t c : w)
+        if (c != U'*') kept += c;
+      appendRun(runs, encode(kept), false, sup);
+    } else if (w == U"pi") {
+      appendRun(runs, "\u03c0", false, sup);
+    } else if (w == U"theta") {
+      appendRun(runs, "\u03b8", true, sup);
+    } else {
+      bool latin = true, greekSmall = true;
+      for (char32_t c : w) {
+        bool isLatin = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F);
+        latin = latin && isLatin;
+        greekSmall = greekSmall && c >= 0x3B1 && c <= 0x3C9;
+      }
+      bool italic = (latin && !isFunctionName(w)) || greekSmall;
+      appendRun(runs, encode(w), italic, sup);
+    }
+    i = j;
+  }
+}
+
+void scanRuns(const std::u32string& t, bool sup, std::vector<MathRun>& runs, int depth) {
+  if (depth > 32) {
+    splitWords(t, sup, runs);
+    return;
+  }
+  size_t i = 0;
+  while (i < t.size()) {
+    size_t caret = t.find(U'^', i);
+    if (caret == std::u32string::npos) {
+      splitWords(t.substr(i), sup, runs);
+      return;
+    }
+    splitWords(t.substr(i, caret - i), sup, runs);
+    size_t k = caret + 1;
+    std::u32string exponent;
+    bool balanced = false;
+    if (k < t.size() && t[k] == U'(') {
+      int level = 0;
+      size_t m = k;
+      for (; m < t.size(); ++m) {
+        if (t[m] == U'(') ++level;
+        else if (t[m] == U')' && --level == 0) break;
+      }
+      if (m < t.size()) {
+        exponent = t.substr(k + 1, m - k - 1);
+        k = m + 1;
+        balanced = true;
+      }
+    }
+    if (!balanced) {
+      size_t m = k;
+      if (m < t.size() && t[m] == U'-') ++m;
+      while (m < t.size() && (isLetter(t[m]) || (t[m] >= '0' && t[m] <= '9') || t[m] == U'_' || t[m] == U'.')) ++m;
+      exponent = t.substr(k, m - k);
+      k = m;
+    }
+    scanRuns(exponent, true, runs, depth + 1);
+    i = k;
+  }
+}
+
+}  // namespace
+
+std::vector<MathRun> mathRuns(const std::string& text) {
+  std::vector<MathRun> runs;
+  scanRuns(decode(text), false, runs, 0);
+  return runs;
+}
+
+bool isMathLabel(const SceneLabel& label) {
+  if (label.kind == "axis" || label.kind == "curve") return true;
+  if (label.kind != "guide") return false;
+  for (char32_t c : decode(label.text))
+    if (isLetter(c)) return true;
+  return false;
+}
+
+}  // namespace vellumo
