@@ -1,0 +1,970 @@
+#include "engine/worksheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/builtins.h"
+#include "engine/compile.h"
+#include "engine/format.h"
+#include "engine/parser.h"
+#include "engine/printer.h"
+
+namespace vellumo {
+namespace {
+
+// Bounds recursion through chains of value definitions while inlining.
+constexpr int kMaxInlineDepth = 200;
+
+std::string joinNames(const std::vector<std::string>& names, const char* sep) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) out += (i ? sep : "") + names[i];
+  return out;
+}
+
+bool mentions(const NodePtr& node, const std::string& name) {
+  if (!node) return false;
+  const Node& n = *node;
+  if ((n.type == NodeType::Ident || n.type == NodeType::Call) && n.name == name) return true;
+  if (mentions(n.arg, name) || mentions(n.left, name) || mentions(n.right, name)) return true;
+  for (const auto& a : n.args)
+    if (mentions(a, name)) return true;
+  for (const auto& a : n.items)
+    if (mentions(a, name)) return true;
+  return false;
+}
+
+bool definableName(const std::string& name) {
+  static const char* reserved[] = {"x", "y", "z", "r", "\u03b8", "theta"};
+  for (const char* r : reserved)
+    if (name == r) return false;
+  return !isBuiltinName(name) && !isConstantName(name) && !isSymbolicOperation(name);
+}
+
+bool isIdent(const NodePtr& n, const std::string& name) {
+  return n && n->type == NodeType::Ident && n->name == name;
+}
+
+NodePtr substituteNames(const NodePtr& node, const std::map<std::string, NodePtr>& map) {
+  std::vector<std::string> params;
+  std::vector<NodePtr> args;
+  for (const auto& [k, v] : map) {
+    params.push_back(k);
+    args.push_back(v);
+  }
+  return substituteParams(node, params, args);
+}
+
+NodePtr parseAnswer(const std::string& text) {
+  try {
+    return parseExpression(text);
+  } catch (const MathError&) {
+    throw MathError("Couldn't read the symbolic result: " + text);
+  }
+}
+
+// A literal, pi, a negation, sqrt, or a product or quotient of plain numbers.
+bool plainNumber(const NodePtr& np) {
+  if (!np) return false;
+  const Node& n = *np;
+  switch (n.type) {
+    case NodeType::Num: return true;
+    case NodeType::Ident: return n.name == "pi" || n.name == "\u03c0";
+    case NodeType::Unary: return plainNumber(n.arg);
+    case NodeType::Call: return n.name == "sqrt" && n.primes == 0 && n.args.size() == 1 && plainNumber(n.args[0]);
+    case NodeType::Binary: return (n.op == "*" || n.op == "/") && plainNumber(n.left) && plainNumber(n.right);
+    default: return false;
+  }
+}
+
+bool startsWithLet(const std::string& text) {
+  size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos || text.compare(i, 3, "let") != 0) return false;
+  size_t j = i + 3;
+  return j >= text.size() || text[j] == ' ' || text[j] == '\t';
+}
+
+// The trailing brace group of a line ("{x > 0}"), if the text ends with one.
+std::optional<std::string> trailingBraces(const std::string& text) {
+  size_t end = text.find_last_not_of(" \t");
+  if (end == std::string::npos || text[end] != '}') return std::nullopt;
+  int level = 0;
+  for (size_t i = end + 1; i-- > 0;) {
+    if (text[i] == '}') ++level;
+    else if (text[i] == '{' && --level == 0) return text.substr(i, end - i + 1);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+const char* lineStatusName(LineStatus s) {
+  switch (s) {
+    case LineStatus::Empty: return "empty";
+    case LineStatus::Error: return "error";
+    case LineStatus::Pending: return "pending";
+    case LineStatus::Value: return "value";
+    case LineStatus::Function: return "function";
+    case LineStatus::Symbolic: return "symbolic";
+    case LineStatus::Relation: return "relation";
+    case LineStatus::Equation: return "equation";
+    case LineStatus::Curve: return "curve";
+    case LineStatus::Solved: return "solved";
+  }
+  return "empty";
+}
+
+bool sameShownResult(const LineResult& a, const LineResult& b) {
+  return a.status == b.status && a.message == b.message && a.pos == b.pos && a.undefinedNames == b.undefinedNames &&
+         a.text == b.text && a.exact == b.exact && a.numeric == b.numeric && a.name == b.name &&
+         a.params == b.params && a.formula == b.formula && a.op == b.op && a.constant == b.constant &&
+         a.holds == b.holds && a.unknowns == b.unknowns && a.graphable == b.graphable && a.curve == b.curve &&
+         a.special == b.special && a.periodic == b.periodic;
+}
+
+MathError notDefined(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  MathError e(names.size() == 1 ? names[0] + " is not defined" : joinNames(names, ", ") + " are not defined");
+  e.undefinedNames = names;
+  return e;
+}
+
+bool needsSymbolic(const NodePtr& node) {
+  if (!node) return false;
+  const Node& n = *node;
+  if (n.type == NodeType::Call && (n.primes > 0 || isSymbolicOperation(n.name))) return true;
+  if (needsSymbolic(n.arg) || needsSymbolic(n.left) || needsSymbolic(n.right)) return true;
+  for (const auto& a : n.args)
+    if (needsSymbolic(a)) return true;
+  for (const auto& a : n.items)
+    if (needsSymbolic(a)) return true;
+  return false;
+}
+
+Statement applyImplicitDefinition(Statement s) {
+  if (s.kind != StatementKind::Relation || s.op != "=" || !s.left) return s;
+  const Node& l = *s.left;
+  if (l.type == NodeType::Ident) {
+    if (!definableName(l.name) || mentions(s.right, l.name)) return s;
+    Statement d;
+    d.kind = StatementKind::Define;
+    d.isMutable = true;
+    d.implicit = true;
+    d.name = l.name;
+    d.body = s.right;
+    d.restrict = s.restrict;
+    return d;
+  }
+  if (l.type == NodeType::Call && l.primes == 0 && !l.args.empty()) {
+    if (!definableName(l.name) || mentions(s.right, l.name)) return s;
+    std::vector<std::string> params;
+    for (const auto& a : l.args) {
+      if (!a || a->type != NodeType::Ident) return s;
+      if (std::find(params.begin(), params.end(), a->name) != params.end()) return s;
+      params.push_back(a->name);
+    }
+    Statement d;
+    d.kind = StatementKind::Define;
+    d.isMutable = true;
+    d.implicit = true;
+    d.name = l.name;
+    d.params = params;
+    d.body = s.right;
+    d.restrict = s.restrict;
+    return d;
+  }
+  return s;
+}
+
+// ---------------------------------------------------------------- environment
+
+class WorksheetEnv : public Env {
+ public:
+  explicit WorksheetEnv(Worksheet& ws) : ws_(ws) {}
+
+  std::optional<Value> value(const std::string& name) const override {
+    const Statement* st = ws_.ownerStatement(name);
+    if (!st || st->params) return std::nullopt;
+    const std::string& id = ws_.owners_.at(name);
+    if (ws_.problems_.count(id)) throw MathError("Uses " + name + ", which has an error");
+    auto memo = memo_.find(name);
+    if (memo != memo_.end()) return memo->second;
+    if (evaluating_.count(name)) throw MathError("Uses " + name + ", which has an error");
+    NodePtr body = ws_.expandedBody(id);
+    auto unknown = ws_.unknownNames(body);
+    if (!unknown.empty())
+      throw MathError(name + " is a formula in " + joinNames(unknown, ", ") + ", not a number");
+    evaluating_.insert(name);
+    try {
+      Value v = evaluate(body, *this, ws_.settings_);
+      evaluating_.erase(name);
+      memo_.emplace(name, v);
+      return v;
+    } catch (const MathError& e) {
+      evaluating_.erase(name);
+      ws_.problems_.emplace(id, e);
+      throw MathError("Uses " + name + ", which has an error");
+    } catch (...) {
+      evaluating_.erase(name);
+      throw;
+    }
+  }
+
+  std::optional<UserFunction> func(const std::string& name) const override {
+    const Statement* st = ws_.ownerStatement(name);
+    if (!st || !st->params) return std::nullopt;
+    const std::string& id = ws_.owners_.at(name);
+    if (ws_.problems_.count(id)) throw MathError("Uses " + name + ", which has an error");
+    return UserFunction{*st->params, ws_.expandedBody(id)};
+  }
+
+ private:
+  Worksheet& ws_;
+  mutable std::map<std::string, Value> memo_;
+  mutable std::set<std::string> evaluating_;
+};
+
+// ---------------------------------------------------------------- worksheet
+
+Worksheet::Worksheet(Settings settings, Resolver* resolver) : settings_(settings), resolver_(resolver) {
+  env_ = std::make_unique<WorksheetEnv>(*this);
+}
+
+const Env& Worksheet::env() const { return *env_; }
+
+const Worksheet::Entry* Worksheet::entry(const std::string& id) const {
+  for (const auto& [k, e] : entries_)
+    if (k == id) return &e;
+  return nullptr;
+}
+
+std::vector<std::string> Worksheet::set(const std::string& id, const std::string& source) {
+  Entry e;
+  e.source = source;
+  try {
+    e.stmt = applyImplicitDefinition(parseStatement(source));
+  } catch (const MathError& err) {
+    e.parseError = err;
+  }
+  bool found = false;
+  for (auto& [k, old] : entries_)
+    if (k == id) {
+      old = std::move(e);
+      found = true;
+      break;
+    }
+  if (!found) entries_.emplace_back(id, std::move(e));
+  return recompute();
+}
+
+std::vector<std::string> Worksheet::setOrder(const std::vector<std::string>& ids) {
+  std::vector<std::pair<std::string, Entry>> next;
+  std::set<std::string> taken;
+  for (const auto& id : ids) {
+    if (taken.count(id)) continue;
+    for (auto& p : entries_)
+      if (p.first == id) {
+        next.push_back(p);
+        taken.insert(id);
+        break;
+      }
+  }
+  for (auto& p : entries_)
+    if (!taken.count(p.first)) next.push_back(p);
+  entries_ = std::move(next);
+  return recompute();
+}
+
+std::vector<std::string> Worksheet::remove(const std::string& id) {
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.first == id; }),
+                 entries_.end());
+  results_.erase(id);
+  auto changed = recompute();
+  changed.push_back(id);
+  return changed;
+}
+
+std::vector<std::string> Worksheet::updateSettings(const Settings& s) {
+  settings_ = s;
+  return recompute();
+}
+
+std::vector<std::string> Worksheet::setResolver(Resolver* resolver) {
+  resolver_ = resolver;
+  return recompute();
+}
+
+std::vector<std::string> Worksheet::refresh() { return recompute(); }
+
+const LineResult* Worksheet::result(const std::string& id) const {
+  auto it = results_.find(id);
+  return it == results_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> Worksheet::source(const std::string& id) const {
+  const Entry* e = entry(id);
+  if (!e) return std::nullopt;
+  return e->source;
+}
+
+std::vector<std::string> Worksheet::ids() const {
+  std::vector<std::string> out;
+  for (const auto& p : entries_) out.push_back(p.first);
+  return out;
+}
+
+const Statement* Worksheet::ownerStatement(const std::string& name) const {
+  auto it = owners_.find(name);
+  if (it == owners_.end()) return nullptr;
+  const Entry* e = entry(it->second);
+  if (!e || !e->stmt || e->stmt->kind != StatementKind::Define) return nullptr;
+  return &*e->stmt;
+}
+
+bool Worksheet::known(const std::string& name) const { return owners_.count(name) > 0 || isConstantName(name); }
+
+bool Worksheet::isFunction(const std::string& name) const {
+  if (owners_.count(name)) {
+    const Statement* st = ownerStatement(name);
+    return st && st->params.has_value();
+  }
+  return findScalar(name) || findMatrix(name) || findShape(name) || findStatistic(name) || isSpecialForm(name) ||
+         isSymbolicOperation(name) || logBase(name).has_value();
+}
+
+void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& bound, int depth, FreeNames& out) const {
+  if (!node) return;
+  const Node& n = *node;
+  auto knownOrBound = [&](const std::string& s) { return bound.count(s) > 0 || known(s); };
+  auto name = [&](const std::string& nm) {
+    if (auto parts = splitName(nm, knownOrBound)) {
+      for (const auto& p : *parts)
+        if (!bound.count(p) && !isConstantName(p)) out.refs.insert(p);
+      return;
+    }
+    if (!isFunction(nm) && depth == 0) out.unknown.insert(nm);
+  };
+  switch (n.type) {
+    case NodeType::Num: return;
+    case NodeType::Ident: name(n.name); return;
+    case NodeType::Call: {
+      bool owned = owners_.count(n.name) > 0;
+      if (isSymbolicOperation(n.name) && !owned) {
+        for (const auto& a : n.args) freeNames(a, bound, depth + 1, out);
+        return;
+      }
+      if (n.name == "seq" && !owned) {
+        if (n.args.size() < 2 || !n.args[1] || n.args[1]->type != NodeType::Ident) {
+          for (const auto& a : n.args) freeNames(a, bound, depth + 1, out);
+          return;
+        }
+        std::set<std::string> inner = bound;
+        inner.insert(n.args[1]->name);
+        freeNames(n.args[0], inner, depth, out);
+        for (size_t i = 2; i < n.args.size(); ++i) freeNames(n.args[i], bound, depth, out);
+        return;
+      }
+      if ((n.name == "slopefield" || n.name == "vectorfield") && !owned) {
+        std::set<std::string> inner = bound;
+        inner.insert("x");
+        inner.insert("y");
+        for (const auto& a : n.args) freeNames(a, inner, depth, out);
+        return;
+      }
+      if ((n.name == "iterate" || n.name == "cobweb") && !owned) {
+        for (size_t i = 0; i < n.args.size(); ++i) {
+          const NodePtr& a = n.args[i];
+          if (i == 0 && a && a->type == NodeType::Ident) {
+            if (known(a->name)) out.refs.insert(a->name);
+            else if (!isFunction(a->name) && depth == 0) out.unknown.insert(a->name);
+            continue;
+          }
+          freeNames(a, bound, depth, out);
+        }
+        return;
+      }
+      for (const auto& a : n.args) freeNames(a, bound, depth, out);
+      if (bound.count(n.name)) return;
+      if (isFunction(n.name)) {
+        if (known(n.name)) out.refs.insert(n.name);
+        return;
+      }
+      name(n.name);
+      return;
+    }
+    default:
+      freeNames(n.arg, bound, depth, out);
+      freeNames(n.left, bound, depth, out);
+      freeNames(n.right, bound, depth, out);
+      for (const auto& a : n.args) freeNames(a, bound, depth, out);
+      for (const auto& a : n.items) freeNames(a, bound, depth, out);
+  }
+}
+
+std::vector<std::string> Worksheet::unknownNames(const NodePtr& node, const std::set<std::string>& bound) const {
+  FreeNames f;
+  freeNames(node, bound, 0, f);
+  return {f.unknown.begin(), f.unknown.end()};
+}
+
+std::vector<std::string> Worksheet::recompute() {
+  problems_.clear();
+  bodies_.clear();
+  owners_.clear();
+  ownerOrder_.clear();
+  for (const auto& [id, e] : entries_) {
+    if (!e.stmt || e.stmt->kind != StatementKind::Define) continue;
+    const std::string& name = e.stmt->name;
+    if (isBuiltinName(name) || isSymbolicOperation(name)) {
+      problems_.emplace(id, MathError(name + " is a built-in name and can't be redefined"));
+      continue;
+    }
+    auto prev = owners_.find(name);
+    if (prev != owners_.end()) {
+      const Statement* first = ownerStatement(name);
+      problems_.emplace(id, MathError(first && !first->isMutable ? name + " is a const and can't be redefined"
+                                                                 : name + " is already defined on another line"));
+      continue;
+    }
+    owners_[name] = id;
+    ownerOrder_.push_back(name);
+  }
+  std::map<std::string, std::vector<std::string>> edges;
+  for (const auto& name : ownerOrder_) {
+    const Statement* st = ownerStatement(name);
+    std::set<std::string> bound;
+    if (st->params) bound.insert(st->params->begin(), st->params->end());
+    FreeNames f;
+    freeNames(st->body, bound, 0, f);
+    for (const auto& r : f.refs)
+      if (owners_.count(r)) edges[name].push_back(r);
+    if (!f.unknown.empty()) problems_.emplace(owners_[name], notDefined({f.unknown.begin(), f.unknown.end()}));
+  }
+  // Tarjan's strongly connected components, names visited in owner order.
+  {
+    std::map<std::string, int> index, low;
+    std::vector<std::string> stack;
+    std::set<std::string> onStack;
+    int counter = 0;
+    std::function<void(const std::string&)> strong = [&](const std::string& v) {
+      index[v] = low[v] = counter++;
+      stack.push_back(v);
+      onStack.insert(v);
+      for (const auto& w : edges[v]) {
+        if (!index.count(w)) {
+          strong(w);
+          low[v] = std::min(low[v], low[w]);
+        } else if (onStack.count(w)) {
+          low[v] = std::min(low[v], index[w]);
+        }
+      }
+      if (low[v] == index[v]) {
+        std::vector<std::string> comp;
+        while (true) {
+          std::string w = stack.back();
+          stack.pop_back();
+          onStack.erase(w);
+          comp.push_back(w);
+          if (w == v) break;
+        }
+        std::sort(comp.begin(), comp.end(), [&](const std::string& a, const std::string& b) { return index[a] < index[b]; });
+        bool selfLoop = comp.size() == 1 && std::find(edges[v].begin(), edges[v].end(), v) != edges[v].end();
+        if (comp.size() > 1 || selfLoop) {
+          std::string msg = "Circular definition: " + joinNames(comp, " \u2192 ") + " \u2192 " + comp[0];
+          for (const auto& m : comp) {
+            problems_.erase(owners_[m]);
+            problems_.emplace(owners_[m], MathError(msg));
+          }
+        }
+      }
+    };
+    // Deep chains of definitions: the recursion depth is bounded by the number of lines.
+    for (const auto& name : ownerOrder_)
+      if (!index.count(name)) strong(name);
+  }
+  env_ = std::make_unique<WorksheetEnv>(*this);
+  graphCache_.reset();
+  graphIssues_.clear();
+  std::vector<std::string> changed;
+  std::map<std::string, LineResult> next;
+  for (const auto& [id, e] : entries_) {
+    LineResult r = resultFor(id, e);
+    auto old = results_.find(id);
+    if (old == results_.end() || !sameShownResult(old->second, r)) changed.push_back(id);
+    next.emplace(id, std::move(r));
+  }
+  results_ = std::move(next);
+  return changed;
+}
+
+namespace {
+
+LineResult errorResult(const MathError& e) {
+  LineResult r;
+  r.status = LineStatus::Error;
+  r.message = e.message;
+  r.pos = e.pos;
+  r.undefinedNames = e.undefinedNames;
+  return r;
+}
+
+LineResult statusOnly(LineStatus s) {
+  LineResult r;
+  r.status = s;
+  return r;
+}
+
+}  // namespace
+
+LineResult Worksheet::resultFor(const std::string& id, const Entry& e) {
+  if (e.parseError) return errorResult(*e.parseError);
+  if (!e.stmt || e.stmt->kind == StatementKind::Empty) return statusOnly(LineStatus::Empty);
+  const Statement& s = *e.stmt;
+  try {
+    switch (s.kind) {
+      case StatementKind::Define: return defineResult(id, s);
+      case StatementKind::Expr: return exprResult(s.expr);
+      case StatementKind::Relation: return relationResult(s);
+      default: return statusOnly(LineStatus::Empty);
+    }
+  } catch (const PendingError&) {
+    return statusOnly(LineStatus::Pending);
+  } catch (const MathError& err) {
+    if (s.kind == StatementKind::Define) {
+      auto p = problems_.find(id);
+      if (p != problems_.end()) return errorResult(p->second);
+    }
+    return errorResult(err);
+  }
+}
+
+LineResult Worksheet::defineResult(const std::string& id, const Statement& s) {
+  auto p = problems_.find(id);
+  if (p != problems_.end()) return errorResult(p->second);
+  bool sym = needsSymbolic(s.body);
+  if (s.params) {
+    LineResult r;
+    r.status = LineStatus::Function;
+    r.name = s.name;
+    r.params = *s.params;
+    if (sym) {
+      NodePtr body = expandedBody(id);
+      std::set<std::string> bound(s.params->begin(), s.params->end());
+      auto unknown = unknownNames(body, bound);
+      if (!unknown.empty()) return errorResult(notDefined(unknown));
+      r.formula = printNode(body);
+    }
+    return r;
+  }
+  if (sym) {
+    NodePtr body = expandedBody(id);
+    if (!unknownNames(body).empty()) {
+      LineResult r;
+      r.status = LineStatus::Symbolic;
+      r.text = printNode(body);
+      if (s.body->type == NodeType::Call && isSymbolicOperation(s.body->name)) r.op = s.body->name;
+      return r;
+    }
+  }
+  std::optional<Value> v = env_->value(s.name);
+  if (!v) throw MathError(s.name + " is not defined");
+  LineResult r;
+  r.status = LineStatus::Value;
+  r.value = *v;
+  r.text = valueText(*v);
+  return r;
+}
+
+LineResult Worksheet::relationResult(const Statement& s) {
+  NodePtr left = expand(s.left, {});
+  NodePtr right = expand(s.right, {});
+  auto ul = unknownNames(left), ur = unknownNames(right);
+  std::set<std::string> all(ul.begin(), ul.end());
+  all.insert(ur.begin(), ur.end());
+  auto onlyAmong = [](const std::vector<std::string>& names, std::initializer_list<const char*> allowed) {
+    for (const auto& n : names) {
+      bool ok = false;
+      for (const char* a : allowed) ok = ok || n == a;
+      if (!ok) return false;
+    }
+    return true;
+  };
+  auto sideIs = [&](const NodePtr& side, const std::vector<std::string>& unknown, const char* name) {
+    return isIdent(side, name) && std::find(unknown.begin(), unknown.end(), name) != unknown.end();
+  };
+  if ((sideIs(left, ul, "r") && onlyAmong(ur, {"\u03b8", "theta"})) ||
+      (sideIs(right, ur, "r") && onlyAmong(ul, {"\u03b8", "theta"}))) {
+    LineResult r = statusOnly(LineStatus::Curve);
+    r.curve = "polar";
+    return r;
+  }
+  if ((sideIs(left, ul, "z") && !ur.empty() && onlyAmong(ur, {"x", "y"})) ||
+      (sideIs(right, ur, "z") && !ul.empty() && onlyAmong(ul, {"x", "y"}))) {
+    LineResult r = statusOnly(LineStatus::Curve);
+    r.curve = "surface";
+    return r;
+  }
+  if (all.empty()) {
+    Value a = evaluate(left, *env_, settings_);
+    Value b = evaluate(right, *env_, settings_);
+    LineResult r = statusOnly(LineStatus::Relation);
+    r.holds = compareValues(s.op, a, b);
+    return r;
+  }
+  if (all.size() == 1 && resolver_) {
+    SymbolicAnswer a = runSymbolic("solve", {Node::rel(s.op, left, right)});
+    LineResult r = statusOnly(LineStatus::Solved);
+    r.text = a.display ? *a.display : a.expr ? *a.expr : "";
+    r.special = a.special;
+    r.periodic = a.periodic;
+    r.numeric = a.numeric;
+    return r;
+  }
+  LineResult r = statusOnly(LineStatus::Equation);
+  r.unknowns = {all.begin(), all.end()};
+  std::vector<std::string> others;
+  for (const auto& n : r.unknowns)
+    if (n != "x" && n != "y") others.push_back(n);
+  r.graphable = others.empty();
+  r.undefinedNames = others;
+  return r;
+}
+
+LineResult Worksheet::exprResult(const NodePtr& expression) {
+  const Node& top = *expression;
+  if (top.type == NodeType::Call && top.primes == 0 && (top.name == "slopefield" || top.name == "vectorfield") &&
+      !owners_.count(top.name)) {
+    if (top.name == "slopefield" && top.args.size() < 1) throw MathError("Write slopefield(f), for dy/dx = f(x, y)");
+    if (top.name == "vectorfield" && top.args.size() < 2)
+      throw MathError("Write vectorfield(P, Q), for the arrows (P, Q) at (x, y)");
+    LineResult r = statusOnly(LineStatus::Curve);
+    r.curve = "field";
+    return r;
+  }
+  std::optional<SymbolicAnswer> answer;
+  std::optional<std::string> calledOp;
+  NodePtr node;
+  if (top.type == NodeType::Call && top.primes == 0 && isSymbolicOperation(top.name) && !owners_.count(top.name)) {
+    calledOp = top.name;
+    std::vector<NodePtr> args;
+    for (const auto& a : top.args) args.push_back(expand(a, {}));
+    answer = runSymbolic(top.name, args);
+    if (top.name == "solve" || !answer->expr) {
+      LineResult r = statusOnly(LineStatus::Solved);
+      r.text = answer->display ? *answer->display : answer->expr ? *answer->expr : "";
+      r.special = answer->special;
+      r.periodic = answer->periodic;
+      r.numeric = answer->numeric;
+      return r;
+    }
+    node = parseAnswer(*answer->expr);
+  } else {
+    node = expand(expression, {});
+  }
+  bool sym = calledOp.has_value() || needsSymbolic(expression);
+  auto unknown = unknownNames(node);
+  if (node->type == NodeType::Tuple && !unknown.empty() && unknown.size() == 1 && unknown[0] == "t") {
+    LineResult r = statusOnly(LineStatus::Curve);
+    r.curve = "parametric";
+    return r;
+  }
+  auto approxValue = [&]() {
+    Value v = evaluate(parseAnswer(*answer->approx), *env_, settings_);
+    LineResult r = statusOnly(LineStatus::Value);
+    r.value = v;
+    r.text = valueText(v);
+    r.exact = printNode(node);
+    return r;
+  };
+  bool hasApprox = answer && answer->approx;
+  if (!unknown.empty()) {
+    if (hasApprox) return approxValue();
+    if (!sym) throw notDefined(unknown);
+    LineResult r = statusOnly(LineStatus::Symbolic);
+    r.text = printNode(node);
+    r.op = calledOp;
+    r.constant = answer && answer->constant;
+    return r;
+  }
+  Value v;
+  try {
+    v = evaluate(node, *env_, settings_);
+  } catch (const MathError&) {
+    if (!sym) throw;
+    if (hasApprox) return approxValue();
+    LineResult r = statusOnly(LineStatus::Symbolic);
+    r.text = printNode(node);
+    r.op = calledOp;
+    return r;
+  }
+  LineResult r = statusOnly(LineStatus::Value);
+  r.value = v;
+  r.text = valueText(v);
+  if (answer && answer->numeric) {
+    r.numeric = true;
+  } else if (answer) {
+    std::string printed = printNode(node);
+    if (printed != r.text) r.exact = printed;
+  }
+  return r;
+}
+
+NodePtr Worksheet::expand(const NodePtr& node, const std::set<std::string>& bound) {
+  if (!node) return node;
+  const Node& n = *node;
+  Node copy = n;
+  bool changed = false;
+  auto sub = [&](NodePtr& p) {
+    if (!p) return;
+    NodePtr q = expand(p, bound);
+    if (q != p) {
+      p = q;
+      changed = true;
+    }
+  };
+  sub(copy.arg);
+  sub(copy.left);
+  sub(copy.right);
+  for (auto& a : copy.args) sub(a);
+  for (auto& a : copy.items) sub(a);
+  if (n.type == NodeType::Call && n.primes == 0 && isSymbolicOperation(n.name) && !bound.count(n.name)) {
+    SymbolicAnswer a = runSymbolic(n.name, copy.args, bound);
+    if (!a.expr)
+      throw MathError("The result of " + n.name + " can be shown on its own line, but not used inside a calculation");
+    return parseAnswer(*a.expr);
+  }
+  if (n.type == NodeType::Call && n.primes > 0) return derivative(copy, bound);
+  if (!changed) return node;
+  return std::make_shared<const Node>(std::move(copy));
+}
+
+NodePtr Worksheet::expandedBody(const std::string& id) {
+  auto memo = bodies_.find(id);
+  if (memo != bodies_.end()) {
+    if (memo->second.pending) throw PendingError();
+    if (memo->second.error) throw *memo->second.error;
+    return memo->second.node;
+  }
+  const Entry* e = entry(id);
+  if (!e || !e->stmt || e->stmt->kind != StatementKind::Define) throw MathError("Uses a line that has an error");
+  const Statement& s = *e->stmt;
+  MathError uses("Uses " + s.name + ", which has an error");
+  if (problems_.count(id)) throw uses;
+  std::set<std::string> bound;
+  if (s.params) bound.insert(s.params->begin(), s.params->end());
+  // Marks the body as in progress so a definition reached again through itself fails instead of looping.
+  bodies_[id].error = uses;
+  try {
+    NodePtr body = expand(s.body, bound);
+    bodies_[id] = BodyMemo{body, std::nullopt, false};
+    return body;
+  } catch (const PendingError&) {
+    bodies_[id] = BodyMemo{nullptr, std::nullopt, true};
+    throw;
+  } catch (const MathError& err) {
+    problems_.emplace(id, err);
+    bodies_[id] = BodyMemo{nullptr, uses, false};
+    throw uses;
+  }
+}
+
+SymbolicAnswer Worksheet::runSymbolic(const std::string& op, const std::vector<NodePtr>& args,
+                                      const std::set<std::string>& bound) {
+  if (!resolver_) throw MathError(op + " needs the symbolic engine, which isn't loaded here");
+  std::vector<NodePtr> inlined;
+  for (const auto& a : args) inlined.push_back(inlineNode(a, bound));
+  auto answer = resolver_->resolve(op, inlined, settings_);
+  if (!answer) throw PendingError();
+  if (!answer->ok) throw MathError(answer->error);
+  return *answer;
+}
+
+NodePtr Worksheet::derivative(const Node& call, const std::set<std::string>& bound) {
+  std::string primes(static_cast<size_t>(std::max(0, call.primes)), '\'');
+  const std::string& name = call.name;
+  const Statement* st = bound.count(name) ? nullptr : ownerStatement(name);
+  if (!st || !st->params)
+    throw MathError(name + primes + "(x) needs a function defined with let " + name + "(x) = \u2026");
+  if (st->params->size() != 1) throw MathError(name + primes + " needs a function of one variable");
+  if (call.args.size() != 1)
+    throw MathError(name + primes + " takes 1 argument, got " + std::to_string(call.args.size()));
+  const std::string& v = (*st->params)[0];
+  NodePtr body = expandedBody(owners_.at(name));
+  std::set<std::string> vb{v};
+  SymbolicAnswer a =
+      runSymbolic("diff", {inlineNode(body, vb), Node::ident(v), Node::num(call.primes)}, vb);
+  if (!a.expr)
+    throw MathError("The result of diff can be shown on its own line, but not used inside a calculation");
+  NodePtr d = parseAnswer(*a.expr);
+  return substituteNames(d, {{v, call.args[0]}});
+}
+
+NodePtr Worksheet::inlineNode(const NodePtr& node, const std::set<std::string>& bound, int depth) {
+  if (!node) return node;
+  if (depth > kMaxInlineDepth) throw MathError("Definitions refer to each other too deeply");
+  const Node& n = *node;
+  auto knownOrBound = [&](const std::string& s) { return bound.count(s) > 0 || known(s); };
+  auto ownedValue = [&](const std::string& s) {
+    const Statement* st = bound.count(s) ? nullptr : ownerStatement(s);
+    return st && !st->params;
+  };
+  auto inlineName = [&](const std::string& name) -> NodePtr {
+    if (bound.count(name)) return Node::ident(name);
+    auto parts = splitName(name, knownOrBound);
+    if (!parts) return Node::ident(name);
+    if (parts->size() > 1) {
+      NodePtr acc;
+      for (const auto& p : *parts) {
+        NodePtr part = inlineNode(Node::ident(p), bound, depth + 1);
+        acc = acc ? Node::binary("*", acc, part) : part;
+      }
+      return acc;
+    }
+    if (ownedValue(name)) return inlineNode(expandedBody(owners_.at(name)), {}, depth + 1);
+    return Node::ident(name);
+  };
+  switch (n.type) {
+    case NodeType::Num: return node;
+    case NodeType::Ident: return inlineName(n.name);
+    case NodeType::Binary:
+    case NodeType::Rel: {
+      if (n.type == NodeType::Binary && n.op == "^" && n.left && n.left->type == NodeType::Call &&
+          n.left->primes == 0 && n.left->args.size() == 1 &&
+          (bound.count(n.left->name) || ownedValue(n.left->name))) {
+        NodePtr rw = Node::binary("*", Node::ident(n.left->name), Node::binary("^", n.left->args[0], n.right));
+        return inlineNode(rw, bound, depth + 1);
+      }
+      Node copy = n;
+      copy.left = inlineNode(n.left, bound, depth + 1);
+      copy.right = inlineNode(n.right, bound, depth + 1);
+      return std::make_shared<const Node>(std::move(copy));
+    }
+    case NodeType::Call: {
+      std::vector<NodePtr> args;
+      for (const auto& a : n.args) args.push_back(inlineNode(a, bound, depth + 1));
+      if (!bound.count(n.name)) {
+        const Statement* st = ownerStatement(n.name);
+        if (st && st->params) {
+          if (st->params->size() != args.size())
+            throw MathError(n.name + " takes " + std::to_string(st->params->size()) + " argument" +
+                            (st->params->size() == 1 ? "" : "s") + ", got " + std::to_string(args.size()));
+          NodePtr body = inlineNode(expandedBody(owners_.at(n.name)),
+                                    std::set<std::string>(st->params->begin(), st->params->end()), depth + 1);
+          return substituteParams(body, *st->params, args);
+        }
+        if (st && !st->params && args.size() == 1)
+          return Node::binary("*", inlineNode(expandedBody(owners_.at(n.name)), {}, depth + 1), args[0]);
+      }
+      Node copy = n;
+      copy.args = std::move(args);
+      return std::make_shared<const Node>(std::move(copy));
+    }
+    default: {
+      Node copy = n;
+      if (n.arg) copy.arg = inlineNode(n.arg, bound, depth + 1);
+      for (auto& a : copy.items) a = inlineNode(a, bound, depth + 1);
+      for (auto& a : copy.args) a = inlineNode(a, bound, depth + 1);
+      return std::make_shared<const Node>(std::move(copy));
+    }
+  }
+}
+
+std::vector<Definition> Worksheet::definitions() const {
+  std::vector<Definition> out;
+  for (const auto& name : ownerOrder_) {
+    const std::string& id = owners_.at(name);
+    const Entry* e = entry(id);
+    const Statement* st = ownerStatement(name);
+    if (!e || !st) continue;
+    out.push_back({id, name, st->isMutable, st->params, e->source});
+  }
+  return out;
+}
+
+std::optional<std::string> Worksheet::pointParam(const Statement& d) const {
+  if (d.kind != StatementKind::Define || d.params || !d.body || d.body->type != NodeType::Tuple) return std::nullopt;
+  const NodePtr& first = d.body->items[0];
+  if (!first || first->type != NodeType::Ident || first->name == d.name) return std::nullopt;
+  const Statement* st = ownerStatement(first->name);
+  if (!st || st->params || !st->isMutable || !plainNumber(st->body)) return std::nullopt;
+  return first->name;
+}
+
+std::string Worksheet::rewriteText(const std::string& oldText, const std::string& newText, bool keepBraces) const {
+  std::string out = (startsWithLet(oldText) ? "let " : "") + newText;
+  if (keepBraces)
+    if (auto braces = trailingBraces(oldText)) out += " " + *braces;
+  return out;
+}
+
+std::vector<std::string> Worksheet::setValue(const std::string& name, double x) {
+  auto it = owners_.find(name);
+  if (it == owners_.end()) throw MathError(name + " is not defined");
+  const Statement* st = ownerStatement(name);
+  if (!st) throw MathError(name + " is not defined");
+  if (st->params) throw MathError(name + " is a function, not a value");
+  if (!st->isMutable) throw MathError(name + " is a const and can't be changed");
+  std::string id = it->second;
+  return set(id, rewriteText(*source(id), name + " = " + numberText(x, 15), false));
+}
+
+std::vector<std::string> Worksheet::movePoint(const std::string& name, double x, double y,
+                                              const std::function<std::string(double)>& fmt) {
+  auto format = fmt ? fmt : [](double v) { return numberText(v, 15); };
+  MathError cannot(name + " is not a point that can be moved");
+  auto it = owners_.find(name);
+  if (it == owners_.end()) throw cannot;
+  const Statement* st = ownerStatement(name);
+  if (!st) throw cannot;
+  std::string id = it->second;
+  bool freePoint = st->isMutable && !st->params && st->body && st->body->type == NodeType::Tuple &&
+                   plainNumber(st->body->items[0]) && plainNumber(st->body->items[1]);
+  if (freePoint)
+    return set(id, rewriteText(*source(id), name + " = (" + format(x) + ", " + format(y) + ")", true));
+  if (auto v = pointParam(*st)) {
+    std::string vid = owners_.at(*v);
+    return set(vid, rewriteText(*source(vid), *v + " = " + format(x), true));
+  }
+  throw cannot;
+}
+
+std::optional<SymbolicCall> Worksheet::symbolicCall(const std::string& id) {
+  const Entry* e = entry(id);
+  if (!e || !e->stmt) return std::nullopt;
+  const Statement& s = *e->stmt;
+  NodePtr node;
+  std::set<std::string> bound;
+  if (s.kind == StatementKind::Expr) node = s.expr;
+  else if (s.kind == StatementKind::Define) {
+    node = s.body;
+    if (s.params) bound.insert(s.params->begin(), s.params->end());
+  }
+  if (!node || node->type != NodeType::Call) return std::nullopt;
+  try {
+    if (node->primes == 0 && isSymbolicOperation(node->name)) {
+      SymbolicCall c;
+      c.op = node->name;
+      for (const auto& a : node->args) c.args.push_back(inlineNode(expand(a, bound), bound));
+      return c;
+    }
+    if (node->primes > 0 && node->args.size() == 1) {
+      const Statement* st = ownerStatement(node->name);
+      if (!st || !st->params || st->params->size() != 1) return std::nullopt;
+      const std::string& v = (*st->params)[0];
+      std::set<std::string> vb{v};
+      SymbolicCall c;
+      c.op = "diff";
+      c.args = {inlineNode(expandedBody(owners_.at(node->name)), vb), Node::ident(v), Node::num(node->primes)};
+      if (!isIdent(node->args[0], v)) c.at = inlineNode(node->args[0], bound);
+      return c;
+    }
+  } catch (const MathError&) {
+    return std::nullopt;
+  } catch (const PendingError&) {
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vellumo

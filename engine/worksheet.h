@@ -1,0 +1,176 @@
+#pragma once
+// Many lines that define and use each other, evaluated lazily in dependency
+// order, with symbolic hand-offs through a resolver.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ast.h"
+#include "engine/evaluator.h"
+#include "engine/graphable.h"
+#include "engine/value.h"
+
+namespace vellumo {
+
+struct SymbolicAnswer {
+  bool ok = false;
+  std::string error;
+  std::optional<std::string> expr;
+  std::optional<std::string> display;
+  std::optional<std::string> approx;
+  bool numeric = false;
+  bool periodic = false;
+  bool constant = false;
+  std::optional<std::string> special;
+};
+
+// Answers symbolic requests; nothing back means pending (the work has started).
+class Resolver {
+ public:
+  virtual ~Resolver() = default;
+  virtual std::optional<SymbolicAnswer> resolve(const std::string& op, const std::vector<NodePtr>& args,
+                                                const Settings& settings) = 0;
+};
+
+enum class LineStatus { Empty, Error, Pending, Value, Function, Symbolic, Relation, Equation, Curve, Solved };
+const char* lineStatusName(LineStatus status);
+
+struct LineResult {
+  LineStatus status = LineStatus::Empty;
+  // error
+  std::string message;
+  std::optional<int> pos;
+  std::vector<std::string> undefinedNames;
+  // value
+  std::optional<Value> value;
+  std::string text;  // value, symbolic, solved
+  std::optional<std::string> exact;
+  bool numeric = false;  // value, solved
+  // function
+  std::string name;
+  std::vector<std::string> params;
+  std::optional<std::string> formula;
+  // symbolic
+  std::optional<std::string> op;
+  bool constant = false;
+  // relation
+  bool holds = false;
+  // equation
+  std::vector<std::string> unknowns;
+  bool graphable = false;
+  // curve: polar, surface, parametric or field
+  std::string curve;
+  // solved
+  std::optional<std::string> special;
+  bool periodic = false;
+};
+
+// Shown results equal: every field but the value itself.
+bool sameShownResult(const LineResult& a, const LineResult& b);
+
+struct Definition {
+  std::string id;
+  std::string name;
+  bool isMutable = true;
+  std::optional<std::vector<std::string>> params;
+  std::string source;
+};
+
+struct SymbolicCall {
+  std::string op;
+  std::vector<NodePtr> args;
+  NodePtr at;  // diff of f'(a): the point a, when it is not the parameter itself
+};
+
+class Worksheet {
+ public:
+  explicit Worksheet(Settings settings = {}, Resolver* resolver = nullptr);
+
+  std::vector<std::string> set(const std::string& id, const std::string& source);
+  std::vector<std::string> setOrder(const std::vector<std::string>& ids);
+  std::vector<std::string> remove(const std::string& id);
+  // Both throw MathError with the user's message; return the changed ids.
+  std::vector<std::string> setValue(const std::string& name, double x);
+  std::vector<std::string> movePoint(const std::string& name, double x, double y,
+                                     const std::function<std::string(double)>& fmt = {});
+  std::optional<std::string> pointParam(const Statement& definition) const;
+  std::vector<std::string> updateSettings(const Settings& settings);
+  Settings getSettings() const { return settings_; }
+  std::vector<std::string> setResolver(Resolver* resolver);
+  std::vector<std::string> refresh();
+
+  const LineResult* result(const std::string& id) const;
+  std::optional<std::string> source(const std::string& id) const;
+  std::vector<std::string> ids() const;
+
+  const std::vector<Graphable>& graphables();
+  std::optional<std::string> graphIssue(const std::string& id);
+
+  std::optional<SymbolicCall> symbolicCall(const std::string& id);
+  std::vector<Definition> definitions() const;
+  bool known(const std::string& name) const;
+  bool isFunction(const std::string& name) const;
+  std::vector<std::string> unknownNames(const NodePtr& node, const std::set<std::string>& bound = {}) const;
+
+  NodePtr expand(const NodePtr& node, const std::set<std::string>& bound);
+  NodePtr inlineNode(const NodePtr& node, const std::set<std::string>& bound, int depth = 0);
+  NodePtr expandedBody(const std::string& id);
+  SymbolicAnswer runSymbolic(const std::string& op, const std::vector<NodePtr>& args,
+                             const std::set<std::string>& bound = {});
+  NodePtr derivative(const Node& call, const std::set<std::string>& bound);
+
+  // The environment of the last recomputation (values memoised per recomputation).
+  const Env& env() const;
+
+  struct Entry {
+    std::string source;
+    std::optional<Statement> stmt;
+    std::optional<MathError> parseError;
+  };
+  const Entry* entry(const std::string& id) const;
+
+ private:
+  friend class WorksheetEnv;
+  friend struct GraphableBuilder;
+  struct FreeNames {
+    std::set<std::string> refs;
+    std::set<std::string> unknown;
+  };
+  void freeNames(const NodePtr& node, const std::set<std::string>& bound, int depth, FreeNames& out) const;
+  std::vector<std::string> recompute();
+  LineResult resultFor(const std::string& id, const Entry& e);
+  LineResult exprResult(const NodePtr& expr);
+  LineResult relationResult(const Statement& s);
+  LineResult defineResult(const std::string& id, const Statement& s);
+  const Statement* ownerStatement(const std::string& name) const;
+  std::string rewriteText(const std::string& oldText, const std::string& newText, bool keepBraces) const;
+
+  std::vector<std::pair<std::string, Entry>> entries_;
+  std::map<std::string, LineResult> results_;
+  std::map<std::string, std::string> owners_;
+  std::vector<std::string> ownerOrder_;
+  Settings settings_;
+  Resolver* resolver_ = nullptr;
+  std::map<std::string, MathError> problems_;
+  struct BodyMemo {
+    NodePtr node;
+    std::optional<MathError> error;
+    bool pending = false;
+  };
+  std::map<std::string, BodyMemo> bodies_;
+  std::unique_ptr<Env> env_;
+  std::optional<std::vector<Graphable>> graphCache_;
+  std::map<std::string, std::string> graphIssues_;
+};
+
+// An implicit definition: `a = 5` and `f(x) = x^2` become definitions.
+Statement applyImplicitDefinition(Statement s);
+MathError notDefined(std::vector<std::string> names);
+bool needsSymbolic(const NodePtr& node);
+
+}  // namespace vellumo
