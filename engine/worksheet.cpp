@@ -891,6 +891,11 @@ std::optional<std::string> Worksheet::pointParam(const Statement& d) const {
   return first->name;
 }
 
+bool Worksheet::isFreePoint(const Statement& d) const {
+  return d.kind == StatementKind::Define && d.isMutable && !d.params && d.body && d.body->type == NodeType::Tuple &&
+         plainNumber(d.body->items[0]) && plainNumber(d.body->items[1]);
+}
+
 std::string Worksheet::rewriteText(const std::string& oldText, const std::string& newText, bool keepBraces) const {
   std::string out = (startsWithLet(oldText) ? "let " : "") + newText;
   if (keepBraces)
@@ -918,9 +923,7 @@ std::vector<std::string> Worksheet::movePoint(const std::string& name, double x,
   const Statement* st = ownerStatement(name);
   if (!st) throw cannot;
   std::string id = it->second;
-  bool freePoint = st->isMutable && !st->params && st->body && st->body->type == NodeType::Tuple &&
-                   plainNumber(st->body->items[0]) && plainNumber(st->body->items[1]);
-  if (freePoint)
+  if (isFreePoint(*st))
     return set(id, rewriteText(*source(id), name + " = (" + format(x) + ", " + format(y) + ")", true));
   if (auto v = pointParam(*st)) {
     std::string vid = owners_.at(*v);

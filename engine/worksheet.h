@@ -99,6 +99,8 @@ class Worksheet {
   std::vector<std::string> movePoint(const std::string& name, double x, double y,
                                      const std::function<std::string(double)>& fmt = {});
   std::optional<std::string> pointParam(const Statement& definition) const;
+  // A mutable value definition whose body is a point of two plain numbers.
+  bool isFreePoint(const Statement& definition) const;
   std::vector<std::string> updateSettings(const Settings& settings);
   Settings getSettings() const { return settings_; }
   std::vector<std::string> setResolver(Resolver* resolver);
