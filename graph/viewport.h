@@ -3,6 +3,8 @@
 // tick spacing and the texts of axis numbers.
 #include <string>
 
+#include "engine/shortest.h"
+
 namespace vellumo {
 
 struct Viewport {
@@ -54,8 +56,5 @@ struct PiTickStep {
 };
 PiTickStep piTickStep(double major);
 std::string piTickText(long long k, long long num, long long den);
-
-// Shortest decimal text of v that reads back to exactly v ("0.1", "2.5", "1e-7").
-std::string shortestDecimal(double v);
 
 }  // namespace vellumo
