@@ -1,0 +1,135 @@
+// vellumo figure: the export figure of a worksheet's graphables as SVG or Scene JSON.
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "cli/command.h"
+#include "cli/worksheet_io.h"
+#include "export/scene_json.h"
+#include "export/svg.h"
+#include "export/theme.h"
+#include "graph/scene.h"
+
+namespace vellumo::cli {
+namespace {
+
+bool parseView(const std::string& text, Viewport& v) {
+  std::vector<double> parts;
+  std::stringstream ss(text);
+  std::string item;
+  while (std::getline(ss, item, ',')) {
+    char* end = nullptr;
+    double d = std::strtod(item.c_str(), &end);
+    if (item.empty() || !end || *end != '\0' || !std::isfinite(d)) return false;
+    parts.push_back(d);
+  }
+  if (parts.size() != 5 || !(parts[2] > 0) || !(parts[3] >= 1) || !(parts[4] >= 1) || parts[3] > 20000 ||
+      parts[4] > 20000)
+    return false;
+  v = Viewport{parts[0], parts[1], parts[2], parts[3], parts[4]};
+  return true;
+}
+
+int runFigure(const std::vector<std::string>& args, Io& io) {
+  Viewport view{0, 0, 40, 800, 600};
+  SceneOptions options;
+  Settings settings;
+  bool dark = false, json = false;
+  std::string file, out;
+  auto usage = [&](const std::string& msg) {
+    io.err << "vellumo figure: " << msg << "\n";
+    return 2;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& target) {
+      if (i + 1 >= args.size()) return false;
+      target = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--view") {
+      if (!value(v) || !parseView(v, view)) return usage("--view takes cx,cy,scale,width,height");
+    } else if (a == "--style") {
+      if (!value(v) || (v != "screen" && v != "exam")) return usage("--style takes screen or exam");
+      options.style = v;
+    } else if (a == "--grid") {
+      if (!value(v) || (v != "cartesian" && v != "polar" && v != "none"))
+        return usage("--grid takes cartesian, polar or none");
+      options.grid = v;
+    } else if (a == "--pi-ticks") {
+      options.piTicks = true;
+    } else if (a == "--no-axes") {
+      options.axes = false;
+    } else if (a == "--axis-numbers") {
+      options.examTicks = "integers";
+    } else if (a == "--no-curve-labels") {
+      options.curveLabels = false;
+    } else if (a == "--no-point-labels") {
+      options.pointLabels = false;
+    } else if (a == "--dark") {
+      dark = true;
+    } else if (a == "--angle") {
+      if (!value(v) || (v != "rad" && v != "deg")) return usage("--angle takes rad or deg");
+      settings.angle = v == "deg" ? AngleUnit::Deg : AngleUnit::Rad;
+    } else if (a == "--format") {
+      if (!value(v) || (v != "svg" && v != "json")) return usage("--format takes svg or json");
+      json = v == "json";
+    } else if (a == "-o") {
+      if (!value(out)) return usage("-o takes a file name");
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      return usage("unknown option " + a);
+    } else if (file.empty()) {
+      file = a;
+    } else {
+      return usage("give at most one file");
+    }
+  }
+  std::string text, error;
+  if (!readInput(file, io.in, text, error)) return usage(error);
+  Worksheet ws(settings);
+  auto lines = splitLines(text);
+  for (size_t i = 0; i < lines.size(); ++i) ws.set(std::to_string(i + 1), lines[i]);
+  const auto& graphables = ws.graphables();
+  // Lines that draw something other than a point take the colour slots in order.
+  std::map<std::string, int> slots;
+  for (const auto& g : graphables)
+    if (g.kind != GraphableKind::Point && !slots.count(g.id)) {
+      int next = static_cast<int>(slots.size());
+      slots[g.id] = next;
+    }
+  options.series = [slots](const std::string& id) {
+    auto it = slots.find(id);
+    return it == slots.end() ? 0 : it->second;
+  };
+  options.sampleStep = 0.5;
+  Scene scene = buildScene(graphables, view, options);
+  std::string result;
+  if (json) {
+    result = sceneJson(scene).dump() + "\n";
+  } else {
+    FigureTheme theme = options.style == "exam" ? examTheme() : screenTheme(dark, true);
+    result = writeSvg(scene, theme) + "\n";
+  }
+  if (out.empty() || out == "-") {
+    io.out << result;
+    return 0;
+  }
+  std::ofstream f(out, std::ios::binary);
+  if (!f || !(f << result)) {
+    io.err << "vellumo figure: cannot write " << out << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+VELLUMO_COMMAND("figure",
+                "figure [--view cx,cy,scale,width,height] [--style screen|exam] [--grid cartesian|polar|none] "
+                "[--pi-ticks] [--no-axes] [--axis-numbers] [--no-curve-labels] [--no-point-labels] [--dark] "
+                "[--angle rad|deg] [--format svg|json] [-o OUT] [FILE]",
+                "write the figure of worksheet lines as SVG or scene JSON", runFigure);
+
+}  // namespace
+}  // namespace vellumo::cli
