@@ -3,7 +3,7 @@
 
 #include "cli/command.h"
 #include "cli/eval_resolver.h"
-#include "cli/worksheet_io.h"
+#include "engine/worksheet_json.h"
 
 namespace vellumo::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "cli/command.h"
-#include "cli/worksheet_io.h"
+#include "engine/worksheet_json.h"
 #include "export/scene_json.h"
 #include "export/svg.h"
 #include "export/theme.h"

@@ -1,6 +1,6 @@
-#include "cli/worksheet_io.h"
+#include "engine/worksheet_json.h"
 
-namespace vellumo::cli {
+namespace vellumo {
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -119,4 +119,4 @@ Json graphableJson(const Graphable& g) {
   return j;
 }
 
-}  // namespace vellumo::cli
+}  // namespace vellumo
