@@ -1,0 +1,91 @@
+// The application's local state under calculator.v1: read with every field
+// checked, written whole after every change.
+import { checkLine, newLineId, type Line } from './lines';
+import { isRecord, readJson, writeText } from './local-store';
+import { isTheme, STATE_KEY, type Theme } from './theme';
+
+export type Lang = 'en' | 'ko';
+
+export interface CalcSettings {
+  angle: 'rad' | 'deg';
+  complex: boolean;
+}
+
+export interface HistoryEntry {
+  id: string;
+  source: string;
+  text: string;
+}
+
+export interface StoredState {
+  lines: Line[];
+  history: HistoryEntry[];
+  settings: CalcSettings;
+  lang: Lang;
+  keypad: boolean;
+  theme: Theme;
+}
+
+export interface Platform {
+  /** The system language, e.g. navigator.language. */
+  language: string;
+  /** Whether the main pointing device is coarse (a touch screen). */
+  coarsePointer: boolean;
+}
+
+const MAX_HISTORY = 200;
+
+function checkHistory(value: unknown): HistoryEntry[] {
+  if (!Array.isArray(value)) return [];
+  const out: HistoryEntry[] = [];
+  for (const e of value) {
+    if (!isRecord(e) || typeof e.id !== 'string' || typeof e.source !== 'string' || typeof e.text !== 'string') continue;
+    out.push({ id: e.id.slice(0, 64), source: e.source.slice(0, 4000), text: e.text.slice(0, 4000) });
+    if (out.length >= MAX_HISTORY) break;
+  }
+  return out;
+}
+
+function checkSettings(value: unknown): CalcSettings {
+  const settings: CalcSettings = { angle: 'rad', complex: false };
+  if (!isRecord(value)) return settings;
+  if (value.angle === 'rad' || value.angle === 'deg') settings.angle = value.angle;
+  if (typeof value.complex === 'boolean') settings.complex = value.complex;
+  return settings;
+}
+
+export function stateFrom(raw: unknown, platform: Platform): StoredState {
+  const record = isRecord(raw) ? raw : {};
+  const lines: Line[] = [];
+  const seen = new Set<string>();
+  if (Array.isArray(record.lines)) {
+    for (const stored of record.lines) {
+      const line = checkLine(stored);
+      if (!line) continue;
+      let id = isRecord(stored) && (typeof stored.id === 'string' || typeof stored.id === 'number') ? String(stored.id).slice(0, 64) : '';
+      // Two lines may not share an id: the worksheet keys results by it.
+      if (id === '' || seen.has(id)) id = newLineId();
+      seen.add(id);
+      lines.push({ id, ...line });
+    }
+  }
+  if (lines.length === 0) lines.push({ id: newLineId(), source: '' });
+  const lang: Lang =
+    record.lang === 'en' || record.lang === 'ko' ? record.lang : platform.language.toLowerCase().startsWith('ko') ? 'ko' : 'en';
+  return {
+    lines,
+    history: checkHistory(record.history),
+    settings: checkSettings(record.settings),
+    lang,
+    keypad: typeof record.keypad === 'boolean' ? record.keypad : platform.coarsePointer,
+    theme: isTheme(record.theme) ? record.theme : 'system',
+  };
+}
+
+export function loadState(platform: Platform): StoredState {
+  return stateFrom(readJson(STATE_KEY), platform);
+}
+
+export function saveState(state: StoredState): void {
+  writeText(STATE_KEY, JSON.stringify(state));
+}

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+
+#include "study/steps_json.h"
+
+namespace {
+
+struct CliRun {
+  std::string out;
+  int status;
+};
+
+CliRun runCli(const std::string& args) {
+  std::string cmd = std::string(VELLUMO_CLI) + " " + args + " 2>&1";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 256> buf{};
+  while (pipe && fgets(buf.data(), buf.size(), pipe)) out += buf.data();
+  int status = pipe ? pclose(pipe) : -1;
+  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST(StepsCommand, DerivativeEquationAndErrors) {
+  CliRun diff = runCli("steps diff 'x^3'");
+  EXPECT_EQ(diff.status, 0);
+  EXPECT_EQ(diff.out, "{\"expr\":\"x^3\",\"rule\":\"power\",\"result\":\"3x^2\",\"factor\":\"3\",\"sub\":[]}\n");
+
+  CliRun solve = runCli("steps solve '3t = 6' t");
+  EXPECT_EQ(solve.status, 0);
+  EXPECT_EQ(solve.out,
+            "{\"steps\":[{\"rule\":\"given\",\"eqs\":[\"3t = 6\"]},"
+            "{\"rule\":\"divide\",\"eqs\":[\"t = 2\"],\"value\":\"3\"},"
+            "{\"rule\":\"solutions\",\"eqs\":[\"t = 2\"]}],\"solutions\":[\"2\"],\"all\":false}\n");
+
+  // The formula's LaTeX backslashes are escaped; an expression alone means "= 0".
+  CliRun formula = runCli("steps solve --complex 'x^2 + x + 1'");
+  EXPECT_NE(formula.out.find("\"tex\":\"x=\\\\frac{-b\\\\pm"), std::string::npos) << formula.out;
+  EXPECT_NE(formula.out.find("\"solutions\":[\"-1/2 - sqrt(3)/2*i\""), std::string::npos) << formula.out;
+
+  CliRun unsolved = runCli("steps solve 'x^13 = 1'");
+  EXPECT_NE(unsolved.out.find("\"solutions\":null"), std::string::npos);
+
+  CliRun noRule = runCli("steps diff '|x|'");
+  EXPECT_EQ(noRule.status, 1);
+  EXPECT_EQ(noRule.out, "vellumo steps: No step-by-step rule for this expression\n");
+
+  EXPECT_EQ(runCli("steps diff 'x+'").status, 1);
+  EXPECT_EQ(runCli("steps diff x 2").status, 1);
+  EXPECT_EQ(runCli("steps integrate x").status, 2);
+}
+
+TEST(StepsJson, QuotesEscapes) {
+  EXPECT_EQ(vellumo::jsonQuote("a\"b\\c"), "\"a\\\"b\\\\c\"");
+  EXPECT_EQ(vellumo::jsonQuote("\n\t\x01"), "\"\\n\\t\\u0001\"");
+  EXPECT_EQ(vellumo::jsonQuote("θ − π"), "\"θ − π\"");
+}
+
+}  // namespace
