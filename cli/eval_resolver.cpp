@@ -1,21 +1,30 @@
 #include "cli/eval_resolver.h"
 
+#include <ostream>
+
+#include "cli/symbolic_runner.h"
+#include "symbolic/cache.h"
+
 namespace vellumo::cli {
 namespace {
 
-// Until the symbolic engine is wired in, every request waits: lines that need
-// algebra show as pending rather than as errors.
-class PendingResolver : public EvalResolver, public Resolver {
+// The adapter in a python3 child process behind the symbolic cache. The runner
+// is declared first so the cache, which it answers, goes first.
+class ProcessResolver : public EvalResolver {
  public:
-  Resolver* resolver() override { return this; }
-  void settle(Worksheet&) override {}
-  std::optional<SymbolicAnswer> resolve(const std::string&, const std::vector<NodePtr>&, const Settings&) override {
-    return std::nullopt;
-  }
+  explicit ProcessResolver(SymbolicRunnerOptions options) : runner_(std::move(options)), cache_(runner_) {}
+  Resolver* resolver() override { return &cache_; }
+  void settle(Worksheet& ws) override { resolvePending(ws, runner_); }
+
+ private:
+  ProcessSymbolicRunner runner_;
+  SymbolicCache cache_;
 };
 
 }  // namespace
 
-std::unique_ptr<EvalResolver> makeEvalResolver(std::ostream&) { return std::make_unique<PendingResolver>(); }
+std::unique_ptr<EvalResolver> makeEvalResolver(std::ostream&) {
+  return std::make_unique<ProcessResolver>(SymbolicRunnerOptions{});
+}
 
 }  // namespace vellumo::cli

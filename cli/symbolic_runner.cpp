@@ -282,7 +282,7 @@ int ProcessSymbolicRunner::pump(int maxWaitMs) {
   auto now = Clock::now();
   long long waitMs = finished.empty() ? std::max(0, maxWaitMs) : 0;
   for (const auto& [id, p] : pending_) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(p.deadline - now).count() + 1;
+    long long left = std::chrono::duration_cast<std::chrono::milliseconds>(p.deadline - now).count() + 1;
     waitMs = std::min(waitMs, std::max(0LL, left));
   }
 

@@ -27,6 +27,11 @@ struct SymbolicAnswer {
   bool periodic = false;
   bool constant = false;
   std::optional<std::string> special;
+  // integral_steps: the rule tree as compact JSON text, the variable and the
+  // two printed bounds of a definite integral (empty otherwise).
+  std::optional<std::string> steps;
+  std::optional<std::string> var;
+  std::vector<std::string> bounds;
 };
 
 // Answers symbolic requests; nothing back means pending (the work has started).

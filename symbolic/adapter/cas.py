@@ -1,0 +1,850 @@
+"""Symbolic operations adapter.
+
+Evaluates the translated argument texts in a namespace prepared for real or
+complex mode, runs one operation with SymPy, prints the result in the
+calculator's own syntax and turns every failure into one sentence for the
+user.  The module does no I/O: the worker (Pyodide) and the native line
+server (serve.py) both call ``run`` or ``handle``.
+
+Entry points:
+    run(op, sources_json, cplx) -> JSON text of an answer
+    handle(request)             -> the worker's answer message for a request
+                                   dict {id, op, sources, complex}
+    READY                       -> the message sent once the module is loaded
+
+The module may be imported as part of its package or, with its folder on
+sys.path, as the top-level module ``cas`` (it needs ``safe_eval.py`` beside
+it).  In the worker: put both files in one folder of the interpreter's file
+system, add that folder to sys.path, ``import cas``, post READY, then call
+``cas.run(op, json_text_of_sources, complex_flag)`` for each request.
+"""
+
+import json
+import math
+import re
+
+import sympy
+from sympy import (
+    AccumBounds, Basic, Complement, Eq, Expr, FiniteSet, Ge, Gt, ImageSet,
+    Integer, Integral, Interval, Le, Lt, Mul, Ne, Piecewise, Pow, Rational, S,
+    Symbol, Union, apart, diff, exp, expand, factor, factorint, floor,
+    integrate, limit, nsolve, periodicity, real_root, series, simplify, solve,
+    solveset, sympify,
+)
+from sympy.core.function import AppliedUndef, FunctionClass, UndefinedFunction
+from sympy.core.relational import Relational
+from sympy.integrals.manualintegrate import DontKnowRule, Rule, integral_steps
+from sympy.logic.boolalg import BooleanAtom
+from sympy.matrices import MatrixBase
+from sympy.printing.precedence import PRECEDENCE
+from sympy.printing.str import StrPrinter
+
+try:
+    from .safe_eval import SafeEvaluator, SourceError
+except ImportError:  # loaded as a top-level module (worker, serve.py)
+    from safe_eval import SafeEvaluator, SourceError
+
+
+class CasError(Exception):
+    """A failure whose message is shown to the user unchanged."""
+
+
+READY = {"type": "ready"}
+
+# SymPy function names printed under the calculator's name.
+_RENAME = {
+    "log": "ln",
+    "Abs": "abs",
+    "ceiling": "ceil",
+    "binomial": "nCr",
+    "ff": "nPr",
+    "conjugate": "conj",
+    "Min": "min",
+    "Max": "max",
+    "Mod": "mod",
+    "asin": "arcsin",
+    "acos": "arccos",
+    "atan": "arctan",
+}
+
+
+# ---------------------------------------------------------------------------
+# Printer
+
+class _CalcPrinter(StrPrinter):
+    """SymPy's string printer with the calculator's names for constants."""
+
+    def _print_Exp1(self, expr):
+        return "e"
+
+    def _print_ImaginaryUnit(self, expr):
+        return "i"
+
+    def _print_Infinity(self, expr):
+        return "inf"
+
+    def _print_NegativeInfinity(self, expr):
+        return "-inf"
+
+    def _print_ComplexInfinity(self, expr):
+        raise CasError("The result is undefined (it is infinite in every direction)")
+
+    def _print_NaN(self, expr):
+        raise CasError("The result is undefined")
+
+    def _print_exp(self, expr):
+        a = expr.args[0]
+        if isinstance(a, Symbol) or (a.is_Integer and a >= 0):
+            return "e^" + self._print(a)
+        return "e^(" + self._print(a) + ")"
+
+    def _print_FallingFactorial(self, expr):
+        # printed as ff(...) so that the rename step makes it nPr(...)
+        return "ff(%s)" % self.stringify(expr.args, ", ")
+
+    def _print_MatrixBase(self, m):
+        if m.cols == 1:
+            return "[" + ", ".join(self._print(m[i, 0]) for i in range(m.rows)) + "]"
+        rows = (
+            "[" + ", ".join(self._print(m[i, j]) for j in range(m.cols)) + "]"
+            for i in range(m.rows)
+        )
+        return "[" + ", ".join(rows) + "]"
+
+    def parenthesize(self, item, level, strict=False):
+        # e^x as a base or exponent must be grouped: (e^x)^2, 2^(e^x).
+        if isinstance(item, exp) and level >= PRECEDENCE["Pow"]:
+            return "(%s)" % self._print(item)
+        return super().parenthesize(item, level, strict)
+
+
+_PRINTER = _CalcPrinter()
+_RENAME_RE = re.compile(r"\b(%s)\(" % "|".join(sorted(_RENAME, key=len, reverse=True)))
+_INT_TIMES_RE = re.compile(r"(?<![\w.^])(\d+)\*(?=[^\W\d_]|\()")
+
+
+def _rewrite(text):
+    """The four rewrite steps from SymPy's string form to calculator text."""
+    text = text.replace("**", "^")
+    text = _RENAME_RE.sub(lambda m: _RENAME[m.group(1)] + "(", text)
+    text = _INT_TIMES_RE.sub(r"\1", text)
+    return text.replace(")*(", ")(")
+
+
+def T(e):
+    """A SymPy object as calculator text."""
+    return _rewrite(_PRINTER.doprint(e))
+
+
+def _approx(e):
+    """15-digit decimal of a non-rational number, else None."""
+    try:
+        if not isinstance(e, Expr) or e.free_symbols or e.is_Rational:
+            return None
+        if not e.is_number:
+            return None
+        v = e.evalf(15)
+        if not v.is_number or v.has(S.Infinity, S.NegativeInfinity, S.ComplexInfinity, S.NaN):
+            return None
+        return T(v)
+    except Exception:
+        return None
+
+
+def _answer(e, **extra):
+    out = {"expr": T(e)}
+    a = _approx(e)
+    if a is not None:
+        out["approx"] = a
+    out.update(extra)
+    return out
+
+
+# ---------------------------------------------------------------------------
+# Namespaces
+
+_MATRIX_NAMES = ("det", "inv", "transpose", "trace", "rank", "rref", "dot", "cross", "norm")
+_EYE_LIMIT = 200
+
+
+def _need_matrix(name, *ms):
+    for m in ms:
+        if not isinstance(m, MatrixBase):
+            raise CasError("%s needs a matrix" % name)
+
+
+def _matrix_functions():
+    def _det(m):
+        _need_matrix("det", m)
+        return m.det()
+
+    def _inv(m):
+        _need_matrix("inv", m)
+        return m.inv()
+
+    def _transpose(m):
+        _need_matrix("transpose", m)
+        return m.T
+
+    def _trace(m):
+        _need_matrix("trace", m)
+        return m.trace()
+
+    def _rank(m):
+        _need_matrix("rank", m)
+        return Integer(m.rank())
+
+    def _rref(m):
+        _need_matrix("rref", m)
+        return m.rref()[0]
+
+    def _dot(a, b):
+        _need_matrix("dot", a, b)
+        return a.dot(b)
+
+    def _cross(a, b):
+        _need_matrix("cross", a, b)
+        return a.cross(b)
+
+    def _norm(a):
+        _need_matrix("norm", a)
+        return a.norm()
+
+    return {f.__name__: f for f in (_det, _inv, _transpose, _trace, _rank, _rref, _dot, _cross, _norm)}
+
+
+def _exact_degree(n):
+    n = sympify(n)
+    if n.is_Float and n == int(n):
+        return Integer(int(n))
+    return n
+
+
+def _build_ns(real):
+    ns = {name: getattr(sympy, name) for name in sympy.__all__}
+
+    def Sym(name):
+        return Symbol(name, real=True) if real else Symbol(name)
+
+    def Fn(name):
+        return sympy.Function(name)
+
+    if real:
+        def _cbrt(x):
+            return real_root(x, 3)
+
+        def _root(x, n):
+            _check_power(x, 1 / _exact_degree(n))
+            return real_root(x, n)
+    else:
+        def _cbrt(x):
+            return x ** Rational(1, 3)
+
+        def _root(x, n):
+            e = 1 / _exact_degree(n)
+            _check_power(x, e)
+            return x ** e
+
+    def _round(x):
+        return floor(x + Rational(1, 2))
+
+    def eye(n):
+        # a large identity matrix would only exhaust memory
+        n = sympify(n)
+        if n.is_Integer and n > _EYE_LIMIT:
+            raise CasError("identity needs a size of at most %d" % _EYE_LIMIT)
+        return sympy.eye(n)
+
+    ns.update(Sym=Sym, Fn=Fn, _cbrt=_cbrt, _root=_root, _round=_round, eye=eye)
+    ns.update(_matrix_functions())
+    return ns
+
+
+_NS = {True: _build_ns(True), False: _build_ns(False)}
+
+
+# ---------------------------------------------------------------------------
+# Safe evaluation of source texts
+
+_NAME_RE = re.compile(r"^[^\W\d]\w{0,63}$")
+_DECIMAL_RE = re.compile(r"^[+-]?(\d{1,80}(\.\d{0,80})?|\.\d{1,80})([eE][+-]?(\d{1,4}))?$")
+_FRACTION_RE = re.compile(r"^[+-]?\d{1,80}/\d{1,80}$")
+_INTEGER_RE = re.compile(r"^[+-]?\d{1,400}$")
+_MAX_POWER_BITS = 1 << 20
+_MAX_MATRIX_POWER = 4096
+
+
+def _check_name(text):
+    # Names reach printed output and SymPy's code generation (nsolve), so
+    # they are kept to plain identifiers.
+    if not _NAME_RE.match(text) or text.startswith("__"):
+        raise SourceError("%r is not a valid name" % text)
+
+
+def _check_decimal(text):
+    m = _DECIMAL_RE.match(text)
+    if m:
+        if m.group(4) is not None and int(m.group(4)) > 400:
+            raise SourceError("the number %s is out of range" % text)
+        return
+    if not _FRACTION_RE.match(text):
+        raise SourceError("%r is not a number" % text)
+
+
+def _check_integer(text):
+    if not _INTEGER_RE.match(text):
+        raise SourceError("%r is not a whole number" % text)
+
+
+def _check_power(base, e):
+    """Refuse exact powers whose result would be astronomically large."""
+    if isinstance(base, MatrixBase):
+        if isinstance(e, (int, Integer)) and abs(int(e)) > _MAX_MATRIX_POWER:
+            raise SourceError("the matrix power is too large to work out exactly")
+        return
+    if isinstance(e, int) and not isinstance(e, bool):
+        e = Integer(e)
+    if isinstance(base, int) and not isinstance(base, bool):
+        base = Integer(base)
+    if not (isinstance(e, Rational) and isinstance(base, Rational)):
+        return
+    if base in (S.Zero, S.One, S.NegativeOne):
+        return
+    bits = max(abs(base.p).bit_length(), base.q.bit_length())
+    if (abs(e.p) // e.q) * bits > _MAX_POWER_BITS:
+        raise SourceError("the power is too large to work out exactly")
+
+
+_RELATIONS = {"==": Eq, "!=": Ne, "<": Lt, "<=": Le, ">": Gt, ">=": Ge}
+
+
+def _number(value):
+    if isinstance(value, float):
+        if not math.isfinite(value):
+            raise SourceError("the number is out of range")
+        # decimals are meant exactly, as the translator writes them
+        return Rational(repr(value))
+    return Integer(value)
+
+
+def _is_value(v):
+    return isinstance(v, (Basic, MatrixBase, UndefinedFunction))
+
+
+def _make_evaluator(ns):
+    explicit = {
+        id(ns[name]) for name in (
+            "Sym", "Fn", "_cbrt", "_root", "_round", "eye",
+            "Integer", "Rational", "Float", "Matrix", "ImmutableMatrix",
+            "Eq", "Ne", "Lt", "Le", "Gt", "Ge",
+            "sqrt", "gcd", "lcm",
+        )
+    } | {id(ns["_" + name]) for name in _MATRIX_NAMES}
+
+    def may_call(obj):
+        if id(obj) in explicit:
+            return True
+        # SymPy's function classes only build expressions; the bare Function
+        # factory is left out since it would need a text.
+        return isinstance(obj, FunctionClass) and obj is not sympy.Function
+
+    string_ctors = [
+        (ns["Sym"], _check_name),
+        (ns["Fn"], _check_name),
+        (ns["Rational"], _check_decimal),
+        (ns["Float"], _check_decimal),
+        (ns["Integer"], _check_integer),
+    ]
+    return SafeEvaluator(
+        names=ns,
+        may_call=may_call,
+        string_ctors=string_ctors,
+        is_value=_is_value,
+        compare=lambda op, a, b: _RELATIONS[op](a, b),
+        check_power=_check_power,
+        number=_number,
+    )
+
+
+_EVALUATORS = {real: _make_evaluator(ns) for real, ns in _NS.items()}
+
+
+def _evaluate(source, real):
+    value = _EVALUATORS[real].evaluate(source)
+    if isinstance(value, (list, tuple, bool, int, float)):
+        value = sympify(value)
+    return value
+
+
+# ---------------------------------------------------------------------------
+# Helpers for the operations
+
+def _var(expr, opname, given):
+    if given is not None:
+        if not isinstance(given, Symbol):
+            raise CasError("%s: the variable must be a name like x" % opname)
+        return given
+    names = sorted(getattr(expr, "free_symbols", set()), key=lambda s: s.name)
+    if not names:
+        raise CasError(
+            "%s needs an expression with a variable, like %s(x^2, x)" % (opname, opname))
+    if len(names) > 1:
+        raise CasError(
+            "%s needs to know the variable: write %s(..., %s)" % (opname, opname, names[0].name))
+    return names[0]
+
+
+def _split_var(args, opname):
+    if not args:
+        raise CasError("%s needs an expression" % opname)
+    f, rest = args[0], list(args[1:])
+    given = None
+    if rest and isinstance(rest[0], Symbol):
+        given = rest.pop(0)
+    return f, _var(f, opname, given), rest
+
+
+def _whole(n, opname, least):
+    if not (isinstance(n, Basic) and n.is_Integer and n >= least):
+        raise CasError("%s needs a whole number of at least %d there" % (opname, least))
+    return int(n)
+
+
+def _sort_key(v):
+    try:
+        c = complex(v)
+        if math.isnan(c.real) or math.isnan(c.imag):
+            raise ValueError
+        return (0, c.real, c.imag)
+    except Exception:
+        return (1, 0.0, 0.0)
+
+
+def _sorted(values):
+    return sorted(values, key=_sort_key)
+
+
+def _bracket(values):
+    return "[" + ", ".join(T(v) for v in values) + "]"
+
+
+# ---------------------------------------------------------------------------
+# Operations
+
+def _op_diff(args, cplx):
+    f, v, rest = _split_var(args, "diff")
+    if len(rest) > 1:
+        raise CasError("Write diff(f, x) or diff(f, x, n)")
+    n = _whole(rest[0], "diff", 1) if rest else 1
+    return _answer(diff(f, v, n))
+
+
+def _op_integrate(args, cplx):
+    f, v, rest = _split_var(args, "integrate")
+    if not rest:
+        result = integrate(f, v)
+        if result.has(Integral):
+            raise CasError("No closed form found for this integral")
+        return _answer(result, constant=True)
+    if len(rest) != 2:
+        raise CasError("Write integrate(f, x) or integrate(f, x, a, b)")
+    a, b = rest
+    result = integrate(f, (v, a, b))
+    if result.has(Integral) or result.has(Piecewise):
+        try:
+            value = Integral(f, (v, a, b)).evalf(15)
+        except Exception:
+            value = None
+        if not getattr(value, "is_number", False) or value.has(Integral):
+            raise CasError("Couldn't calculate this integral")
+        return {"expr": T(value), "numeric": True}
+    return _answer(result)
+
+
+def _has_accum(value):
+    return isinstance(value, AccumBounds) or (isinstance(value, Basic) and value.has(AccumBounds))
+
+
+def _op_limit(args, cplx):
+    if len(args) == 2:
+        f, a = args
+        v = _var(f, "limit", None)
+    elif len(args) == 3:
+        f, given, a = args
+        v = _var(f, "limit", given)
+    else:
+        raise CasError("Write limit(f, x, a)")
+    if a == S.Infinity or a == S.NegativeInfinity:
+        value = limit(f, v, a)
+    else:
+        left = limit(f, v, a, "-")
+        right = limit(f, v, a, "+")
+        if left != right:
+            raise CasError("The limit does not exist: from the left it is %s, from the right %s"
+                           % (T(left), T(right)))
+        value = left
+    if _has_accum(value):
+        raise CasError("The limit does not exist (the values keep oscillating)")
+    return _answer(value)
+
+
+def _op_taylor(args, cplx):
+    f, v, rest = _split_var(args, "taylor")
+    a = rest[0] if rest else S.Zero
+    n = _whole(rest[1], "taylor", 0) if len(rest) > 1 else 5
+    return _answer(series(f, v, a, n + 1).removeO())
+
+
+def _one(args, opname):
+    if len(args) != 1:
+        raise CasError("%s takes one expression" % opname)
+    return args[0]
+
+
+def _op_factor(args, cplx):
+    e = _one(args, "factor")
+    if isinstance(e, Basic) and e.is_Integer and abs(e) > 1:
+        parts = [
+            Pow(p, k, evaluate=False) if k > 1 else Integer(p)
+            for p, k in sorted(factorint(abs(e)).items())
+        ]
+        product = parts[0] if len(parts) == 1 else Mul(*parts, evaluate=False)
+        text = T(product)
+        return {"expr": "-" + text if e < 0 else text}
+    if cplx:
+        try:
+            return _answer(factor(e, gaussian=True))
+        except Exception:
+            pass
+    return _answer(factor(e))
+
+
+def _op_expand(args, cplx):
+    return _answer(expand(_one(args, "expand")))
+
+
+def _op_simplify(args, cplx):
+    return _answer(simplify(_one(args, "simplify")))
+
+
+def _op_apart(args, cplx):
+    f, v, _rest = _split_var(args, "apart")
+    return _answer(apart(f, v))
+
+
+def _op_eigenvals(args, cplx):
+    if len(args) != 1 or not isinstance(args[0], MatrixBase) or not args[0].is_square:
+        raise CasError("eigenvals needs a square matrix")
+    values = [v for v, k in args[0].eigenvals().items() for _ in range(k)]
+    if not cplx and any(v.is_real is False for v in values):
+        raise CasError("Some eigenvalues are complex: turn on complex mode to see them")
+    return {"expr": _bracket(_sorted(values))}
+
+
+# -- solve ------------------------------------------------------------------
+
+_OP_TEXT = {Eq: " = ", Ne: " ≠ ", Lt: " < ", Le: " ≤ ", Gt: " > ", Ge: " ≥ "}
+
+
+def _set_text(s, V):
+    if isinstance(s, FiniteSet):
+        return " or ".join(V + " = " + T(m) for m in _sorted(s))
+    if isinstance(s, Interval):
+        a, b = s.start, s.end
+        if a == S.NegativeInfinity:
+            return V + (" < " if s.right_open else " ≤ ") + T(b)
+        if b == S.Infinity:
+            return V + (" > " if s.left_open else " ≥ ") + T(a)
+        return (T(a) + (" < " if s.left_open else " ≤ ") + V
+                + (" < " if s.right_open else " ≤ ") + T(b))
+    if isinstance(s, Union):
+        return " or ".join(_set_text(part, V) for part in s.args)
+    if (isinstance(s, Complement) and s.args[0] in (S.Reals, S.Complexes)
+            and isinstance(s.args[1], FiniteSet)):
+        return " and ".join(V + " ≠ " + T(m) for m in _sorted(s.args[1]))
+    raise CasError("Couldn't describe the solutions")
+
+
+def _format_root(x):
+    # 12 significant digits, exponent written like the calculator's (1e-7)
+    text = "%.12g" % x
+    if "e" in text:
+        mantissa, exponent = text.split("e")
+        sign = "-" if exponent.startswith("-") else "+"
+        text = "%se%s%d" % (mantissa, sign, abs(int(exponent)))
+    return "0" if text == "-0" else text
+
+
+def _numeric_roots(f, v):
+    if f.has(AppliedUndef) or f.free_symbols - {v}:
+        return []  # nothing numeric to find
+    kept = []
+    for i in range(41):
+        start = -10 + 0.5 * i
+        try:
+            r = complex(nsolve(f, v, start, prec=15))
+        except Exception:
+            continue
+        if abs(r.imag) > 1e-9 or abs(r.real) > 1e6 or math.isnan(r.real):
+            continue
+        x = r.real
+        if any(abs(x - k) <= 1e-7 * max(1.0, abs(x)) for k in kept):
+            continue
+        kept.append(x)
+    return sorted(kept)
+
+
+def _periodic(sol, V):
+    parts = sol.args if isinstance(sol, Union) else (sol,)
+    if not all(isinstance(p, (ImageSet, FiniteSet)) for p in parts):
+        return None
+    if not any(isinstance(p, ImageSet) for p in parts):
+        return None
+    n = Symbol("n", integer=True)
+    texts = []
+    for part in parts:
+        if isinstance(part, ImageSet):
+            lam = part.lamda
+            formula = expand(simplify(lam.expr.subs(lam.variables[0], n)))
+            texts.append(V + " = " + T(formula))
+        else:
+            texts.extend(V + " = " + T(s) for s in _sorted(part))
+    return {"display": ", ".join(texts), "periodic": True}
+
+
+def _is_periodic(f, v):
+    try:
+        period = periodicity(f, v)
+    except Exception:
+        return False
+    return period is not None and period != 0
+
+
+def _one_period_guard(eq, v):
+    # SymPy solves inequalities of periodic functions over one period only
+    # (sin(x) > 0 gives 0 < x < pi); shown as the whole answer that would
+    # be wrong, so such sets are not described.
+    if _is_periodic(eq.lhs - eq.rhs, v):
+        raise CasError("Couldn't describe the solutions")
+
+
+def _solve_one(eq, v, cplx):
+    V = T(v)
+    if isinstance(eq, Ne):
+        sol = solveset(Eq(eq.lhs, eq.rhs), v, S.Reals)
+        if sol == S.EmptySet:
+            return {"special": "all", "display": ""}
+        if sol == S.Reals:
+            return {"special": "none", "display": ""}
+        if isinstance(sol, FiniteSet):
+            return {"display": " and ".join(V + " ≠ " + T(m) for m in _sorted(sol))}
+        _one_period_guard(eq, v)
+        return {"display": _set_text(solveset(eq, v, S.Reals), V)}
+
+    if not isinstance(eq, Eq):  # <, >, <=, >=
+        sol = solveset(eq, v, S.Reals)
+        if sol == S.EmptySet:
+            return {"special": "none", "display": ""}
+        if sol == S.Reals:
+            return {"special": "all", "display": ""}
+        _one_period_guard(eq, v)
+        return {"display": _set_text(sol, V)}
+
+    domain = S.Complexes if cplx else S.Reals
+    sol = solveset(eq, v, domain)
+    if sol == S.EmptySet:
+        return {"special": "none", "display": "", "expr": "[]"}
+    if sol == domain:
+        return {"special": "all", "display": ""}
+    if isinstance(sol, FiniteSet):
+        values = _sorted(simplify(s) for s in sol)
+        return {
+            "expr": _bracket(values),
+            "display": ", ".join(V + " = " + T(s) for s in values),
+        }
+    periodic = _periodic(sol, V)
+    if periodic is not None:
+        return periodic
+    if isinstance(sol, (Interval, Union, Complement)):
+        return {"display": _set_text(sol, V)}
+    roots = _numeric_roots(eq.lhs - eq.rhs, v)
+    if not roots:
+        raise CasError("Couldn't solve this exactly, and found no real solution numerically")
+    texts = [_format_root(r) for r in roots]
+    return {
+        "expr": "[" + ", ".join(texts) + "]",
+        "display": ", ".join(V + " ≈ " + t for t in texts),
+        "numeric": True,
+    }
+
+
+def _op_solve(args, cplx):
+    equations, given = [], []
+    for a in args:
+        if isinstance(a, Symbol) and equations:
+            given.append(a)
+        else:
+            equations.append(a)
+    if not equations:
+        raise CasError("solve needs an equation, like solve(x^2 = 4, x)")
+    equations = [
+        e if isinstance(e, (Relational, BooleanAtom)) else Eq(e, 0)
+        for e in equations
+    ]
+    if any(e == S.false for e in equations):
+        return {"special": "none", "display": "", "expr": "[]"}
+    equations = [e for e in equations if e != S.true]
+    if not equations:
+        return {"special": "all", "display": ""}
+    if given:
+        variables = given
+    else:
+        symbols = set()
+        for e in equations:
+            symbols |= e.free_symbols
+        variables = sorted(symbols, key=lambda s: s.name)
+    if not variables:
+        raise CasError("There is nothing to solve for")
+    if len(equations) == 1 and len(variables) == 1:
+        return _solve_one(equations[0], variables[0], cplx)
+
+    if any(not isinstance(e, Eq) for e in equations):
+        raise CasError("Systems of inequalities are not supported yet")
+    solutions = solve(equations, variables, dict=True)
+    if not cplx:
+        solutions = [s for s in solutions if not any(val.is_real is False for val in s.values())]
+    if not solutions:
+        return {"special": "none", "display": ""}
+    if all(not s for s in solutions):
+        # every equation holds whatever the values
+        return {"special": "all", "display": ""}
+    texts = [
+        ", ".join(T(v) + " = " + T(s[v]) for v in variables if v in s)
+        for s in solutions
+    ]
+    return {"display": " or ".join(texts)}
+
+
+# -- integral steps -----------------------------------------------------------
+
+_STEP_BUDGET = 200
+_ALONE_U_RE = re.compile(r"(?<![A-Za-z0-9_])_u(?![A-Za-z0-9_])")
+
+
+def _rule_fields(rule):
+    names = getattr(rule, "__dataclass_fields__", None)
+    if names is None:  # older rule classes were named tuples
+        names = getattr(rule, "_fields", ())
+    return [(name, getattr(rule, name)) for name in names]
+
+
+def _has_dont_know(value):
+    if isinstance(value, DontKnowRule):
+        return True
+    if isinstance(value, Rule):
+        return any(_has_dont_know(v) for _, v in _rule_fields(value))
+    if isinstance(value, (list, tuple)):
+        return any(_has_dont_know(v) for v in value)
+    return False
+
+
+def _rule_tree(rule, budget):
+    budget[0] += 1
+    if budget[0] > _STEP_BUDGET:
+        raise CasError("These steps are too long to show")
+    node = {"rule": type(rule).__name__, "integrand": T(rule.integrand)}
+    try:
+        node["result"] = T(rule.eval())
+    except Exception:
+        pass
+    parts = []
+    for name, value in _rule_fields(rule):
+        if name in ("integrand", "variable"):
+            continue
+        if isinstance(value, Rule):
+            parts.append(_rule_tree(value, budget))
+        elif isinstance(value, list) and value and all(isinstance(m, Rule) for m in value):
+            parts.extend(_rule_tree(m, budget) for m in value)
+        elif isinstance(value, Basic):
+            node[name] = T(value)
+        elif isinstance(value, (int, str)) and not isinstance(value, bool):
+            node[name] = str(value)
+    if parts:
+        node["parts"] = parts
+    return node
+
+
+def _op_integral_steps(args, cplx):
+    f, v, rest = _split_var(args, "integrate")
+    rule = integral_steps(f, v)
+    if _has_dont_know(rule):
+        raise CasError("No step-by-step method found for this integral")
+    tree = _rule_tree(rule, [0])
+    steps = json.loads(_ALONE_U_RE.sub("u", json.dumps(tree, ensure_ascii=False)))
+    out = {"steps": steps, "var": T(v)}
+    if len(rest) == 2:
+        out["bounds"] = [T(rest[0]), T(rest[1])]
+    return out
+
+
+_OPS = {
+    "diff": _op_diff,
+    "integrate": _op_integrate,
+    "limit": _op_limit,
+    "taylor": _op_taylor,
+    "factor": _op_factor,
+    "expand": _op_expand,
+    "simplify": _op_simplify,
+    "apart": _op_apart,
+    "solve": _op_solve,
+    "eigenvals": _op_eigenvals,
+    "integral_steps": _op_integral_steps,
+}
+
+
+# ---------------------------------------------------------------------------
+# Entry points
+
+def answer(op, sources, cplx):
+    """The answer dictionary (a SymbolicAnswer) for one request."""
+    try:
+        if op not in _OPS:
+            raise ValueError("unknown operation %r" % (op,))
+        if not isinstance(sources, list) or not all(isinstance(s, str) for s in sources):
+            raise ValueError("sources must be a list of texts")
+        real = not cplx
+        args = [_evaluate(s, real) for s in sources]
+        out = _OPS[op](args, bool(cplx))
+        out["ok"] = True
+        return out
+    except CasError as exc:
+        return {"ok": False, "error": str(exc)}
+    except NotImplementedError:
+        return {"ok": False, "error": "The symbolic engine can't do this one yet"}
+    except Exception as exc:
+        return {"ok": False, "error": "Symbolic engine error: %s: %s" % (type(exc).__name__, exc)}
+
+
+def run(op, sources_json, cplx):
+    """Entry point of the worker: JSON text of the sources in, JSON text out."""
+    try:
+        sources = json.loads(sources_json)
+    except Exception as exc:
+        result = {"ok": False, "error": "Symbolic engine error: %s: %s" % (type(exc).__name__, exc)}
+    else:
+        result = answer(op, sources, bool(cplx))
+    return json.dumps(result, ensure_ascii=False)
+
+
+def handle(request):
+    """The answer message for one request message {id, op, sources, complex}."""
+    if not isinstance(request, dict):
+        return {"type": "answer", "id": None, "answer": {
+            "ok": False, "error": "Symbolic engine error: ValueError: a request must be an object"}}
+    # only a real true turns complex mode on (a text "false" must not)
+    cplx = request.get("complex") is True
+    return {
+        "type": "answer",
+        "id": request.get("id"),
+        "answer": answer(request.get("op"), request.get("sources"), cplx),
+    }

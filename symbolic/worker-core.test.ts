@@ -1,0 +1,107 @@
+import { describe, expect, it } from 'vitest';
+import { createWorkerCore, type AdapterRun, type WorkerReply } from './worker-core';
+
+function deferred<T>() {
+  let resolve!: (v: T) => void;
+  let reject!: (e: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+describe('createWorkerCore', () => {
+  it('starts once, posts ready once, and answers waiting requests in order', async () => {
+    const replies: WorkerReply[] = [];
+    const start = deferred<AdapterRun>();
+    let loads = 0;
+    const calls: unknown[][] = [];
+    const handle = createWorkerCore({
+      load: () => {
+        loads++;
+        return start.promise;
+      },
+      post: (r) => replies.push(r),
+    });
+    const first = handle({ id: 1, op: 'diff', sources: ['Sym("x")'], complex: false });
+    const second = handle({ id: 2, op: 'expand', sources: [], complex: true });
+    start.resolve((op, sourcesJson, complex) => {
+      calls.push([op, sourcesJson, complex]);
+      return JSON.stringify({ ok: true, expr: op });
+    });
+    await Promise.all([first, second]);
+    expect(loads).toBe(1);
+    expect(calls).toEqual([
+      ['diff', '["Sym(\\"x\\")"]', false],
+      ['expand', '[]', true],
+    ]);
+    expect(replies).toEqual([
+      { type: 'ready' },
+      { type: 'answer', id: 1, answer: { ok: true, expr: 'diff' } },
+      { type: 'answer', id: 2, answer: { ok: true, expr: 'expand' } },
+    ]);
+  });
+
+  it('reports a failed start and starts again on the next request', async () => {
+    const replies: WorkerReply[] = [];
+    let loads = 0;
+    const handle = createWorkerCore({
+      load: async () => {
+        loads++;
+        if (loads === 1) throw new Error('No module named sympy');
+        return () => '{"ok": true, "expr": "1"}';
+      },
+      post: (r) => replies.push(r),
+    });
+    await handle({ id: 1, op: 'diff', sources: ['x'], complex: false });
+    await handle({ id: 2, op: 'diff', sources: ['x'], complex: false });
+    expect(loads).toBe(2);
+    expect(replies).toEqual([
+      { type: 'answer', id: 1, answer: { ok: false, error: "The symbolic engine couldn't start: No module named sympy" } },
+      { type: 'ready' },
+      { type: 'answer', id: 2, answer: { ok: true, expr: '1' } },
+    ]);
+  });
+
+  it('forgets the interpreter when a call fails', async () => {
+    const replies: WorkerReply[] = [];
+    let loads = 0;
+    const handle = createWorkerCore({
+      load: async () => {
+        loads++;
+        return () => {
+          throw new Error('PythonError: boom');
+        };
+      },
+      post: (r) => replies.push(r),
+    });
+    await handle({ id: 1, op: 'diff', sources: [], complex: false });
+    await handle({ id: 2, op: 'diff', sources: [], complex: false });
+    expect(loads).toBe(2);
+    expect(replies.filter((r) => r.type === 'answer')).toEqual([
+      { type: 'answer', id: 1, answer: { ok: false, error: "The symbolic engine couldn't start: PythonError: boom" } },
+      { type: 'answer', id: 2, answer: { ok: false, error: "The symbolic engine couldn't start: PythonError: boom" } },
+    ]);
+  });
+
+  it('answers malformed requests without starting the engine', async () => {
+    const replies: WorkerReply[] = [];
+    let loads = 0;
+    const handle = createWorkerCore({
+      load: async () => {
+        loads++;
+        return () => '{}';
+      },
+      post: (r) => replies.push(r),
+    });
+    for (const bad of [null, 'diff', { op: 'diff', sources: [] }]) await handle(bad);
+    await handle({ id: 5, op: 'diff', sources: [1] });
+    await handle({ id: 6, sources: [] });
+    expect(loads).toBe(0);
+    expect(replies).toEqual([
+      { type: 'answer', id: 5, answer: { ok: false, error: "Symbolic engine error: the request couldn't be read" } },
+      { type: 'answer', id: 6, answer: { ok: false, error: "Symbolic engine error: the request couldn't be read" } },
+    ]);
+  });
+});
