@@ -1,0 +1,64 @@
+// @vitest-environment happy-dom
+import { render } from 'preact';
+import { act } from 'preact/test-utils';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { Notice, type NoticeData } from './Notice';
+
+let host: HTMLDivElement;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  host = document.createElement('div');
+  document.body.append(host);
+});
+
+afterEach(() => {
+  render(null, host);
+  host.remove();
+  vi.useRealTimers();
+});
+
+function show(notice: NoticeData) {
+  const onClose = vi.fn();
+  act(() => render(<Notice notice={notice} dismissLabel="Dismiss" onClose={onClose} />, host));
+  return onClose;
+}
+
+const advance = (ms: number) => act(() => void vi.advanceTimersByTime(ms));
+
+describe('Notice', () => {
+  it.each([
+    ['a plain notice', { text: 'Saved' }, 6000],
+    ['a notice with an action', { text: 'A new version is ready.', action: { label: 'Reload to update', run: () => {} } }, 12000],
+  ])('closes %s after its time', (_name, notice, ms) => {
+    const onClose = show(notice);
+    advance(ms - 1);
+    expect(onClose).not.toHaveBeenCalled();
+    advance(1);
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('holds while the pointer is over it and starts again when it leaves', () => {
+    const onClose = show({ text: 'Saved' });
+    const box = host.querySelector('.notice')!;
+    advance(3000);
+    act(() => void box.dispatchEvent(new PointerEvent('pointerenter')));
+    advance(20000);
+    expect(onClose).not.toHaveBeenCalled();
+    act(() => void box.dispatchEvent(new PointerEvent('pointerleave')));
+    advance(6000);
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('runs the action and closes; the close button closes', () => {
+    const run = vi.fn();
+    const onClose = show({ text: 'A new version is ready.', action: { label: 'Reload to update', run } });
+    const buttons = [...host.querySelectorAll('button')];
+    expect(buttons.map((b) => b.textContent || b.getAttribute('aria-label'))).toEqual(['Reload to update', 'Dismiss']);
+    act(() => buttons[0]!.click());
+    expect(run).toHaveBeenCalledTimes(1);
+    expect(onClose).toHaveBeenCalledTimes(1);
+    act(() => buttons[1]!.click());
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+});

@@ -1,0 +1,86 @@
+// Start of the interface: language and theme, the shell, the splash's retirement, the offline
+// cache outside the host, and the self-test when the address asks for it.
+import '@fontsource/ibm-plex-sans/400.css';
+import '@fontsource/ibm-plex-sans/500.css';
+import '@fontsource/ibm-plex-sans/600.css';
+import '@fontsource/ibm-plex-mono/400.css';
+import '../assets/styles/app.css';
+
+import { render } from 'preact';
+import { loadCore, type Core } from '../engine/core';
+import { messages } from './messages';
+import { mainTexts } from './tables/main';
+import type { NoticeData } from './Notice';
+import { hasHost } from './host-bridge';
+import { registerOfflineCache } from './offline-cache';
+import { reportSelfTest, runSelfTest, selfTestMode } from './self-test';
+import { Shell, type CoreState } from './Shell';
+import { retireSplash } from './splash';
+import { loadState } from './state';
+import { applyTheme, followSystemTheme } from './theme';
+
+declare const __APP_VERSION__: string;
+
+function start() {
+  const { lang, theme } = loadState({
+    language: navigator.language,
+    coarsePointer: window.matchMedia('(pointer: coarse)').matches,
+  });
+  const t = messages(mainTexts, lang);
+  document.documentElement.lang = lang;
+  document.title = t.docTitle;
+  applyTheme(theme);
+  followSystemTheme();
+
+  const mount = document.getElementById('app');
+  if (!mount) throw new Error('the start page has no #app element');
+
+  let showNotice: ((notice: NoticeData) => void) | undefined;
+  const pending: NoticeData[] = [];
+  const bindNotices = (show: (notice: NoticeData) => void) => {
+    showNotice = show;
+    for (const notice of pending.splice(0)) show(notice);
+  };
+  const notify = (notice: NoticeData) => (showNotice ? showNotice(notice) : pending.push(notice));
+
+  const draw = (core: CoreState) => render(<Shell lang={lang} core={core} bindNotices={bindNotices} />, mount);
+  draw({ status: 'loading' });
+  requestAnimationFrame(() => void retireSplash());
+
+  const coreLoaded: Promise<Core | Error> = loadCore().then(
+    (core) => {
+      draw({ status: 'ready', core });
+      return core;
+    },
+    (error: unknown) => {
+      const failure = error instanceof Error ? error : new Error(String(error));
+      draw({ status: 'failed', error: failure.message });
+      return failure;
+    },
+  );
+
+  if (import.meta.env.PROD) {
+    registerOfflineCache((activate) => {
+      notify({ text: t.updateReady, action: { label: t.updateNow, run: activate } });
+    }).catch(() => {
+      // Without the cache the app still works online; nothing to tell the user.
+    });
+  }
+
+  const mode = selfTestMode(location.search);
+  if (mode) {
+    void coreLoaded
+      .then((core) => runSelfTest(mode, core, __APP_VERSION__))
+      .then((result) => reportSelfTest(result))
+      .catch((error: unknown) =>
+        reportSelfTest({
+          ok: false,
+          mode,
+          host: hasHost(),
+          checks: { run: { ok: false, detail: error instanceof Error ? error.message : String(error) } },
+        }),
+      );
+  }
+}
+
+start();

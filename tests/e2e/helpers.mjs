@@ -1,0 +1,37 @@
+// Shared by the end-to-end tests: the built app served under the policy, and Chromium.
+import { existsSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchContext } from '../../scripts/chromium.mjs';
+import { createAppServer, listen } from '../../scripts/serve.mjs';
+
+export const rootDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const distDir = join(rootDir, 'dist');
+
+export async function serveApp(root = distDir) {
+  if (!existsSync(join(root, 'index.html'))) {
+    throw new Error(`${root}/index.html is missing: run "npm run build" before the end-to-end tests`);
+  }
+  const server = createAppServer({ root });
+  const port = await listen(server, 0);
+  return {
+    url: `http://127.0.0.1:${port}`,
+    close: () =>
+      new Promise((done) => {
+        server.closeAllConnections?.();
+        server.close(() => done());
+      }),
+  };
+}
+
+/** A fresh browser profile per call, so service workers and storage never leak between tests. */
+export async function openBrowser(options = {}) {
+  const browser = await launchContext(options);
+  const page = browser.context.pages()[0] ?? (await browser.context.newPage());
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  return { ...browser, page, errors };
+}
+
+export const DARK_BG = 'rgb(20, 23, 28)';
+export const LIGHT_BG = 'rgb(255, 255, 255)';
