@@ -20,10 +20,11 @@ std::string trimmed(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-// The line's text without a trailing brace group.
-std::string lineLabel(const std::string& source) {
+// The line's text without its trailing restriction. Only a line that has a
+// restriction loses its last brace group: y = {x < 0: -1, 1} keeps its cases.
+std::string lineLabel(const std::string& source, bool restricted) {
   std::string t = trimmed(source);
-  if (!t.empty() && t.back() == '}') {
+  if (restricted && !t.empty() && t.back() == '}') {
     int level = 0;
     for (size_t i = t.size(); i-- > 0;) {
       if (t[i] == '}') ++level;
@@ -238,7 +239,7 @@ struct GraphableBuilder {
     const Statement& s = *e.stmt;
     Graphable g;
     g.id = id;
-    g.label = lineLabel(e.source);
+    g.label = lineLabel(e.source, s.restrict && !s.restrict->empty());
     bool isDefine = s.kind == StatementKind::Define;
     NodePtr expr = s.kind == StatementKind::Expr ? s.expr : isDefine && !s.params ? s.body : nullptr;
     auto valueIs = [&](ValueKind k) {

@@ -898,8 +898,17 @@ bool Worksheet::isFreePoint(const Statement& d) const {
 
 std::string Worksheet::rewriteText(const std::string& oldText, const std::string& newText, bool keepBraces) const {
   std::string out = (startsWithLet(oldText) ? "let " : "") + newText;
-  if (keepBraces)
-    if (auto braces = trailingBraces(oldText)) out += " " + *braces;
+  if (keepBraces) {
+    // Only a restriction is carried over, never the cases of a piecewise body.
+    bool restricted = false;
+    try {
+      Statement st = parseStatement(oldText);
+      restricted = st.restrict && !st.restrict->empty();
+    } catch (const MathError&) {
+    }
+    if (restricted)
+      if (auto braces = trailingBraces(oldText)) out += " " + *braces;
+  }
   return out;
 }
 

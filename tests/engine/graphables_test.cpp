@@ -39,6 +39,12 @@ TEST(Graphables, ExplicitCurvesWithSidesAndMasks) {
   EXPECT_EQ(s.find("4")->op, "<");  // mirrored: y < 2
 }
 
+TEST(Graphables, LabelsDropOnlyARestriction) {
+  Sheet s({"y = {x < -1: 3, 4}", "y = x^2 {x > 0}"});
+  EXPECT_EQ(s.find("1")->label, "y = {x < -1: 3, 4}");
+  EXPECT_EQ(s.find("2")->label, "y = x^2");
+}
+
 TEST(Graphables, NotEqualIsAGraphIssue) {
   Sheet s({"x^2 + y^2 != 1"});
   EXPECT_EQ(s.find("1"), nullptr);

@@ -1,0 +1,123 @@
+// Typed access to the core's scene builder. The core's module is passed in as it
+// is loaded (the raw Emscripten module object); this file only names the
+// bindings it uses and takes care that every core-side scene is released.
+import { decodeScene, type SceneData, type SceneMeta } from '../export/scene-types';
+import type { FigureTheme } from '../export/paint';
+import type { Viewport } from './viewport';
+
+/** The core's Scene object (embind class). */
+export interface CoreScene {
+  meta(): string;
+  floats(): Float64Array;
+  svg(themeJson: string, extra: string): string;
+  /** Line id of the curve within `tol` px of (px, py), or "". */
+  curveAt(px: number, py: number, tol: number): string;
+  delete(): void;
+}
+
+/** The core's Worksheet object; only passed through here. */
+export interface CoreWorksheet {
+  delete(): void;
+}
+
+export interface SceneModule {
+  buildScene(
+    worksheet: CoreWorksheet,
+    cx: number,
+    cy: number,
+    scale: number,
+    width: number,
+    height: number,
+    optionsJson: string,
+  ): CoreScene;
+  domainImage(scene: CoreScene): Uint8Array | null;
+}
+
+export interface GraphLook {
+  color?: string;
+  slot?: number;
+  dash?: 'solid' | 'dashed' | 'dotted';
+  width?: number;
+  /** Fill opacity 0..1. */
+  fill?: number;
+}
+
+/** Scene options as the core reads them; anything left out keeps the core's default. */
+export interface SceneOptions {
+  style?: 'screen' | 'exam';
+  examTicks?: 'integers' | 'none';
+  curveLabels?: boolean;
+  axes?: boolean;
+  grid?: 'cartesian' | 'polar' | 'none';
+  piTicks?: boolean;
+  pointLabels?: boolean;
+  /** Sampling step in pixels (0.1 to 10). */
+  sampleStep?: number;
+  /** Colour slot by line id. */
+  series?: Record<string, number>;
+  looks?: Record<string, GraphLook>;
+  /** Exam guide texts by key (line id + ":x" / ":y"); null hides the guide. */
+  guideText?: Record<string, string | null>;
+}
+
+/** Checks that a loaded core module carries the scene bindings and gives it its type. */
+export function sceneModule(module: unknown): SceneModule {
+  const m = module as Partial<Record<keyof SceneModule, unknown>> | null;
+  if (!m || typeof m.buildScene !== 'function' || typeof m.domainImage !== 'function') {
+    throw new Error('The math engine was built without the graph scene functions.');
+  }
+  return module as SceneModule;
+}
+
+/** A scene built by the core: the decoded data plus the core-side queries on it. */
+export class BuiltScene {
+  readonly data: SceneData;
+  private handle: CoreScene | null;
+
+  constructor(handle: CoreScene, data: SceneData) {
+    this.handle = handle;
+    this.data = data;
+  }
+
+  private live(): CoreScene {
+    if (!this.handle) throw new Error('The scene was already released.');
+    return this.handle;
+  }
+
+  /** SVG text of the scene in `theme`; `extra` markup goes after the background. */
+  svg(theme: FigureTheme, extra = ''): string {
+    return this.live().svg(JSON.stringify(theme), extra);
+  }
+
+  /** Line id of the curve under pixel (px, py) within `tol` px, or null. A released scene hits nothing. */
+  curveAt(px: number, py: number, tol: number): string | null {
+    if (!this.handle) return null;
+    return this.handle.curveAt(px, py, tol) || null;
+  }
+
+  get released(): boolean {
+    return this.handle === null;
+  }
+
+  /** Frees the core's copy. The decoded data stays usable (it owns its own arrays). */
+  release(): void {
+    if (!this.handle) return;
+    const h = this.handle;
+    this.handle = null;
+    h.delete();
+  }
+}
+
+/** Builds the scene of `worksheet`'s graphables in `view` and decodes it. */
+export function buildScene(module: SceneModule, worksheet: CoreWorksheet, view: Viewport, options: SceneOptions = {}): BuiltScene {
+  const handle = module.buildScene(worksheet, view.cx, view.cy, view.scale, view.width, view.height, JSON.stringify(options));
+  try {
+    const meta = JSON.parse(handle.meta()) as SceneMeta;
+    // The raster is copied out only for the scenes that have one.
+    const image = meta.image ? module.domainImage(handle) : null;
+    return new BuiltScene(handle, decodeScene(meta, handle.floats(), image));
+  } catch (error) {
+    handle.delete();
+    throw error;
+  }
+}
