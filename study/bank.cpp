@@ -258,6 +258,18 @@ Json practiceProblemJson(const PracticeProblem& p) {
   return j;
 }
 
+bool parsePracticeSeed(const std::string& text, int64_t& out) {
+  if (text.empty() || text.size() > 10) return false;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v > 2147483647) return false;
+  out = v;
+  return true;
+}
+
 Json practiceVerdictJson(const PracticeVerdict& v) {
   Json j = Json::object();
   j.set("correct", v.correct);

@@ -74,6 +74,9 @@ PracticeProblem drawProblem(const std::string& topic, const UniformSource& unifo
 // Up to 30 problems in four sections; `elective` is calc2 or stats.
 std::vector<PracticeProblem> buildMockExam(const std::string& elective, const UniformSource& uniform);
 
+// A seed written in decimal digits, from 0 to 2^31 − 1.
+bool parsePracticeSeed(const std::string& text, int64_t& out);
+
 // The problem as JSON, trees written as calculator text.
 Json practiceProblemJson(const PracticeProblem& problem);
 Json practiceVerdictJson(const PracticeVerdict& verdict);

@@ -975,7 +975,7 @@ ExamFields examExpLogLimit(PracticeRandom& rnd) {
   S bottom = "\\ln(1 + " + lx + ")";
   S lim = "\\lim_{x \\to 0} \\frac{" + top + "}{" + bottom + "}";
   S split = M("\\frac{" + top + "}{" + bottom + "} = \\frac{" + top + "}{" + ex + "} \\times \\frac{" + lx + "}{" +
-              bottom + "} \\times " + n(v));
+              bottom + "}" + (v == 1 ? S() : " \\times " + n(v)));
   return exam(v, "Find " + M(lim) + ".", M(lim) + "의 값은?",
               {"Write " + split + ".", "Both fractions tend to 1, so the limit is " + M(n(v)) + "."},
               {split + "로 나타내면", "두 분수의 극한값이 모두 1이므로 구하는 극한값은 " + M(n(v))});
