@@ -1,0 +1,832 @@
+#include "engine/evaluator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "engine/builtins.h"
+#include "engine/lexer.h"
+#include "engine/matrix.h"
+#include "engine/numeric.h"
+
+namespace vellumo {
+
+namespace {
+
+const char* const kSymbolicOps[] = {"diff",   "integrate", "limit", "taylor", "factor",
+                                    "expand", "simplify",  "apart", "solve",  "eigenvals"};
+const char* const kSpecialForms[] = {"seq", "iterate", "cobweb", "slopefield", "vectorfield",
+                                     "piecewise", "if", "and", "or"};
+const char* const kConstants[] = {"pi", "tau", "e", "i", "inf"};
+
+template <size_t N>
+bool among(const char* const (&names)[N], const std::string& s) {
+  for (const char* n : names) {
+    if (s == n) return true;
+  }
+  return false;
+}
+
+// Nested evaluation across every evaluator on this thread: worksheet lookups
+// evaluate other lines from inside an evaluation, so one shared count bounds
+// the whole stack.
+thread_local int tDepth = 0;
+
+class DepthGuard {
+ public:
+  DepthGuard() {
+    if (++tDepth > Evaluator::kMaxDepth) {
+      --tDepth;
+      throw MathError("This calculation is nested too deeply");
+    }
+  }
+  ~DepthGuard() { --tDepth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+// An environment that answers some names with fixed values and everything
+// else (and every function) from its parent.
+class BoundEnv : public Env {
+ public:
+  explicit BoundEnv(const Env& parent) : parent_(parent) {}
+  void bind(const std::string& name, Value v) {
+    for (auto& [n, val] : bound_) {
+      if (n == name) {
+        val = std::move(v);
+        return;
+      }
+    }
+    bound_.emplace_back(name, std::move(v));
+  }
+  std::optional<Value> value(const std::string& name) const override {
+    for (const auto& [n, val] : bound_) {
+      if (n == name) return val;
+    }
+    return parent_.value(name);
+  }
+  std::optional<UserFunction> func(const std::string& name) const override { return parent_.func(name); }
+
+ private:
+  const Env& parent_;
+  std::vector<std::pair<std::string, Value>> bound_;
+};
+
+class EmptyEnv : public Env {
+ public:
+  std::optional<Value> value(const std::string&) const override { return std::nullopt; }
+  std::optional<UserFunction> func(const std::string&) const override { return std::nullopt; }
+};
+
+std::string intText(long long n) { return std::to_string(n); }
+
+std::string sizeOf(int r, int c) { return intText(r) + "\xC3\x97" + intText(c); }  // "2×3"
+
+bool isShapeFitPoints(const Value& v) {
+  return v.kind == ValueKind::Shape || v.kind == ValueKind::Fit || v.kind == ValueKind::Points;
+}
+
+Complex combine(const std::string& op, const Complex& a, const Complex& b,
+                const std::function<Complex(const Complex&, const Complex&)>& power) {
+  switch (op.empty() ? '?' : op[0]) {
+    case '+': return a.add(b);
+    case '-': return a.sub(b);
+    case '*': return a.mul(b);
+    case '/': return a.div(b);
+    case '^': return power(a, b);
+    default: throw MathError("Unknown operator " + op);
+  }
+}
+
+bool isWhole(const Complex& z) { return z.im == 0 && std::isfinite(z.re) && std::floor(z.re) == z.re; }
+
+std::optional<int> logNBase(const std::string& name) {
+  if (name.size() <= 4 || name.compare(0, 4, "log_") != 0) return std::nullopt;
+  for (size_t k = 4; k < name.size(); ++k) {
+    if (name[k] < '0' || name[k] > '9') return std::nullopt;
+  }
+  return std::atoi(name.c_str() + 4);
+}
+
+bool isBuiltinTableName(const std::string& name) {
+  return findScalar(name) || findMatrix(name) || findShape(name) || findStatistic(name);
+}
+
+Value constantValue(const std::string& name) {
+  if (name == "pi") return Value::real(kPi);
+  if (name == "tau") return Value::real(2 * kPi);
+  if (name == "e") return Value::real(std::exp(1.0));
+  if (name == "i") return Value::number(Complex::I);
+  return Value::real(INFINITY);  // inf
+}
+
+std::string primesText(int primes) { return std::string(static_cast<size_t>(primes), '\''); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- environments
+
+const Env& emptyEnv() {
+  static const EmptyEnv env;
+  return env;
+}
+
+MapEnv& MapEnv::set(const std::string& name, Value v) {
+  values_[name] = std::move(v);
+  return *this;
+}
+
+MapEnv& MapEnv::define(const std::string& name, std::vector<std::string> params, NodePtr body) {
+  funcs_[name] = UserFunction{std::move(params), std::move(body)};
+  return *this;
+}
+
+std::optional<Value> MapEnv::value(const std::string& name) const {
+  auto it = values_.find(name);
+  if (it != values_.end()) return it->second;
+  return parent_ ? parent_->value(name) : std::nullopt;
+}
+
+std::optional<UserFunction> MapEnv::func(const std::string& name) const {
+  auto it = funcs_.find(name);
+  if (it != funcs_.end()) return it->second;
+  return parent_ ? parent_->func(name) : std::nullopt;
+}
+
+bool isSymbolicOperation(const std::string& name) { return among(kSymbolicOps, name); }
+bool isSpecialForm(const std::string& name) { return among(kSpecialForms, name); }
+bool isConstantName(const std::string& name) { return among(kConstants, name); }
+
+// ---------------------------------------------------------------- free functions
+
+std::optional<std::vector<std::string>> splitName(const std::string& name,
+                                                  const std::function<bool(const std::string&)>& known) {
+  if (known(name)) return std::vector<std::string>{name};
+  // Cut into code points; each must be a single known letter.
+  std::vector<std::string> parts;
+  bool allLetters = true;
+  for (size_t k = 0; k < name.size();) {
+    unsigned char c = static_cast<unsigned char>(name[k]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (k + len > name.size()) len = name.size() - k;
+    char32_t cp = len == 1 ? c : static_cast<char32_t>(c & (0x7F >> len));
+    for (size_t j = 1; j < len; ++j) cp = (cp << 6) | (static_cast<unsigned char>(name[k + j]) & 0x3F);
+    allLetters = allLetters && isLetterChar(cp);
+    parts.push_back(name.substr(k, len));
+    k += len;
+  }
+  if (parts.size() < 2 || !allLetters) return std::nullopt;
+  for (const auto& p : parts) {
+    if (!known(p)) return std::nullopt;
+  }
+  return parts;
+}
+
+bool conditionHolds(const std::string& op, double x, double y) {
+  bool near = std::fabs(x - y) <= 1e-9 * std::max({1.0, std::fabs(x), std::fabs(y)});
+  if (op == "=") return near;
+  if (op == "!=") return !near;
+  if (op == "<") return x < y && !near;
+  if (op == ">") return x > y && !near;
+  if (op == "<=") return x < y || near;
+  if (op == ">=") return x > y || near;
+  return false;
+}
+
+namespace {
+
+bool numbersEqual(const Complex& a, const Complex& b) {
+  return a.sub(b).abs() <= 1e-12 * std::max({1.0, a.abs(), b.abs()});
+}
+
+}  // namespace
+
+bool valuesEqual(const Value& a, const Value& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case ValueKind::Bool: return a.b == b.b;
+    case ValueKind::Shape: return a.shape == b.shape;
+    case ValueKind::Fit: return a.fit == b.fit;
+    case ValueKind::Points: return a.pts == b.pts;
+    case ValueKind::Point: return std::fabs(a.x - b.x) <= 1e-12 && std::fabs(a.y - b.y) <= 1e-12;
+    case ValueKind::Num: return numbersEqual(a.z, b.z);
+    case ValueKind::List:
+      if (a.items.size() != b.items.size()) return false;
+      for (size_t k = 0; k < a.items.size(); ++k) {
+        if (!numbersEqual(a.items[k], b.items[k])) return false;
+      }
+      return true;
+    case ValueKind::Matrix:
+      if (a.rows != b.rows || a.cols != b.cols) return false;
+      for (size_t k = 0; k < a.data.size(); ++k) {
+        if (!numbersEqual(a.data[k], b.data[k])) return false;
+      }
+      return true;
+  }
+  return false;
+}
+
+bool compareValues(const std::string& op, const Value& a, const Value& b) {
+  if (op == "=") return valuesEqual(a, b);
+  if (op == "!=") return !valuesEqual(a, b);
+  if (!a.isNum() || !b.isNum()) {
+    throw MathError(op + " compares numbers, not " + typeWord(a.isNum() ? b : a));
+  }
+  if (a.z.im != 0 || b.z.im != 0) throw MathError("Complex numbers can't be compared with " + op);
+  double x = a.z.re, y = b.z.re;
+  if (op == "<") return x < y;
+  if (op == ">") return x > y;
+  if (op == "<=") return x <= y;
+  if (op == ">=") return x >= y;
+  throw MathError("Unknown comparison " + op);
+}
+
+Value negate(const Value& v) {
+  switch (v.kind) {
+    case ValueKind::Num: return Value::number(v.z.neg());
+    case ValueKind::List: {
+      std::vector<Complex> items;
+      items.reserve(v.items.size());
+      for (const auto& z : v.items) items.push_back(z.neg());
+      return Value::list(std::move(items));
+    }
+    case ValueKind::Matrix: {
+      std::vector<Complex> data;
+      data.reserve(v.data.size());
+      for (const auto& z : v.data) data.push_back(z.neg());
+      return Value::matrix(v.rows, v.cols, std::move(data));
+    }
+    case ValueKind::Point: return Value::point(0 - v.x, 0 - v.y);
+    case ValueKind::Bool: throw MathError("Can't negate true/false");
+    default: throw MathError("Can't negate " + typeWord(v));
+  }
+}
+
+Value arithmetic(const std::string& op, const Value& a, const Value& b,
+                 const std::function<Complex(const Complex&, const Complex&)>& power) {
+  if (a.kind == ValueKind::Bool || b.kind == ValueKind::Bool) {
+    throw MathError("Can't do arithmetic with true/false");
+  }
+  if (isShapeFitPoints(a) || isShapeFitPoints(b)) {
+    throw MathError("Can't do arithmetic with " + typeWord(isShapeFitPoints(a) ? a : b));
+  }
+  if (a.kind == ValueKind::Point || b.kind == ValueKind::Point) {
+    if (a.kind == ValueKind::Point && b.kind == ValueKind::Point && (op == "+" || op == "-")) {
+      return op == "+" ? Value::point(a.x + b.x, a.y + b.y) : Value::point(a.x - b.x, a.y - b.y);
+    }
+    if (a.kind == ValueKind::Point && b.isRealNumber() && (op == "*" || op == "/")) {
+      double t = b.z.re;
+      return op == "*" ? Value::point(a.x * t, a.y * t) : Value::point(a.x / t, a.y / t);
+    }
+    if (b.kind == ValueKind::Point && a.isRealNumber() && op == "*") {
+      return Value::point(a.z.re * b.x, a.z.re * b.y);
+    }
+    throw MathError("Points can be added, subtracted and scaled by a number, not combined with " + op +
+                    " like this");
+  }
+  if (a.isNum() && b.isNum()) return Value::number(combine(op, a.z, b.z, power));
+
+  if (a.isList() || b.isList()) {
+    if (a.isMatrix() && b.isList() && op == "*") {
+      Value column = Value::matrix(static_cast<int>(b.items.size()), 1, b.items);
+      Value product = matrixMultiply(a, column);
+      return Value::list(product.data);
+    }
+    if (a.isMatrix() || b.isMatrix()) throw MathError("Can't combine a matrix and a list with " + op);
+    if (a.isList() && b.isList()) {
+      if (a.items.size() != b.items.size()) {
+        throw MathError("Lists have different lengths (" + intText(static_cast<long long>(a.items.size())) +
+                        " and " + intText(static_cast<long long>(b.items.size())) + ")");
+      }
+      std::vector<Complex> items;
+      items.reserve(a.items.size());
+      for (size_t k = 0; k < a.items.size(); ++k) items.push_back(combine(op, a.items[k], b.items[k], power));
+      return Value::list(std::move(items));
+    }
+    if (a.isList()) {  // list with number
+      std::vector<Complex> items;
+      items.reserve(a.items.size());
+      for (const auto& z : a.items) items.push_back(combine(op, z, b.z, power));
+      return Value::list(std::move(items));
+    }
+    std::vector<Complex> items;  // number with list
+    items.reserve(b.items.size());
+    for (const auto& z : b.items) items.push_back(combine(op, a.z, z, power));
+    return Value::list(std::move(items));
+  }
+
+  if (a.isMatrix() && b.isMatrix()) {
+    if (op == "*") return matrixMultiply(a, b);
+    if (op == "+" || op == "-") {
+      if (a.rows != b.rows || a.cols != b.cols) {
+        throw MathError("Matrix sizes differ (" + sizeOf(a.rows, a.cols) + " and " + sizeOf(b.rows, b.cols) + ")");
+      }
+      std::vector<Complex> data;
+      data.reserve(a.data.size());
+      for (size_t k = 0; k < a.data.size(); ++k) {
+        data.push_back(op == "+" ? a.data[k].add(b.data[k]) : a.data[k].sub(b.data[k]));
+      }
+      return Value::matrix(a.rows, a.cols, std::move(data));
+    }
+    if (op == "/") throw MathError("Matrices can't be divided: use inv(B)");
+    throw MathError("Can't raise a matrix to a matrix");
+  }
+
+  if (a.isMatrix() && b.isNum()) {
+    if (op == "^") {
+      if (!isWhole(b.z)) throw MathError("A matrix power needs a whole number");
+      return matrixPower(a, b.z.re);
+    }
+    if (op == "*" || op == "/") {
+      std::vector<Complex> data;
+      data.reserve(a.data.size());
+      for (const auto& z : a.data) data.push_back(op == "*" ? z.mul(b.z) : z.div(b.z));
+      return Value::matrix(a.rows, a.cols, std::move(data));
+    }
+    if (op == "+") throw MathError("Can't add a number to a matrix");
+    throw MathError("Can't subtract a number from a matrix");
+  }
+
+  if (a.isNum() && b.isMatrix() && op == "*") {
+    std::vector<Complex> data;
+    data.reserve(b.data.size());
+    for (const auto& z : b.data) data.push_back(a.z.mul(z));
+    return Value::matrix(b.rows, b.cols, std::move(data));
+  }
+
+  throw MathError("Can't combine " + typeWord(a) + " and " + typeWord(b) + " with " + op);
+}
+
+// ---------------------------------------------------------------- evaluator
+
+Evaluator::Evaluator(Settings settings) : settings_(settings) {}
+
+Value evaluate(const NodePtr& node, const Env& env, const Settings& settings) {
+  Evaluator ev(settings);
+  return ev.eval(node, env);
+}
+
+void Evaluator::check(const Value& value, const std::string& what) const {
+  if (settings_.complex) return;
+  auto bad = [](const Complex& z) { return z.im != 0 && !z.isNaN(); };
+  bool fails = false;
+  switch (value.kind) {
+    case ValueKind::Num: fails = bad(value.z); break;
+    case ValueKind::List:
+      for (const auto& z : value.items) fails = fails || bad(z);
+      break;
+    case ValueKind::Matrix:
+      for (const auto& z : value.data) fails = fails || bad(z);
+      break;
+    default: break;
+  }
+  if (fails) throw MathError(what + " is not a real number (turn on complex mode to see it)");
+}
+
+Complex Evaluator::pow(const Complex& base, const Complex& exponent) const {
+  if (!settings_.complex && base.im == 0 && exponent.im == 0 && base.re < 0 &&
+      std::floor(exponent.re) != exponent.re) {
+    // Odd roots of negative reals stay real: (−8)^(1/3) = −2, (−8)^(2/3) = 4.
+    const double e = exponent.re;
+    for (int n = 3; n <= 99; n += 2) {
+      double m = std::round(e * n);
+      if (std::fabs(e * n - m) < 1e-9) {
+        double r = realPow(-base.re, e);
+        return Complex(std::fmod(m, 2.0) != 0 ? -r : r, 0);
+      }
+    }
+  }
+  return base.pow(exponent);
+}
+
+Value Evaluator::eval(const NodePtr& node, const Env& env) {
+  if (!node) throw MathError("Expression ends too early");
+  DepthGuard guard;
+  const Node& n = *node;
+  switch (n.type) {
+    case NodeType::Num:
+      return Value::number(Complex(n.value, 0), n.base ? std::optional<int>(n.base) : std::nullopt);
+    case NodeType::Ident: return ident(n.name, env);
+    case NodeType::List: {
+      std::vector<Value> values;
+      values.reserve(n.items.size());
+      for (const auto& item : n.items) values.push_back(eval(item, env));
+      return list(values);
+    }
+    case NodeType::Unary: return negate(eval(n.arg, env));
+    case NodeType::Abs: {
+      Value v = eval(n.arg, env);
+      if (v.isList()) {
+        double s = 0;
+        for (const auto& z : v.items) {
+          double m = z.abs();
+          s += m * m;
+        }
+        return Value::real(std::sqrt(s));
+      }
+      if (v.isMatrix()) throw MathError("|A| is ambiguous for a matrix: write det(A)");
+      if (v.isNum()) return Value::real(v.z.abs());
+      throw MathError("|\xE2\x80\xA6| works on numbers and lists, not " + typeWord(v));
+    }
+    case NodeType::Factorial: {
+      Value v = eval(n.arg, env);
+      auto fact = [](const Complex& z) {
+        if (z.im != 0) throw MathError("! needs a real number");
+        return Complex(factorialOf(z.re), 0);
+      };
+      if (v.isNum()) return Value::number(fact(v.z));
+      if (v.isList()) {
+        std::vector<Complex> items;
+        items.reserve(v.items.size());
+        for (const auto& z : v.items) items.push_back(fact(z));
+        return Value::list(std::move(items));
+      }
+      throw MathError("! works on numbers and lists, not " + typeWord(v));
+    }
+    case NodeType::Call: return call(n, env);
+    case NodeType::Rel: throw MathError("A comparison like x = 2 only works inside solve(\xE2\x80\xA6)");
+    case NodeType::Tuple: {
+      if (n.items.size() != 2) throw MathError("A point has two coordinates: (x, y)");
+      Value x = eval(n.items.at(0), env);
+      Value y = eval(n.items.at(1), env);
+      if (!x.isRealNumber() || !y.isRealNumber()) throw MathError("A point needs two real numbers: (x, y)");
+      return Value::point(x.z.re, y.z.re);
+    }
+    case NodeType::Binary: return evalBinary(n, env);
+  }
+  throw MathError("Unknown expression");
+}
+
+Value Evaluator::evalBinary(const Node& n, const Env& env) {
+  auto power = [this](const Complex& a, const Complex& b) { return pow(a, b); };
+  if (!n.left || !n.right) throw MathError("Expression ends too early");  // only hand-built trees
+  if (n.op == "^") {
+    const Node& l = *n.left;
+    // a(b)^2 with a value a means a·b², not (a·b)².
+    if (l.type == NodeType::Call && l.primes == 0 && l.args.size() == 1 && multiplies(l.name, env)) {
+      NodePtr rewritten = Node::binary("*", Node::ident(l.name), Node::binary("^", l.args[0], n.right));
+      return eval(rewritten, env);
+    }
+    // A^T is the transpose unless a line defines T.
+    if (n.right->type == NodeType::Ident && n.right->name == "T" && !env.value("T")) {
+      Value m = eval(n.left, env);
+      if (m.isMatrix()) return transpose(m);
+      if (m.isList()) return Value::matrix(static_cast<int>(m.items.size()), 1, m.items);
+      throw MathError("^T needs a matrix, not " + typeWord(m));
+    }
+    Value a = eval(n.left, env);
+    Value b = eval(n.right, env);
+    Value r = arithmetic("^", a, b, power);
+    check(r, "This power");
+    return r;
+  }
+  // A left-leaning chain such as 1+2+…+n is folded in a loop, so its length
+  // does not count as nesting.
+  std::vector<const Node*> chain{&n};
+  while (true) {
+    const Node& l = *chain.back()->left;
+    if (l.type == NodeType::Binary && l.op != "^" && l.left && l.right) {
+      chain.push_back(&l);
+    } else {
+      break;
+    }
+  }
+  Value acc = eval(chain.back()->left, env);
+  for (size_t k = chain.size(); k-- > 0;) {
+    Value right = eval(chain[k]->right, env);
+    acc = arithmetic(chain[k]->op, acc, right, power);
+  }
+  return acc;
+}
+
+Value Evaluator::list(const std::vector<Value>& values) const {
+  if (values.empty()) return Value::list({});
+  bool allNum = true, allList = true;
+  for (const auto& v : values) {
+    allNum = allNum && v.isNum();
+    allList = allList && v.isList();
+  }
+  if (allNum) {
+    std::vector<Complex> items;
+    items.reserve(values.size());
+    for (const auto& v : values) items.push_back(v.z);
+    return Value::list(std::move(items));
+  }
+  if (allList) {
+    size_t cols = values[0].items.size();
+    std::vector<Complex> data;
+    for (const auto& v : values) {
+      if (cols == 0 || v.items.size() != cols) {
+        throw MathError("Every row of a matrix needs the same number of entries");
+      }
+      data.insert(data.end(), v.items.begin(), v.items.end());
+    }
+    return Value::matrix(static_cast<int>(values.size()), static_cast<int>(cols), std::move(data));
+  }
+  throw MathError("A list holds numbers; a matrix holds rows like [[1, 2], [3, 4]]");
+}
+
+Value Evaluator::single(const std::string& name, const Env& env) const {
+  if (auto v = env.value(name)) return *v;
+  if (name == "i" && !settings_.complex) throw MathError("i is only available in complex mode");
+  if (isConstantName(name)) return constantValue(name);
+  throw MathError(name + " is not defined.");
+}
+
+Value Evaluator::ident(const std::string& name, const Env& env) {
+  // A name that is known as a whole is its own single part: one lookup.
+  if (auto v = env.value(name)) return std::move(*v);
+  if (isConstantName(name)) return single(name, env);
+  auto known = [&env](const std::string& n) { return isConstantName(n) || env.value(n).has_value(); };
+  auto parts = splitName(name, known);
+  if (!parts) {
+    if (env.func(name) || isBuiltinTableName(name)) {
+      throw MathError(name + " is a function: write " + name + "(x)");
+    }
+    for (const auto& prefix : scalarNames()) {
+      if (prefix.size() < name.size() && name.compare(0, prefix.size(), prefix) == 0) {
+        throw MathError(name + " is not defined. Did you mean " + prefix + "(" + name.substr(prefix.size()) + ")?");
+      }
+    }
+    throw MathError(name + " is not defined.");
+  }
+  auto power = [this](const Complex& a, const Complex& b) { return pow(a, b); };
+  Value acc = single((*parts)[0], env);
+  for (size_t k = 1; k < parts->size(); ++k) acc = arithmetic("*", acc, single((*parts)[k], env), power);
+  return acc;
+}
+
+bool Evaluator::multiplies(const std::string& name, const Env& env) const {
+  if (env.func(name) || isBuiltinTableName(name) || logNBase(name) || isSpecialForm(name) ||
+      isSymbolicOperation(name)) {
+    return false;
+  }
+  auto v = env.value(name);
+  if (v && v->kind == ValueKind::Fit) return false;
+  auto known = [&env](const std::string& n) { return isConstantName(n) || env.value(n).has_value(); };
+  return splitName(name, known).has_value();
+}
+
+void Evaluator::checkArity(const std::string& name, int min, int max, int count) {
+  if (count >= min && count <= max) return;
+  std::string n;
+  if (min == max) {
+    n = intText(min);
+  } else if (max == kUnbounded) {
+    n = "at least " + intText(min);
+  } else {
+    n = intText(min) + "\xE2\x80\x93" + intText(max);  // en dash
+  }
+  bool one = min == 1 && max == 1;
+  throw MathError(name + " takes " + n + " argument" + (one ? "" : "s") + ", got " + intText(count));
+}
+
+Value Evaluator::applyScalar(const std::string& name, const std::vector<Value>& args,
+                             const std::function<Complex(const std::vector<Complex>&, const Settings&)>& f) const {
+  size_t length = 0;
+  bool anyList = false;
+  for (const auto& a : args) {
+    if (!a.isNum() && !a.isList()) throw MathError(name + " works on numbers and lists, not " + typeWord(a));
+    if (a.isList()) {
+      if (anyList && a.items.size() != length) throw MathError(name + ": lists have different lengths");
+      anyList = true;
+      length = a.items.size();
+    }
+  }
+  std::vector<Complex> zs(args.size());
+  if (!anyList) {
+    for (size_t k = 0; k < args.size(); ++k) zs[k] = args[k].z;
+    return Value::number(f(zs, settings_));
+  }
+  std::vector<Complex> out;
+  out.reserve(length);
+  for (size_t j = 0; j < length; ++j) {
+    for (size_t k = 0; k < args.size(); ++k) zs[k] = args[k].isList() ? args[k].items[j] : args[k].z;
+    out.push_back(f(zs, settings_));
+  }
+  return Value::list(std::move(out));
+}
+
+Value Evaluator::callUser(const std::string& name, const UserFunction& fn, const std::vector<NodePtr>& args,
+                          const Env& env) {
+  if (args.size() != fn.params.size()) {
+    size_t n = fn.params.size();
+    throw MathError(name + " takes " + intText(static_cast<long long>(n)) + " argument" + (n == 1 ? "" : "s") +
+                    ", got " + intText(static_cast<long long>(args.size())));
+  }
+  BoundEnv inner(env);
+  std::vector<Value> values;
+  values.reserve(args.size());
+  for (const auto& a : args) values.push_back(eval(a, env));
+  for (size_t k = 0; k < values.size(); ++k) inner.bind(fn.params[k], std::move(values[k]));
+  return eval(fn.body, inner);
+}
+
+Value Evaluator::call(const Node& node, const Env& env) {
+  const std::string& name = node.name;
+  const auto& args = node.args;
+  const int count = static_cast<int>(args.size());
+
+  if (node.primes > 0 || isSymbolicOperation(name)) {
+    throw MathError(name + primesText(node.primes) + " needs the symbolic engine");
+  }
+  if (auto fn = env.func(name)) return callUser(name, *fn, args, env);
+  if (name == "piecewise" || name == "if") return piecewise(args, env);
+  if (name == "and" || name == "or") {
+    throw MathError(name + " joins conditions inside cases, like {x > 0 and x < 2: 1, 0}");
+  }
+  if (name == "seq") return seq(args, env);
+  if (name == "iterate" || name == "cobweb") return iterate(name, args, env);
+  if (name == "slopefield" || name == "vectorfield") {
+    throw MathError(name + " is drawn on the graph and has no value of its own");
+  }
+  if (auto base = logNBase(name)) {
+    if (count != 1) throw MathError(name + " takes 1 argument");
+    Value v = eval(args[0], env);
+    const Complex lnN(std::log(static_cast<double>(*base)), 0);
+    Value r;
+    if (v.isNum()) {
+      r = Value::number(v.z.log().div(lnN));
+    } else if (v.isList()) {
+      std::vector<Complex> items;
+      items.reserve(v.items.size());
+      for (const auto& z : v.items) items.push_back(z.log().div(lnN));
+      r = Value::list(std::move(items));
+    } else {
+      throw MathError(name + " works on numbers and lists, not " + typeWord(v));
+    }
+    check(r, name);
+    return r;
+  }
+  const std::string what = name + (count > 1 ? "(\xE2\x80\xA6, \xE2\x80\xA6)" : "(\xE2\x80\xA6)");
+  const ValueEntry* entry = findMatrix(name);
+  if (!entry) entry = findShape(name);
+  if (!entry) entry = findStatistic(name);
+  if (entry) {
+    checkArity(name, entry->minArgs, entry->maxArgs, count);
+    std::vector<Value> values;
+    values.reserve(args.size());
+    for (const auto& a : args) values.push_back(eval(a, env));
+    Value r = entry->fn(values, settings_);
+    check(r, what);
+    return r;
+  }
+  if (const ScalarEntry* scalar = findScalar(name)) {
+    std::vector<Value> values;
+    values.reserve(args.size());
+    for (const auto& a : args) values.push_back(eval(a, env));
+    if (scalar->maxArgs == kUnbounded && values.size() == 1 && values[0].isList()) {
+      std::vector<Value> spread;
+      spread.reserve(values[0].items.size());
+      for (const auto& z : values[0].items) spread.push_back(Value::number(z));
+      values = std::move(spread);
+    }
+    checkArity(name, scalar->minArgs, scalar->maxArgs, static_cast<int>(values.size()));
+    Value r = applyScalar(name, values, scalar->fn);
+    check(r, what);
+    return r;
+  }
+  auto own = env.value(name);
+  if (own && own->kind == ValueKind::Fit) {
+    if (count != 1) throw MathError(name + " takes 1 argument");
+    Value v = eval(args[0], env);
+    auto at = [&](const Complex& z) {
+      if (z.im != 0) throw MathError(name + " needs a real number");
+      return Complex(applyFit(own->fit, z.re), 0);
+    };
+    if (v.isNum()) return Value::number(at(v.z));
+    if (v.isList()) {
+      std::vector<Complex> items;
+      items.reserve(v.items.size());
+      for (const auto& z : v.items) items.push_back(at(z));
+      return Value::list(std::move(items));
+    }
+    throw MathError(name + " works on numbers and lists, not " + typeWord(v));
+  }
+  auto known = [&env](const std::string& n) { return isConstantName(n) || env.value(n).has_value(); };
+  if (count == 1 && splitName(name, known)) {
+    // Implicit multiplication written like a call: a(b + 1), 2x(x + 1).
+    Value left = ident(name, env);
+    Value right = eval(args[0], env);
+    return arithmetic("*", left, right, [this](const Complex& a, const Complex& b) { return pow(a, b); });
+  }
+  throw MathError(name + " is not defined");
+}
+
+Value Evaluator::piecewise(const std::vector<NodePtr>& args, const Env& env) {
+  size_t pairs = args.size() / 2;
+  for (size_t k = 0; k < pairs; ++k) {
+    if (holds(args[2 * k], env)) return eval(args[2 * k + 1], env);
+  }
+  if (args.size() % 2 == 1) return eval(args.back(), env);
+  throw MathError("No case covers this value");
+}
+
+bool Evaluator::holds(const NodePtr& condition, const Env& env) {
+  DepthGuard guard;
+  const Node& c = *condition;
+  if (c.type == NodeType::Call && (c.name == "and" || c.name == "or") && c.primes == 0) {
+    bool isAnd = c.name == "and";
+    for (const auto& a : c.args) {
+      bool h = holds(a, env);
+      if (isAnd && !h) return false;
+      if (!isAnd && h) return true;
+    }
+    return isAnd;
+  }
+  if (c.type == NodeType::Rel) {
+    Value l = eval(c.left, env);
+    Value r = eval(c.right, env);
+    if (!l.isRealNumber() || !r.isRealNumber()) throw MathError("A condition compares real numbers");
+    return conditionHolds(c.op, l.z.re, r.z.re);
+  }
+  throw MathError("A case needs a condition, like x < 0");
+}
+
+double Evaluator::realArg(const NodePtr& node, const Env& env, const std::string& what) {
+  Value v = eval(node, env);
+  if (!v.isRealNumber()) throw MathError(what + " needs a real number there");
+  return v.z.re;
+}
+
+Value Evaluator::seq(const std::vector<NodePtr>& args, const Env& env) {
+  if (args.size() < 4 || args.size() > 5 || !args[1] || args[1]->type != NodeType::Ident || !args[0]) {
+    throw MathError("Write seq(expression, n, from, to), like seq(n^2, n, 1, 10)");
+  }
+  const std::string& var = args[1]->name;
+  double from = realArg(args[2], env, "seq");
+  double to = realArg(args[3], env, "seq");
+  double step = args.size() == 5 ? realArg(args[4], env, "seq") : 1.0;
+  double span = to - from;
+  if (step == 0 || (span > 0 && step < 0) || (span < 0 && step > 0)) {
+    throw MathError("seq: the step must head from the start towards the end");
+  }
+  double count = std::floor(span / step + 1e-9) + 1;
+  if (count > 10000) throw MathError("seq makes at most 10000 terms");
+  std::vector<Complex> terms;
+  if (!(count >= 1)) return Value::list(std::move(terms));  // NaN bounds give no terms
+  const int n = static_cast<int>(count);
+  terms.reserve(static_cast<size_t>(n));
+  BoundEnv inner(env);
+  for (int k = 0; k < n; ++k) {
+    inner.bind(var, Value::real(from + k * step));
+    Value t = eval(args[0], inner);
+    if (!t.isNum()) throw MathError("seq: each term must be a number");
+    terms.push_back(t.z);
+  }
+  return Value::list(std::move(terms));
+}
+
+std::string Evaluator::functionArg(const std::string& name, const NodePtr& f, const Env& env) const {
+  if (!f || f->type != NodeType::Ident) {
+    throw MathError(name + " needs the name of a function of one variable, like f");
+  }
+  const std::string& fname = f->name;
+  if (auto fn = env.func(fname)) {
+    if (fn->params.size() == 1) return fname;
+  } else if (findScalar(fname)) {
+    return fname;
+  } else if (auto v = env.value(fname); v && v->kind == ValueKind::Fit) {
+    return fname;
+  }
+  throw MathError(name + " needs the name of a function of one variable; " + fname + " isn't one");
+}
+
+Value Evaluator::applyOne(const std::string& fname, const Complex& x, const Env& env) {
+  Value arg = Value::number(x);
+  Value r;
+  if (auto fn = env.func(fname)) {
+    BoundEnv inner(env);
+    inner.bind(fn->params[0], arg);
+    r = eval(fn->body, inner);
+  } else if (const ScalarEntry* scalar = findScalar(fname)) {
+    checkArity(fname, scalar->minArgs, scalar->maxArgs, 1);
+    r = applyScalar(fname, {arg}, scalar->fn);
+  } else if (auto v = env.value(fname); v && v->kind == ValueKind::Fit) {
+    r = Value::real(x.im == 0 ? applyFit(v->fit, x.re) : NAN);
+  }
+  return r;
+}
+
+Value Evaluator::iterate(const std::string& name, const std::vector<NodePtr>& args, const Env& env) {
+  if (args.size() != 3) throw MathError("Write " + name + "(f, start, steps), like " + name + "(f, 0.5, 20)");
+  std::string fname = functionArg(name, args[0], env);
+  double start = realArg(args[1], env, name);
+  double steps = realArg(args[2], env, name);
+  if (!(steps >= 0 && steps <= 10000 && std::floor(steps) == steps)) {
+    throw MathError(name + ": the number of steps must be a whole number from 0 to 10000");
+  }
+  std::vector<Complex> xs;
+  xs.reserve(static_cast<size_t>(steps) + 1);
+  Complex x(start, 0);
+  xs.push_back(x);
+  for (int k = 0; k < static_cast<int>(steps); ++k) {
+    Value r = applyOne(fname, x, env);
+    x = r.isRealNumber() ? r.z : Complex(NAN, 0);
+    xs.push_back(x);
+  }
+  return Value::list(std::move(xs));
+}
+
+}  // namespace vellumo
