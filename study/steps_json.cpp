@@ -1,5 +1,6 @@
 #include "study/steps_json.h"
 
+#include "engine/json.h"
 #include "engine/printer.h"
 
 namespace vellumo {
@@ -22,29 +23,6 @@ void derivative(std::string& out, const DerivativeStep& s) {
 }
 
 }  // namespace
-
-std::string jsonQuote(const std::string& text) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
 
 std::string derivativeStepJson(const DerivativeStep& step) {
   std::string out;

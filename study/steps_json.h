@@ -3,12 +3,10 @@
 // command line and the WebAssembly surface.
 #include <string>
 
+#include "engine/json.h"
 #include "study/steps.h"
 
 namespace vellumo {
-
-// A JSON string literal, quotes included; UTF-8 passes through unchanged.
-std::string jsonQuote(const std::string& text);
 
 // {"expr", "rule", "result", "factor"?, "inner"?, "fn"?, "sub": [...]}
 std::string derivativeStepJson(const DerivativeStep& step);
