@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "cli/command.h"
+#include "engine/json.h"
 #include "geometry/board.h"
-#include "geometry/json.h"
 #include "geometry/labels.h"
 #include "geometry/render.h"
 #include "geometry/shape_json.h"
@@ -84,7 +84,7 @@ int runGeometry(const std::vector<std::string>& args, Io& io) {
     io.err << "vellumo geometry: " << error << "\n";
     return 1;
   }
-  auto doc = json::parse(text, &error);
+  auto doc = parseJsonStrict(text, &error);
   if (!doc) {
     io.err << "vellumo geometry: not valid JSON: " << error << "\n";
     return 1;
@@ -100,13 +100,13 @@ int runGeometry(const std::vector<std::string>& args, Io& io) {
   GeoShapes shapes = evaluateConstruction(board.objects);
   LabelLayer layer = buildLabelLayer(board.objects, shapes, board.defaults);
   if (format == "json") {
-    json::Json out = json::Json::object();
+    Json out = Json::object();
     out.set("shapes", geoShapesJson(board.objects, shapes));
     out.set("labels", labelLayerJson(layer));
-    json::Json graph = json::Json::array();
+    Json graph = Json::array();
     for (const auto& line : describeForGraph(board.objects)) graph.push(line);
     out.set("graph", std::move(graph));
-    io.out << json::writePretty(out) << "\n";
+    io.out << geoJsonTextPretty(out) << "\n";
     return 0;
   }
   GeoExportOptions options;

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "cli/command.h"
-#include "geometry/json.h"
+#include "engine/json.h"
 #include "geometry/shape_json.h"
 #include "geometry/stroke.h"
 
@@ -20,7 +20,7 @@ int runRecogniseStroke(const std::vector<std::string>& args, Io& io) {
     io.err << "vellumo recognise-stroke: " << error << "\n";
     return 1;
   }
-  auto doc = json::parse(text, &error);
+  auto doc = parseJsonStrict(text, &error);
   if (!doc) {
     io.err << "vellumo recognise-stroke: not valid JSON: " << error << "\n";
     return 1;
@@ -35,7 +35,7 @@ int runRecogniseStroke(const std::vector<std::string>& args, Io& io) {
     io.err << "That stroke didn’t read as a line, circle or polygon. Try again a little more carefully.\n";
     return 1;
   }
-  io.out << json::write(strokeShapeJson(*shape)) << "\n";
+  io.out << geoJsonText(strokeShapeJson(*shape)) << "\n";
   return 0;
 }
 

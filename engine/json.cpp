@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <unordered_map>
 
 #include "engine/shortest.h"
 
@@ -23,6 +25,24 @@ const Json* Json::get(const std::string& key) const {
   for (const auto& [k, v] : *object_)
     if (k == key) return &v;
   return nullptr;
+}
+
+std::optional<double> Json::numberAt(const std::string& key) const {
+  const Json* v = get(key);
+  if (!v || !v->isNumber() || !std::isfinite(v->asNumber())) return std::nullopt;
+  return v->asNumber();
+}
+
+std::optional<bool> Json::boolAt(const std::string& key) const {
+  const Json* v = get(key);
+  if (!v || !v->isBool()) return std::nullopt;
+  return v->asBool();
+}
+
+std::optional<std::string> Json::stringAt(const std::string& key) const {
+  const Json* v = get(key);
+  if (!v || !v->isString()) return std::nullopt;
+  return v->asString();
 }
 
 Json& Json::set(const std::string& key, Json value) {
@@ -70,13 +90,20 @@ std::string jsonQuote(std::string_view s) {
 
 namespace {
 
-void dumpTo(const Json& j, std::string& out) {
+using NumberText = std::string (*)(double);
+
+void dumpTo(const Json& j, std::string& out, int indent, int level, NumberText numberText) {
+  auto newline = [&](int lv) {
+    if (indent <= 0) return;
+    out += '\n';
+    out.append(static_cast<size_t>(indent) * static_cast<size_t>(lv), ' ');
+  };
   switch (j.type()) {
     case Json::Type::Null: out += "null"; break;
     case Json::Type::Bool: out += j.asBool() ? "true" : "false"; break;
     case Json::Type::Number:
       // JSON has no NaN or infinity; they travel as null.
-      out += std::isfinite(j.asNumber()) ? shortestDecimal(j.asNumber()) : "null";
+      out += std::isfinite(j.asNumber()) ? numberText(j.asNumber()) : "null";
       break;
     case Json::Type::String: out += jsonQuote(j.asString()); break;
     case Json::Type::Array: {
@@ -85,8 +112,10 @@ void dumpTo(const Json& j, std::string& out) {
       for (const auto& v : j.items()) {
         if (!first) out += ",";
         first = false;
-        dumpTo(v, out);
+        newline(level + 1);
+        dumpTo(v, out, indent, level + 1, numberText);
       }
+      if (!j.items().empty()) newline(level);
       out += "]";
       break;
     }
@@ -96,10 +125,12 @@ void dumpTo(const Json& j, std::string& out) {
       for (const auto& [k, v] : j.members()) {
         if (!first) out += ",";
         first = false;
+        newline(level + 1);
         out += jsonQuote(k);
-        out += ":";
-        dumpTo(v, out);
+        out += indent > 0 ? ": " : ":";
+        dumpTo(v, out, indent, level + 1, numberText);
       }
+      if (!j.members().empty()) newline(level);
       out += "}";
       break;
     }
@@ -111,6 +142,7 @@ struct Reader {
   size_t i = 0;
   int maxDepth;
   std::string error;
+  bool strictNumbers = false;
 
   bool fail(const std::string& msg) {
     if (error.empty()) error = msg + " at offset " + std::to_string(i);
@@ -170,11 +202,11 @@ struct Reader {
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
         case 'u': {
-          unsigned cp;
+          unsigned cp = 0;
           if (!hex4(cp)) return false;
           if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i] == '\\' && s[i + 1] == 'u') {
             i += 2;
-            unsigned lo;
+            unsigned lo = 0;
             if (!hex4(lo)) return false;
             if (lo >= 0xDC00 && lo < 0xE000) cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
             else cp = 0xFFFD;
@@ -189,6 +221,30 @@ struct Reader {
     }
     return fail("unterminated string");
   }
+  bool digits() {
+    if (i >= s.size() || s[i] < '0' || s[i] > '9') return fail("bad number");
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return true;
+  }
+  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+  bool strictNumber(Json& out) {
+    size_t start = i;
+    if (s[i] == '-') ++i;
+    if (i < s.size() && s[i] == '0') ++i;
+    else if (!digits()) return false;
+    if (i < s.size() && s[i] == '.') {
+      ++i;
+      if (!digits()) return false;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+      ++i;
+      if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+      if (!digits()) return false;
+    }
+    std::string num(s.substr(start, i - start));
+    out = Json(std::strtod(num.c_str(), nullptr));
+    return true;
+  }
   bool value(Json& out, int depth) {
     if (depth > maxDepth) return fail("nesting too deep");
     ws();
@@ -196,10 +252,14 @@ struct Reader {
     char c = s[i];
     if (c == '{') {
       ++i;
-      out = Json::object();
+      Json::Object members;
+      // Where each key sits, so huge objects read in linear time; a repeated
+      // key keeps its first place and its last value.
+      std::unordered_map<std::string, size_t> seen;
       ws();
       if (i < s.size() && s[i] == '}') {
         ++i;
+        out = Json::object();
         return true;
       }
       while (true) {
@@ -212,7 +272,9 @@ struct Reader {
         ++i;
         Json v;
         if (!value(v, depth + 1)) return false;
-        out.set(key, std::move(v));
+        auto [it, fresh] = seen.emplace(key, members.size());
+        if (fresh) members.emplace_back(std::move(key), std::move(v));
+        else members[it->second].second = std::move(v);
         ws();
         if (i < s.size() && s[i] == ',') {
           ++i;
@@ -220,6 +282,7 @@ struct Reader {
         }
         if (i < s.size() && s[i] == '}') {
           ++i;
+          out = Json::object(std::move(members));
           return true;
         }
         return fail("expected ',' or '}'");
@@ -271,6 +334,7 @@ struct Reader {
       return true;
     }
     if (c == '-' || (c >= '0' && c <= '9')) {
+      if (strictNumbers) return strictNumber(out);
       size_t start = i;
       if (s[i] == '-') ++i;
       while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.' || s[i] == 'e' || s[i] == 'E' ||
@@ -289,25 +353,49 @@ struct Reader {
 
 }  // namespace
 
-std::string Json::dump() const {
+std::string Json::dump() const { return dump(0); }
+
+std::string Json::dump(int indent, std::string (*numberText)(double)) const {
   std::string out;
-  dumpTo(*this, out);
+  dumpTo(*this, out, indent, 0, numberText ? numberText : shortestDecimal);
   return out;
 }
 
-std::optional<Json> parseJson(std::string_view text, std::string* error, int maxDepth) {
-  Reader r{text, 0, maxDepth, {}};
+namespace {
+
+std::optional<Json> read(Reader& r, std::string* error) {
   Json out;
   if (!r.value(out, 0)) {
     if (error) *error = r.error;
     return std::nullopt;
   }
   r.ws();
-  if (r.i != text.size()) {
+  if (r.i != r.s.size()) {
     if (error) *error = "trailing text at offset " + std::to_string(r.i);
     return std::nullopt;
   }
   return out;
+}
+
+}  // namespace
+
+std::optional<Json> parseJson(std::string_view text, std::string* error, int maxDepth) {
+  Reader r{text, 0, maxDepth, {}};
+  return read(r, error);
+}
+
+std::optional<Json> parseJsonStrict(std::string_view text, std::string* error, JsonStrictLimits limits) {
+  if (text.size() > limits.maxLength) {
+    if (error) *error = "document too long at offset 0";
+    return std::nullopt;
+  }
+  try {
+    Reader r{text, 0, limits.maxDepth, {}, true};
+    return read(r, error);
+  } catch (const std::exception&) {
+    if (error) *error = "document too large";
+    return std::nullopt;
+  }
 }
 
 }  // namespace vellumo

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "geometry/shape_json.h"
+
 namespace vellumo {
 
 namespace {
-
-using json::Json;
 
 bool validColor(const std::string& c) {
   if (c.size() == 2 && c[0] == 'c' && c[1] >= '1' && c[1] <= '8') return true;
@@ -73,7 +73,7 @@ GeoDeco readDeco(const Json& v) {
   GeoDeco d;
   if (!v.isObject()) return d;
   for (const char* key : {"sides", "corners"}) {
-    const Json* list = v.find(key);
+    const Json* list = v.get(key);
     if (!list || !list->isArray()) continue;
     auto& out = std::string(key) == "sides" ? d.sides : d.corners;
     for (const auto& item : list->items()) {
@@ -82,7 +82,7 @@ GeoDeco readDeco(const Json& v) {
     }
   }
   if (auto t = boundedString(v, "text", kMaxGeoTextLength); t && !t->empty()) d.text = *t;
-  if (const Json* moved = v.find("moved"); moved && moved->isObject()) {
+  if (const Json* moved = v.get("moved"); moved && moved->isObject()) {
     for (const auto& [key, off] : moved->members()) {
       if (key.size() > 200 || d.moved.size() >= kMaxGeoListLength) continue;
       if (auto vec = readVec(&off)) d.moved[key] = *vec;
@@ -127,8 +127,8 @@ std::optional<GeoObject> readObject(const Json& v, const std::unordered_set<std:
   if (!kind) return std::nullopt;
   o.kind = *kind;
   if (auto name = boundedString(v, "name", kMaxGeoNameLength)) o.name = *name;
-  if (const Json* props = v.find("props")) o.props = readMeasureProps(*props);
-  if (const Json* deco = v.find("deco")) o.deco = readDeco(*deco);
+  if (const Json* props = v.get("props")) o.props = readMeasureProps(*props);
+  if (const Json* deco = v.get("deco")) o.deco = readDeco(*deco);
   if (auto color = v.stringAt("color"); color && validColor(*color)) {
     std::string c = *color;
     std::transform(c.begin(), c.end(), c.begin(), [](char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); });
@@ -148,7 +148,7 @@ std::optional<GeoObject> readObject(const Json& v, const std::unordered_set<std:
     return true;
   };
   auto optNum = [&](const char* key, double& out) {
-    const Json* n = v.find(key);
+    const Json* n = v.get(key);
     if (!n) return true;
     return num(key, out);
   };
@@ -208,11 +208,11 @@ std::optional<GeoObject> readObject(const Json& v, const std::unordered_set<std:
       if (!ref("r1", o.r1) || !ref("r2", o.r2) || !ref("center", o.center)) return std::nullopt;
       break;
     case GeoKind::Polygon: {
-      const Json* pts = v.find("pts");
+      const Json* pts = v.get("pts");
       if (!pts || !pts->isArray() || pts->items().size() > kMaxGeoListLength) return std::nullopt;
       for (const auto& p : pts->items()) {
-        if (!p.isString() || !known.count(p.string())) return std::nullopt;
-        o.pts.push_back(p.string());
+        if (!p.isString() || !known.count(p.asString())) return std::nullopt;
+        o.pts.push_back(p.asString());
       }
       break;
     }
@@ -229,7 +229,7 @@ std::optional<GeoObject> readObject(const Json& v, const std::unordered_set<std:
       if (!ref("center", o.center) || !num("rx", o.rx) || !num("ry", o.ry) || !optNum("rot", o.rot)) return std::nullopt;
       break;
     case GeoKind::Path: {
-      const Json* nodes = v.find("nodes");
+      const Json* nodes = v.get("nodes");
       if (!nodes || !nodes->isArray() || nodes->items().size() > kMaxGeoListLength) return std::nullopt;
       for (const auto& n : nodes->items()) {
         if (!n.isObject()) return std::nullopt;
@@ -237,8 +237,8 @@ std::optional<GeoObject> readObject(const Json& v, const std::unordered_set<std:
         auto p = n.stringAt("p");
         if (!p || !known.count(*p)) return std::nullopt;
         node.p = *p;
-        node.in = readVec(n.find("in"));
-        node.out = readVec(n.find("out"));
+        node.in = readVec(n.get("in"));
+        node.out = readVec(n.get("out"));
         o.nodes.push_back(std::move(node));
       }
       o.closed = v.boolAt("closed").value_or(false);
@@ -361,8 +361,8 @@ Json geoObjectsJson(const GeoObjects& objects) {
 
 bool readGeometryBoard(const Json& doc, GeometryBoard& board) {
   board = GeometryBoard{};
-  const Json* objects = doc.find("objects");
-  const Json* view = doc.find("view");
+  const Json* objects = doc.get("objects");
+  const Json* view = doc.get("view");
   if (!objects || !objects->isArray() || !view || !view->numberAt("s")) return false;
   board.objects = readGeoObjects(*objects);
   board.view.s = std::clamp(*view->numberAt("s"), 2.0, 5000.0);
@@ -374,7 +374,7 @@ bool readGeometryBoard(const Json& doc, GeometryBoard& board) {
   for (auto [key, field] : switches)
     if (auto b = doc.boolAt(key)) *field = *b;
   if (auto m = doc.numberAt("margin")) board.margin = std::clamp(*m, 0.0, 5.0);
-  if (const Json* d = doc.find("defaults")) board.defaults = overlay(MeasureStyle{}, readMeasureProps(*d));
+  if (const Json* d = doc.get("defaults")) board.defaults = overlay(MeasureStyle{}, readMeasureProps(*d));
   // Area labels are chosen per figure, never carried over as a document default.
   board.defaults.areaLabel = LabelMode::Hidden;
   return true;
@@ -382,7 +382,7 @@ bool readGeometryBoard(const Json& doc, GeometryBoard& board) {
 
 GeometryBoard readGeometryBoard(std::string_view text) {
   GeometryBoard board;
-  auto doc = json::parse(text);
+  auto doc = parseJsonStrict(text);
   if (!doc || !readGeometryBoard(*doc, board)) return GeometryBoard{};
   return board;
 }
@@ -406,6 +406,6 @@ Json geometryBoardJson(const GeometryBoard& b) {
   return j;
 }
 
-std::string writeGeometryBoard(const GeometryBoard& board) { return json::write(geometryBoardJson(board)); }
+std::string writeGeometryBoard(const GeometryBoard& board) { return geoJsonText(geometryBoardJson(board)); }
 
 }  // namespace vellumo

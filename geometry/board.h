@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/json.h"
 #include "geometry/construction.h"
-#include "geometry/json.h"
 #include "geometry/style.h"
 
 namespace vellumo {
@@ -45,13 +45,13 @@ inline constexpr std::size_t kMaxGeoImageSource = 24u * 1024u * 1024u;
 // ids) are dropped, and so is everything built on them.
 GeometryBoard readGeometryBoard(std::string_view text);
 // Same, from a parsed document; false when the document is not a board.
-bool readGeometryBoard(const json::Json& doc, GeometryBoard& board);
+bool readGeometryBoard(const Json& doc, GeometryBoard& board);
 std::string writeGeometryBoard(const GeometryBoard& board);
-json::Json geometryBoardJson(const GeometryBoard& board);
+Json geometryBoardJson(const GeometryBoard& board);
 
 // A list of stored objects, validated in order.
-GeoObjects readGeoObjects(const json::Json& list);
-json::Json geoObjectsJson(const GeoObjects& objects);
-json::Json geoObjectJson(const GeoObject& object);
+GeoObjects readGeoObjects(const Json& list);
+Json geoObjectsJson(const GeoObjects& objects);
+Json geoObjectJson(const GeoObject& object);
 
 }  // namespace vellumo

@@ -8,7 +8,7 @@
 #include <set>
 #include <unordered_set>
 
-#include "geometry/json.h"
+#include "geometry/shape_json.h"
 
 namespace vellumo {
 
@@ -311,7 +311,7 @@ bool finiteShape(const GeoShape& s) {
 std::string num3(double x) {
   double r = std::round(x * 1000) / 1000;
   if (r == 0 || !std::isfinite(r)) r = 0;
-  return json::shortestNumber(r);
+  return geoNumberText(r);
 }
 
 std::string pointText(GeoVec p) { return "(" + num3(p.x) + ", " + num3(p.y) + ")"; }

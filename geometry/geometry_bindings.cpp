@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/json.h"
 #include "geometry/board.h"
 #include "geometry/fitting.h"
-#include "geometry/json.h"
 #include "geometry/labels.h"
 #include "geometry/render.h"
 #include "geometry/shape_json.h"
@@ -17,12 +17,12 @@
 
 namespace {
 
-using vellumo::json::Json;
+using vellumo::Json;
 
 // A board document or a bare list of objects.
 vellumo::GeometryBoard boardFrom(const std::string& text) {
   vellumo::GeometryBoard board;
-  auto doc = vellumo::json::parse(text);
+  auto doc = vellumo::parseJsonStrict(text);
   if (!doc) return board;
   if (doc->isArray()) board.objects = vellumo::readGeoObjects(*doc);
   else if (!vellumo::readGeometryBoard(*doc, board)) board = vellumo::GeometryBoard{};
@@ -41,7 +41,7 @@ std::string geometryEvaluate(const std::string& boardText) {
     Json graph = Json::array();
     for (const auto& line : vellumo::describeForGraph(board.objects)) graph.push(line);
     out.set("graph", std::move(graph));
-    return vellumo::json::write(out);
+    return vellumo::geoJsonText(out);
   } catch (const std::exception&) {
     return "null";
   }
@@ -64,15 +64,15 @@ std::string geometryExportSvg(const std::string& boardText, const std::string& o
     vellumo::GeoExportOptions options;
     options.margin = board.margin;
     options.exam = board.exam;
-    if (auto opts = vellumo::json::parse(optionsText); opts && opts->isObject()) {
-      if (const Json* only = opts->find("only"); only && only->isArray())
+    if (auto opts = vellumo::parseJsonStrict(optionsText); opts && opts->isObject()) {
+      if (const Json* only = opts->get("only"); only && only->isArray())
         for (const auto& id : only->items())
-          if (id.isString()) options.only.push_back(id.string());
+          if (id.isString()) options.only.push_back(id.asString());
       if (auto m = opts->numberAt("margin")) options.margin = std::clamp(*m, 0.0, 5.0);
       if (auto e = opts->boolAt("exam")) options.exam = *e;
-      if (const Json* palette = opts->find("palette"); palette && palette->isArray())
+      if (const Json* palette = opts->get("palette"); palette && palette->isArray())
         for (const auto& c : palette->items())
-          if (c.isString() && c.string().size() <= 64) options.palette.push_back(c.string());
+          if (c.isString() && c.asString().size() <= 64) options.palette.push_back(c.asString());
     }
     auto shapes = vellumo::evaluateConstruction(board.objects);
     auto layer = vellumo::buildLabelLayer(board.objects, shapes, board.defaults);
@@ -82,7 +82,7 @@ std::string geometryExportSvg(const std::string& boardText, const std::string& o
     out.set("svg", svg->svg);
     out.set("width", svg->width);
     out.set("height", svg->height);
-    return vellumo::json::write(out);
+    return vellumo::geoJsonText(out);
   } catch (const std::exception&) {
     return "null";
   }
@@ -91,10 +91,10 @@ std::string geometryExportSvg(const std::string& boardText, const std::string& o
 // A stroke (list of points in pixels) to {kind, …} or null.
 std::string geometryRecogniseStroke(const std::string& pointsText) {
   try {
-    auto doc = vellumo::json::parse(pointsText);
+    auto doc = vellumo::parseJsonStrict(pointsText);
     if (!doc) return "null";
     auto shape = vellumo::recogniseStroke(vellumo::strokeFromJson(*doc));
-    return shape ? vellumo::json::write(vellumo::strokeShapeJson(*shape)) : "null";
+    return shape ? vellumo::geoJsonText(vellumo::strokeShapeJson(*shape)) : "null";
   } catch (const std::exception&) {
     return "null";
   }
@@ -104,9 +104,9 @@ std::string geometryRecogniseStroke(const std::string& pointsText) {
 // release), now (ms)}; gives {objects, changed, conflict}.
 std::string geometrySetTypedValue(const std::string& requestText) {
   try {
-    auto req = vellumo::json::parse(requestText);
+    auto req = vellumo::parseJsonStrict(requestText);
     if (!req || !req->isObject()) return "null";
-    const Json* objects = req->find("objects");
+    const Json* objects = req->get("objects");
     auto polygon = req->stringAt("polygon");
     auto index = req->numberAt("index");
     if (!objects || !polygon || !index) return "null";
@@ -118,7 +118,7 @@ std::string geometrySetTypedValue(const std::string& requestText) {
     out.set("objects", vellumo::geoObjectsJson(change.objects));
     out.set("changed", change.changed);
     out.set("conflict", change.conflict);
-    return vellumo::json::write(out);
+    return vellumo::geoJsonText(out);
   } catch (const std::exception&) {
     return "null";
   }

@@ -1,10 +1,12 @@
 #include "geometry/shape_json.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace vellumo {
-
-using json::Json;
 
 namespace {
 
@@ -176,7 +178,7 @@ std::vector<GeoVec> strokeFromJson(const Json& list) {
   if (!list.isArray()) return out;
   for (const auto& item : list.items()) {
     if (item.isArray() && item.items().size() == 2 && item.items()[0].isNumber() && item.items()[1].isNumber()) {
-      GeoVec p{item.items()[0].number(), item.items()[1].number()};
+      GeoVec p{item.items()[0].asNumber(), item.items()[1].asNumber()};
       if (std::isfinite(p.x) && std::isfinite(p.y)) out.push_back(p);
     } else if (item.isObject()) {
       auto x = item.numberAt("x"), y = item.numberAt("y");
@@ -185,5 +187,24 @@ std::vector<GeoVec> strokeFromJson(const Json& list) {
   }
   return out;
 }
+
+std::string geoNumberText(double x) {
+  if (!std::isfinite(x)) return "null";
+  if (x == 0) return "0";
+  char buf[64];
+  int p = 1;
+  for (; p <= 17; ++p) {
+    std::snprintf(buf, sizeof buf, "%.*e", p - 1, x);
+    if (std::strtod(buf, nullptr) == x) break;
+  }
+  int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  // Plain decimals in the range where they stay short ("2500", "0.001").
+  if (exponent > -7 && exponent < 21) std::snprintf(buf, sizeof buf, "%.*f", std::max(0, p - 1 - exponent), x);
+  return buf;
+}
+
+std::string geoJsonText(const Json& value) { return value.dump(0, geoNumberText); }
+
+std::string geoJsonTextPretty(const Json& value) { return value.dump(2, geoNumberText); }
 
 }  // namespace vellumo

@@ -34,10 +34,10 @@ constexpr EnumName<MeasureFormat> kFormats[] = {{MeasureFormat::Auto, "auto"},
                                                 {MeasureFormat::Decimal, "decimal"}};
 
 template <typename E, std::size_t N>
-bool readEnum(const json::Json& v, const EnumName<E> (&table)[N], E& out) {
+bool readEnum(const Json& v, const EnumName<E> (&table)[N], E& out) {
   if (!v.isString()) return false;
   for (const auto& e : table)
-    if (v.string() == e.name) {
+    if (v.asString() == e.name) {
       out = e.value;
       return true;
     }
@@ -51,45 +51,45 @@ const char* enumName(E value, const EnumName<E> (&table)[N]) {
   return table[0].name;
 }
 
-bool readValue(const json::Json& v, LabelMode& out) { return readEnum(v, kLabelModes, out); }
-bool readValue(const json::Json& v, SideStyle& out) { return readEnum(v, kSideStyles, out); }
-bool readValue(const json::Json& v, RightMark& out) { return readEnum(v, kRightMarks, out); }
-bool readValue(const json::Json& v, CircleLine& out) { return readEnum(v, kCircleLines, out); }
-bool readValue(const json::Json& v, CircleValue& out) { return readEnum(v, kCircleValues, out); }
-bool readValue(const json::Json& v, AngleForm& out) { return readEnum(v, kAngleForms, out); }
-bool readValue(const json::Json& v, MeasureFormat& out) { return readEnum(v, kFormats, out); }
-bool readValue(const json::Json& v, bool& out) {
+bool readValue(const Json& v, LabelMode& out) { return readEnum(v, kLabelModes, out); }
+bool readValue(const Json& v, SideStyle& out) { return readEnum(v, kSideStyles, out); }
+bool readValue(const Json& v, RightMark& out) { return readEnum(v, kRightMarks, out); }
+bool readValue(const Json& v, CircleLine& out) { return readEnum(v, kCircleLines, out); }
+bool readValue(const Json& v, CircleValue& out) { return readEnum(v, kCircleValues, out); }
+bool readValue(const Json& v, AngleForm& out) { return readEnum(v, kAngleForms, out); }
+bool readValue(const Json& v, MeasureFormat& out) { return readEnum(v, kFormats, out); }
+bool readValue(const Json& v, bool& out) {
   if (!v.isBool()) return false;
-  out = v.boolean();
+  out = v.asBool();
   return true;
 }
-bool readValue(const json::Json& v, double& out) {
-  if (!v.isNumber() || !std::isfinite(v.number())) return false;
-  out = v.number();
+bool readValue(const Json& v, double& out) {
+  if (!v.isNumber() || !std::isfinite(v.asNumber())) return false;
+  out = v.asNumber();
   return true;
 }
-bool readValue(const json::Json& v, int& out) {
-  if (!v.isNumber() || !std::isfinite(v.number())) return false;
-  out = static_cast<int>(std::lround(std::clamp(v.number(), -1e6, 1e6)));
+bool readValue(const Json& v, int& out) {
+  if (!v.isNumber() || !std::isfinite(v.asNumber())) return false;
+  out = static_cast<int>(std::lround(std::clamp(v.asNumber(), -1e6, 1e6)));
   return true;
 }
-bool readValue(const json::Json& v, std::string& out) {
-  if (!v.isString() || v.string().size() > 40) return false;
-  out = v.string();
+bool readValue(const Json& v, std::string& out) {
+  if (!v.isString() || v.asString().size() > 40) return false;
+  out = v.asString();
   return true;
 }
 
-json::Json toJson(LabelMode v) { return enumName(v, kLabelModes); }
-json::Json toJson(SideStyle v) { return enumName(v, kSideStyles); }
-json::Json toJson(RightMark v) { return enumName(v, kRightMarks); }
-json::Json toJson(CircleLine v) { return enumName(v, kCircleLines); }
-json::Json toJson(CircleValue v) { return enumName(v, kCircleValues); }
-json::Json toJson(AngleForm v) { return enumName(v, kAngleForms); }
-json::Json toJson(MeasureFormat v) { return enumName(v, kFormats); }
-json::Json toJson(bool v) { return v; }
-json::Json toJson(double v) { return v; }
-json::Json toJson(int v) { return v; }
-json::Json toJson(const std::string& v) { return v; }
+Json toJson(LabelMode v) { return enumName(v, kLabelModes); }
+Json toJson(SideStyle v) { return enumName(v, kSideStyles); }
+Json toJson(RightMark v) { return enumName(v, kRightMarks); }
+Json toJson(CircleLine v) { return enumName(v, kCircleLines); }
+Json toJson(CircleValue v) { return enumName(v, kCircleValues); }
+Json toJson(AngleForm v) { return enumName(v, kAngleForms); }
+Json toJson(MeasureFormat v) { return enumName(v, kFormats); }
+Json toJson(bool v) { return v; }
+Json toJson(double v) { return v; }
+Json toJson(int v) { return v; }
+Json toJson(const std::string& v) { return v; }
 
 // Keeps stored numbers within the ranges the label layer can draw.
 void clampProps(MeasureProps& p) {
@@ -130,13 +130,13 @@ MeasureTextStyle textStyleOf(const MeasureStyle& style) {
   return t;
 }
 
-MeasureProps readMeasureProps(const json::Json& value) {
+MeasureProps readMeasureProps(const Json& value) {
   MeasureProps p;
   if (!value.isObject()) return p;
-#define VELLUMO_X(type, name, def)                       \
-  if (const json::Json* v = value.find(#name)) {         \
-    type tmp{};                                          \
-    if (readValue(*v, tmp)) p.name = std::move(tmp);     \
+#define VELLUMO_X(type, name, def)                   \
+  if (const Json* v = value.get(#name)) {            \
+    type tmp{};                                      \
+    if (readValue(*v, tmp)) p.name = std::move(tmp); \
   }
   VELLUMO_MEASURE_STYLE_FIELDS(VELLUMO_X)
 #undef VELLUMO_X
@@ -144,8 +144,8 @@ MeasureProps readMeasureProps(const json::Json& value) {
   return p;
 }
 
-json::Json writeMeasureProps(const MeasureProps& props) {
-  json::Json out = json::Json::object();
+Json writeMeasureProps(const MeasureProps& props) {
+  Json out = Json::object();
 #define VELLUMO_X(type, name, def) \
   if (props.name) out.set(#name, toJson(*props.name));
   VELLUMO_MEASURE_STYLE_FIELDS(VELLUMO_X)
@@ -153,8 +153,8 @@ json::Json writeMeasureProps(const MeasureProps& props) {
   return out;
 }
 
-json::Json writeMeasureStyle(const MeasureStyle& style) {
-  json::Json out = json::Json::object();
+Json writeMeasureStyle(const MeasureStyle& style) {
+  Json out = Json::object();
 #define VELLUMO_X(type, name, def) out.set(#name, toJson(style.name));
   VELLUMO_MEASURE_STYLE_FIELDS(VELLUMO_X)
 #undef VELLUMO_X
@@ -165,7 +165,7 @@ const char* labelModeName(LabelMode m) { return enumName(m, kLabelModes); }
 
 std::optional<LabelMode> labelModeFromName(const std::string& s) {
   LabelMode m;
-  if (readEnum(json::Json(s), kLabelModes, m)) return m;
+  if (readEnum(Json(s), kLabelModes, m)) return m;
   return std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/format.h"
-#include "geometry/json.h"
+#include "engine/json.h"
 
 namespace vellumo {
 
@@ -64,9 +64,9 @@ MeasureTextStyle textStyleOf(const MeasureStyle& style);
 
 // Reading keeps each valid key and drops the rest (wrong type, unknown
 // name, out of range); numbers are clamped to their documented ranges.
-MeasureProps readMeasureProps(const json::Json& value);
-json::Json writeMeasureProps(const MeasureProps& props);
-json::Json writeMeasureStyle(const MeasureStyle& style);
+MeasureProps readMeasureProps(const Json& value);
+Json writeMeasureProps(const MeasureProps& props);
+Json writeMeasureStyle(const MeasureStyle& style);
 
 const char* labelModeName(LabelMode m);
 std::optional<LabelMode> labelModeFromName(const std::string& s);

@@ -3,10 +3,11 @@
 #include <random>
 #include <string>
 
+#include "engine/json.h"
 #include "geometry/board.h"
-#include "geometry/json.h"
 #include "geometry/labels.h"
 #include "geometry/render.h"
+#include "geometry/shape_json.h"
 
 namespace vellumo {
 namespace {
@@ -18,34 +19,34 @@ std::vector<std::string> idsOf(const GeoObjects& objs) {
 }
 
 GeoObjects readObjects(const std::string& text) {
-  auto doc = json::parse(text);
+  auto doc = parseJsonStrict(text);
   EXPECT_TRUE(doc) << text;
   return doc ? readGeoObjects(*doc) : GeoObjects{};
 }
 
 TEST(Json, ParsesAndWritesRoundTrip) {
-  auto doc = json::parse(R"( {"a": [1, -2.5e3, true, null, "x\"\u00e9\ud83d\ude00"], "b": {}} )");
+  auto doc = parseJsonStrict(R"( {"a": [1, -2.5e3, true, null, "x\"\u00e9\ud83d\ude00"], "b": {}} )");
   ASSERT_TRUE(doc);
-  EXPECT_EQ(json::write(*doc), "{\"a\":[1,-2500,true,null,\"x\\\"é😀\"],\"b\":{}}");
-  auto dup = json::parse(R"({"a": 1, "b": 2, "a": 3})");
+  EXPECT_EQ(geoJsonText(*doc), "{\"a\":[1,-2500,true,null,\"x\\\"é😀\"],\"b\":{}}");
+  auto dup = parseJsonStrict(R"({"a": 1, "b": 2, "a": 3})");
   ASSERT_TRUE(dup);
-  EXPECT_EQ(json::write(*dup), "{\"a\":3,\"b\":2}");
-  EXPECT_EQ(json::shortestNumber(0.1), "0.1");
-  EXPECT_EQ(json::shortestNumber(-2500), "-2500");
-  EXPECT_EQ(json::shortestNumber(1e-7), "1e-07");
-  EXPECT_EQ(json::shortestNumber(1.0 / 3), "0.3333333333333333");
+  EXPECT_EQ(geoJsonText(*dup), "{\"a\":3,\"b\":2}");
+  EXPECT_EQ(geoNumberText(0.1), "0.1");
+  EXPECT_EQ(geoNumberText(-2500), "-2500");
+  EXPECT_EQ(geoNumberText(1e-7), "1e-07");
+  EXPECT_EQ(geoNumberText(1.0 / 3), "0.3333333333333333");
 }
 
 TEST(Json, RejectsMalformedText) {
   for (const char* bad : {"", "{", "[1,]", "{\"a\" 1}", "01", "1.", "\"\\x\"", "[1] 2", "nul", "\"a\nb\"", "-"}) {
     std::string error;
-    EXPECT_FALSE(json::parse(bad, &error)) << bad;
+    EXPECT_FALSE(parseJsonStrict(bad, &error)) << bad;
     EXPECT_FALSE(error.empty());
   }
   std::string deep(100, '[');
   deep += std::string(100, ']');
-  EXPECT_FALSE(json::parse(deep));
-  EXPECT_TRUE(json::parse(deep, nullptr, {200, 1 << 20}));
+  EXPECT_FALSE(parseJsonStrict(deep));
+  EXPECT_TRUE(parseJsonStrict(deep, nullptr, {200, 1 << 20}));
 }
 
 TEST(BoardJson, InvalidObjectsAreDropped) {
@@ -118,7 +119,7 @@ TEST(BoardJson, EveryKindRoundTrips) {
   EXPECT_TRUE(objs[2].anchor);
   EXPECT_EQ(objs[17].deco.sides[0].len, 3);
   auto again = readGeoObjects(geoObjectsJson(objs));
-  EXPECT_EQ(json::write(geoObjectsJson(again)), json::write(geoObjectsJson(objs)));
+  EXPECT_EQ(geoJsonText(geoObjectsJson(again)), geoJsonText(geoObjectsJson(objs)));
   EXPECT_EQ(evaluateConstruction(again).size(), evaluateConstruction(objs).size());
 }
 
