@@ -49,6 +49,22 @@ TEST(EvalCommand, SettingsGraphAndUsageErrors) {
   EXPECT_EQ(status, 2);
 }
 
+// Runs the real adapter in a python3 child process (SymPy must be installed).
+TEST(EvalCommand, WaitsForSymbolicAnswers) {
+  std::string out = run("eval",
+                        "diff(sin(x)x, x)\nintegrate(x^2, x, 0, 1)\nsolve(x^2 = 4)\nfactor(360)\nlimit(1/x, x, 0)\n"
+                        "let f(x) = x^3\nf'(2)\n");
+  EXPECT_EQ(out,
+            "{\"id\":\"1\",\"status\":\"symbolic\",\"text\":\"x*cos(x) + sin(x)\",\"op\":\"diff\"}\n"
+            "{\"id\":\"2\",\"status\":\"value\",\"text\":\"0.333333333333\",\"exact\":\"1/3\"}\n"
+            "{\"id\":\"3\",\"status\":\"solved\",\"text\":\"x = -2, x = 2\"}\n"
+            "{\"id\":\"4\",\"status\":\"value\",\"text\":\"360\",\"exact\":\"2^3*3^2*5\"}\n"
+            "{\"id\":\"5\",\"status\":\"error\",\"message\":\"The limit does not exist: from the left it is -inf, "
+            "from the right inf\"}\n"
+            "{\"id\":\"6\",\"status\":\"function\",\"name\":\"f\",\"params\":[\"x\"]}\n"
+            "{\"id\":\"7\",\"status\":\"value\",\"text\":\"12\"}\n");
+}
+
 TEST(EvalCommand, WithoutTheEngineSymbolicLinesSaySo) {
   std::string out = run("eval --no-symbolic", "diff(x^2, x)\n");
   EXPECT_NE(out.find("diff needs the symbolic engine, which isn't loaded here"), std::string::npos);
