@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +11,7 @@ namespace {
 TEST(FigureGallery, RealRendererAcceptsEveryStyle) {
   if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert is not installed";
   std::string gallery = std::string(VELLUMO_SOURCE_DIR) + "/tests/cli/gallery/all_kinds.txt";
-  std::string dir = testing::TempDir() + "/vellumo-gallery";
+  std::string dir = testing::TempDir() + "/vellumo-gallery-" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   struct Case { const char* name; const char* options; };
   for (const Case& c : {Case{"screen", ""}, Case{"exam", "--style exam --axis-numbers"},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -8,7 +9,7 @@
 namespace {
 
 std::string run(const std::string& args, const std::string& input, int* status = nullptr) {
-  std::string path = testing::TempDir() + "/vellumo_figure_input.txt";
+  std::string path = testing::TempDir() + "/vellumo_figure_input_" + std::to_string(getpid()) + ".txt";
   std::ofstream(path) << input;
   std::string cmd = std::string(VELLUMO_CLI) + " " + args + " < " + path + " 2>&1";
   FILE* pipe = popen(cmd.c_str(), "r");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +11,7 @@ namespace {
 TEST(GeometryGallery, RealRendererAcceptsTheExport) {
   if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert is not installed";
   std::string board = std::string(VELLUMO_SOURCE_DIR) + "/tests/cli/gallery/triangle.json";
-  std::string dir = testing::TempDir() + "/vellumo-geometry-gallery";
+  std::string dir = testing::TempDir() + "/vellumo-geometry-gallery-" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   for (const char* mode : {"", "--exam"}) {
     std::string name = *mode ? "exam" : "normal";

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -148,7 +149,7 @@ struct CliResult {
 bool haveCli() { return std::ifstream(VELLUMO_CLI).good(); }
 
 CliResult runCli(const std::string& args, const std::string& input) {
-  std::string path = ::testing::TempDir() + "geometry_cli_input.json";
+  std::string path = ::testing::TempDir() + "geometry_cli_input_" + std::to_string(getpid()) + ".json";
   {
     std::ofstream f(path, std::ios::binary);
     f << input;
