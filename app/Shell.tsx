@@ -1,11 +1,13 @@
-// The application shell as it stands today: the top bar, the notice region and the math
-// engine's status, with a live expression when the engine offers evaluation.
+// The application shell as it stands today: the top bar, the notice region, the Graph
+// tool (worksheet and graph) once the engine is ready, and the math engine's status.
 import { useCallback, useEffect, useState } from 'preact/hooks';
 import type { Core } from '../engine/core';
+import { GraphTool } from './GraphTool';
 import { Mark } from './Mark';
 import { engineTable, messages, type Lang } from './messages';
 import { mainTexts } from './tables/main';
 import { Notice, type NoticeData } from './Notice';
+import type { StoredState } from './state';
 
 export type CoreState = { status: 'loading' } | { status: 'ready'; core: Core } | { status: 'failed'; error: string };
 
@@ -14,9 +16,11 @@ interface Props {
   core: CoreState;
   /** Lets the start code raise notices (the update notice) once the shell is drawn. */
   bindNotices?: (show: (notice: NoticeData) => void) => void;
+  /** The stored lines and settings the worksheet starts from; without it only the engine card is shown. */
+  stored?: StoredState;
 }
 
-export function Shell({ lang, core, bindNotices }: Props) {
+export function Shell({ lang, core, bindNotices, stored }: Props) {
   const t = messages(mainTexts, lang);
   const [notice, setNotice] = useState<NoticeData | null>(null);
   const close = useCallback(() => setNotice(null), []);
@@ -24,6 +28,7 @@ export function Shell({ lang, core, bindNotices }: Props) {
   useEffect(() => {
     bindNotices?.(setNotice);
   }, [bindNotices]);
+  const report = useCallback((text: string) => setNotice({ text }), []);
 
   return (
     <div class="shell">
@@ -34,7 +39,8 @@ export function Shell({ lang, core, bindNotices }: Props) {
         </h1>
       </header>
       <Notice notice={notice} dismissLabel={t.dismiss} onClose={close} />
-      <main class="workspace">
+      <main class={stored ? 'workspace workspace-graph' : 'workspace'}>
+        {stored && core.status === 'ready' && <GraphTool core={core.core} lang={lang} stored={stored} onError={report} />}
         <EngineCard lang={lang} core={core} />
       </main>
     </div>

@@ -4,6 +4,7 @@ import '@fontsource/ibm-plex-sans/400.css';
 import '@fontsource/ibm-plex-sans/500.css';
 import '@fontsource/ibm-plex-sans/600.css';
 import '@fontsource/ibm-plex-mono/400.css';
+import 'katex/dist/katex.min.css';
 import '../assets/styles/app.css';
 
 import { render } from 'preact';
@@ -22,10 +23,11 @@ import { applyTheme, followSystemTheme } from './theme';
 declare const __APP_VERSION__: string;
 
 function start() {
-  const { lang, theme } = loadState({
+  const stored = loadState({
     language: navigator.language,
     coarsePointer: window.matchMedia('(pointer: coarse)').matches,
   });
+  const { lang, theme } = stored;
   const t = messages(mainTexts, lang);
   document.documentElement.lang = lang;
   document.title = t.docTitle;
@@ -43,7 +45,7 @@ function start() {
   };
   const notify = (notice: NoticeData) => (showNotice ? showNotice(notice) : pending.push(notice));
 
-  const draw = (core: CoreState) => render(<Shell lang={lang} core={core} bindNotices={bindNotices} />, mount);
+  const draw = (core: CoreState) => render(<Shell lang={lang} core={core} bindNotices={bindNotices} stored={stored} />, mount);
   draw({ status: 'loading' });
   requestAnimationFrame(() => void retireSplash());
 
@@ -68,6 +70,7 @@ function start() {
   }
 
   const mode = selfTestMode(location.search);
+  if (new URLSearchParams(location.search).get('selftest') === 'symbolic') void import('./selftest-symbolic').then((m) => m.reportSymbolicSelfTest());
   if (mode) {
     void coreLoaded
       .then((core) => runSelfTest(mode, core, __APP_VERSION__))

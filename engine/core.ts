@@ -6,6 +6,8 @@ export interface Core {
   version(): string;
   /** Evaluates one line of the calculator's language to its value text or error message; absent until bound. */
   evaluateLine?: (text: string) => string;
+  /** The raw module, for the typed wrappers of engine/worksheet.ts, engine/text.ts and the scene client. */
+  readonly module?: unknown;
 }
 
 export type CoreOptions = VellumoCoreOptions;
@@ -35,7 +37,7 @@ export function loadCore(options?: CoreOptions): Promise<Core> {
 }
 
 function wrap(module: VellumoCoreModule): Core {
-  const core: Core = { version: () => module.version() };
+  const core: Core = { version: () => module.version(), module };
   if (typeof module.evaluateLine === 'function') {
     const evaluateLine = module.evaluateLine.bind(module);
     core.evaluateLine = (text: string) => evaluateLine(text);

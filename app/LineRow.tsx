@@ -1,0 +1,179 @@
+// One worksheet row: number, the line's field, its result and its delete button.
+// The field is a plain text box that stands in for the typeset math field.
+import type { RefCallback } from 'preact';
+import type { Line } from './lines';
+import { LINE_DRAG_TYPE, rowKeyAction, type RowAction } from './line-list';
+import type { Piece, Presentation, ResultButton, Run } from './present';
+import type { MainTexts } from './tables/main';
+
+export interface RowProps {
+  line: Line;
+  /** 1-based line number. */
+  n: number;
+  presentation: Presentation;
+  t: MainTexts;
+  /** Calculator text → typeset HTML, or null when it cannot be typeset. */
+  typeset: (text: string) => string | null;
+  fieldRef: (id: string, el: HTMLInputElement | null) => void;
+  onText: (id: string, source: string) => void;
+  onAction: (id: string, action: RowAction) => void;
+  onDelete: (id: string) => void;
+  onButton: (id: string, button: ResultButton) => void;
+  onFix: (id: string, fixed: string) => void;
+  /** The drop mark shown on this row while a line is dragged over it. */
+  dropMark: 'above' | 'below' | null;
+  onDragOverRow: (id: string, mark: 'above' | 'below' | null) => void;
+  /** A line number dropped on this row: the dragged line's index, and whether it goes below. */
+  onDropRow: (from: number, onto: number, below: boolean) => void;
+}
+
+const carriesLine = (event: DragEvent) => event.dataTransfer?.types.includes(LINE_DRAG_TYPE) ?? false;
+const lowerHalf = (event: DragEvent) => {
+  const box = (event.currentTarget as HTMLElement).getBoundingClientRect();
+  return event.clientY > box.top + box.height / 2;
+};
+
+function Runs({ runs }: { runs: Run[] }) {
+  return (
+    <>
+      {runs.map((r, i) => (r.sup ? <sup key={i}>{r.text}</sup> : <span key={i}>{r.text}</span>))}
+    </>
+  );
+}
+
+function PieceView({ piece, typeset }: { piece: Piece; typeset: RowProps['typeset'] }) {
+  switch (piece.kind) {
+    case 'plain':
+      return (
+        <span class="result-plain">
+          <Runs runs={piece.runs} />
+        </span>
+      );
+    case 'math': {
+      const html = typeset(piece.text);
+      return html === null ? (
+        <span class="result-math mono" data-text={piece.text}>
+          {piece.text}
+        </span>
+      ) : (
+        <span class="result-math" data-text={piece.text} dangerouslySetInnerHTML={{ __html: html }} />
+      );
+    }
+    case 'matrix':
+      return (
+        <span class="result-matrix" role="img" aria-label={piece.label}>
+          <span aria-hidden="true" class="matrix-grid">
+            {piece.rows.map((row, i) => (
+              <span class="matrix-row" key={i}>
+                {row.map((cell, j) => (
+                  <span class="matrix-cell" key={j}>
+                    <PieceView piece={cell} typeset={typeset} />
+                  </span>
+                ))}
+              </span>
+            ))}
+          </span>
+        </span>
+      );
+    case 'placeholder':
+      return <span class="result-placeholder" aria-hidden="true" />;
+  }
+}
+
+export function LineRow(props: RowProps) {
+  const { line, n, presentation: p, t } = props;
+  const id = line.id;
+  const ref: RefCallback<HTMLInputElement> = (el) => props.fieldRef(id, el);
+  const onKeyDown = (event: KeyboardEvent) => {
+    const field = event.currentTarget as HTMLInputElement;
+    const action = rowKeyAction(event, field);
+    if (!action) return;
+    event.preventDefault();
+    props.onAction(id, action);
+  };
+  return (
+    <li
+      class={props.dropMark ? `line-row drop-${props.dropMark}` : 'line-row'}
+      data-line-id={id}
+      data-status={p.error !== null ? 'error' : undefined}
+      onDragOver={(event) => {
+        if (!carriesLine(event)) return;
+        event.preventDefault();
+        props.onDragOverRow(id, lowerHalf(event) ? 'below' : 'above');
+      }}
+      onDragLeave={() => props.onDragOverRow(id, null)}
+      onDrop={(event) => {
+        if (!carriesLine(event)) return;
+        event.preventDefault();
+        props.onDragOverRow(id, null);
+        const from = Number(event.dataTransfer?.getData(LINE_DRAG_TYPE));
+        if (Number.isInteger(from)) props.onDropRow(from, n - 1, lowerHalf(event));
+      }}
+    >
+      <span
+        class="line-number"
+        title={t.dragLine}
+        aria-hidden="true"
+        draggable
+        onDragStart={(event) => {
+          event.dataTransfer?.setData(LINE_DRAG_TYPE, String(n - 1));
+          if (event.dataTransfer) event.dataTransfer.effectAllowed = 'move';
+        }}
+      >
+        {n}
+      </span>
+      <div class="line-body">
+        <input
+          ref={ref}
+          class="line-field mono"
+          data-line-field=""
+          type="text"
+          value={line.source}
+          aria-label={t.lineLabel(n)}
+          aria-invalid={p.error !== null ? 'true' : undefined}
+          placeholder={n === 1 ? t.placeholder : undefined}
+          spellcheck={false}
+          autocomplete="off"
+          autocapitalize="off"
+          onInput={(event) => props.onText(id, (event.currentTarget as HTMLInputElement).value)}
+          onKeyDown={onKeyDown}
+        />
+        {!p.hidden && p.main && (
+          <div class={p.error !== null ? 'line-result error' : 'line-result'} data-testid="line-result" aria-live="polite">
+            <div class="result-main">
+              <PieceView piece={p.main} typeset={props.typeset} />
+            </div>
+            {p.notes.map((note, i) => (
+              <div class="result-note muted" key={i}>
+                <Runs runs={note} />
+              </div>
+            ))}
+            {p.buttons.length > 0 && (
+              <div class="result-buttons">
+                {p.buttons.map((b) => (
+                  <button type="button" class="link-button" key={b.label} onClick={() => props.onButton(id, b)}>
+                    {b.label}
+                  </button>
+                ))}
+              </div>
+            )}
+          </div>
+        )}
+        {p.hint && (
+          <div class="line-hint muted">
+            {p.hint.fixed !== undefined ? (
+              <button type="button" class="link-button" onClick={() => props.onFix(id, p.hint!.fixed!)}>
+                {p.hint.text}
+              </button>
+            ) : (
+              p.hint.text
+            )}
+          </div>
+        )}
+      </div>
+      <button type="button" class="icon-button line-delete" aria-label={t.deleteLine(n)} title={t.deleteLine(n)} onClick={() => props.onDelete(id)}>
+        <span aria-hidden="true">×</span>
+      </button>
+    </li>
+  );
+}

@@ -1,0 +1,176 @@
+// The side panel's list of lines: the bar (new line, undo and redo, number
+// format), one row per line, and the input hint. The state lives in GraphTool;
+// this component draws it and hands the focus to the line that asked for it.
+import { useCallback, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import type { Line } from './lines';
+import type { FocusRequest, RowAction } from './line-list';
+import { LineRow } from './LineRow';
+import type { NumberFormat, Presentation, ResultButton } from './present';
+import type { CalcSettings } from './state';
+import type { MainTexts } from './tables/main';
+
+export interface WorksheetProps {
+  lines: readonly Line[];
+  presentations: ReadonlyMap<string, Presentation>;
+  t: MainTexts;
+  format: NumberFormat;
+  typeset: (text: string) => string | null;
+  focus: FocusRequest | null;
+  /** Called once the requested focus was given. */
+  onFocused: () => void;
+  canUndo: boolean;
+  canRedo: boolean;
+  onUndo: () => void;
+  onRedo: () => void;
+  onFormat: (format: NumberFormat) => void;
+  settings: CalcSettings;
+  onSettings: (settings: CalcSettings) => void;
+  /** Offer the examples (the worksheet is one blank line). */
+  examples: boolean;
+  onInsert: (source: string) => void;
+  onNewLine: () => void;
+  onText: (id: string, source: string) => void;
+  onAction: (id: string, action: RowAction) => void;
+  onDelete: (id: string) => void;
+  onButton: (id: string, button: ResultButton) => void;
+  onFix: (id: string, fixed: string) => void;
+  onDropLine: (from: number, onto: number, below: boolean) => void;
+}
+
+/** What an empty worksheet offers to try, as calculator texts. */
+export const EXAMPLES = [
+  'let f(x) = x^3 - 6x^2 + 11x - 6',
+  "f'(x)",
+  'factor(f(x))',
+  'x^2 - 5x + 6 = 0',
+  'integrate(x^2, x, 0, 1)',
+  'det([[1, 2], [3, 4]])',
+] as const;
+
+function Choice<T extends string | boolean>(props: {
+  label: string;
+  value: T;
+  options: readonly (readonly [T, string])[];
+  onChange: (value: T) => void;
+}) {
+  return (
+    <div class="segmented" role="group" aria-label={props.label}>
+      {props.options.map(([value, text]) => (
+        <button type="button" key={String(value)} aria-pressed={props.value === value} onClick={() => props.onChange(value)}>
+          {text}
+        </button>
+      ))}
+    </div>
+  );
+}
+
+const EMPTY: Presentation = { hidden: true, main: null, notes: [], buttons: [], error: null, steps: false, hint: null };
+
+export function Worksheet(props: WorksheetProps) {
+  const { t, lines } = props;
+  const fields = useRef(new Map<string, HTMLInputElement>());
+  const [drop, setDrop] = useState<{ id: string; mark: 'above' | 'below' } | null>(null);
+  const onDragOverRow = useCallback(
+    (id: string, mark: 'above' | 'below' | null) =>
+      setDrop((old) => (mark ? (old?.id === id && old.mark === mark ? old : { id, mark }) : old?.id === id ? null : old)),
+    [],
+  );
+  const fieldRef = useCallback((id: string, el: HTMLInputElement | null) => {
+    if (el) fields.current.set(id, el);
+    else fields.current.delete(id);
+  }, []);
+
+  useLayoutEffect(() => {
+    const request = props.focus;
+    if (!request) return;
+    const field = fields.current.get(request.id);
+    if (!field) return;
+    field.focus();
+    const at = request.caret === 'start' ? 0 : field.value.length;
+    field.setSelectionRange(at, at);
+    props.onFocused();
+  });
+
+  return (
+    <div class="worksheet">
+      <div class="worksheet-bar">
+        <button type="button" class="bar-button" onClick={props.onNewLine}>
+          {t.newLine}
+        </button>
+        <div class="button-group" role="group" aria-label={t.editHistory}>
+          <button type="button" class="icon-button" aria-label={t.undo} title={t.undoHint} disabled={!props.canUndo} onClick={props.onUndo}>
+            <span aria-hidden="true">↶</span>
+          </button>
+          <button type="button" class="icon-button" aria-label={t.redo} title={t.redoHint} disabled={!props.canRedo} onClick={props.onRedo}>
+            <span aria-hidden="true">↷</span>
+          </button>
+        </div>
+        <div class="settings-group" role="group" aria-label={t.settings}>
+          <Choice
+            label={t.angle}
+            value={props.settings.angle}
+            options={[
+              ['rad', t.rad],
+              ['deg', t.deg],
+            ]}
+            onChange={(angle) => props.onSettings({ ...props.settings, angle })}
+          />
+          <Choice
+            label={t.numbers}
+            value={props.settings.complex}
+            options={[
+              [false, t.real],
+              [true, t.complex],
+            ]}
+            onChange={(complex) => props.onSettings({ ...props.settings, complex })}
+          />
+          <Choice
+            label={t.numberForm}
+            value={props.format}
+            options={[
+              ['exact', t.formExact],
+              ['decimal', t.formDecimal],
+            ]}
+            onChange={props.onFormat}
+          />
+        </div>
+      </div>
+      <ol class="line-list">
+        {lines.map((line, i) => (
+          <LineRow
+            key={line.id}
+            line={line}
+            n={i + 1}
+            presentation={props.presentations.get(line.id) ?? EMPTY}
+            t={t}
+            typeset={props.typeset}
+            fieldRef={fieldRef}
+            onText={props.onText}
+            onAction={props.onAction}
+            onDelete={props.onDelete}
+            onButton={props.onButton}
+            onFix={props.onFix}
+            dropMark={drop?.id === line.id ? drop.mark : null}
+            onDragOverRow={onDragOverRow}
+            onDropRow={props.onDropLine}
+          />
+        ))}
+      </ol>
+      <p class="math-hint muted">{t.mathHint}</p>
+      {props.examples && (
+        <section class="examples" aria-labelledby="examples-title">
+          <h2 id="examples-title">{t.tryTitle}</h2>
+          <ul>
+            {EXAMPLES.map((example) => (
+              <li key={example}>
+                <button type="button" class="example mono" onClick={() => props.onInsert(example)}>
+                  {example}
+                </button>
+              </li>
+            ))}
+          </ul>
+        </section>
+      )}
+    </div>
+  );
+}

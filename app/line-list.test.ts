@@ -1,0 +1,247 @@
+import { describe, expect, it } from 'vitest';
+import {
+  appendLine,
+  backspaceLine,
+  deleteLine,
+  dropLine,
+  enterLine,
+  insertText,
+  isEmptyWorksheet,
+  MAX_ANSWERS,
+  moveLine,
+  neighbour,
+  rememberAnswer,
+  rowKeyAction,
+  setSource,
+  shortcutAction,
+  toggleFactor,
+  undoKeysApply,
+  type KeyInfo,
+} from './line-list';
+import type { Line } from './lines';
+
+/** Lines from "id:source" strings. */
+const L = (...specs: string[]): Line[] =>
+  specs.map((s) => {
+    const at = s.indexOf(':');
+    return { id: s.slice(0, at), source: s.slice(at + 1) };
+  });
+const ids = (lines: readonly Line[]) => lines.map((l) => l.id).join(' ');
+const fixedId = () => 'new';
+
+describe('Enter', () => {
+  it.each([
+    ['non-blank last line adds a line after it', L('a:1+1'), 'a', 'a new', 'new'],
+    ['non-blank middle line adds a line after it', L('a:1', 'b:2'), 'a', 'a new b', 'new'],
+    ['blank line with a line after it only moves the focus', L('a:', 'b:2'), 'a', 'a b', 'b'],
+    ['blank-looking line (spaces) with a next line moves the focus', L('a:   ', 'b:2'), 'a', 'a b', 'b'],
+    ['blank last line adds another blank line', L('a:1', 'b:'), 'b', 'a b new', 'new'],
+  ])('%s', (_name, lines, id, order, focus) => {
+    const edit = enterLine(lines, id, fixedId)!;
+    expect(ids(edit.lines)).toBe(order);
+    expect(edit.focus).toEqual({ id: focus, caret: 'start' });
+  });
+
+  it('keeps the same list when it only moves the focus', () => {
+    const lines = L('a:', 'b:2');
+    expect(enterLine(lines, 'a')!.lines).toBe(lines);
+  });
+
+  it('ignores an unknown line', () => {
+    expect(enterLine(L('a:1'), 'zz')).toBeNull();
+  });
+});
+
+describe('delete and Backspace', () => {
+  it.each([
+    ['the only line is cleared and keeps the focus', L('a:x^2'), 'a', 'a', 'a', ''],
+    ['a middle line goes, the one before takes the focus', L('a:1', 'b:2', 'c:3'), 'b', 'a c', 'a', '1'],
+    ['the first line goes, the new first line takes the focus', L('a:1', 'b:2'), 'a', 'b', 'b', '2'],
+    ['the last line goes', L('a:1', 'b:2'), 'b', 'a', 'a', '1'],
+  ])('delete button: %s', (_name, lines, id, order, focus, firstSource) => {
+    const edit = deleteLine(lines, id)!;
+    expect(ids(edit.lines)).toBe(order);
+    expect(edit.focus).toEqual({ id: focus, caret: 'end' });
+    expect(edit.lines[0]!.source).toBe(firstSource);
+  });
+
+  it.each([
+    ['an empty line among others is deleted', L('a:1', 'b:'), 'b', 'a'],
+    ['the only empty line stays', L('a:'), 'a', null],
+    ['a line with text is left to the field', L('a:1', 'b:2'), 'b', null],
+    ['a line of blanks is left to the field (Backspace deletes a blank)', L('a:1', 'b: '), 'b', null],
+  ])('Backspace: %s', (_name, lines, id, order) => {
+    const edit = backspaceLine(lines, id);
+    expect(edit === null ? null : ids(edit.lines)).toBe(order);
+  });
+});
+
+describe('moving lines', () => {
+  it.each([
+    ['up from the middle', L('a:1', 'b:2', 'c:3'), 'b', -1, 'b a c'],
+    ['down from the middle', L('a:1', 'b:2', 'c:3'), 'b', 1, 'a c b'],
+    ['up from the top does nothing', L('a:1', 'b:2'), 'a', -1, null],
+    ['down from the bottom does nothing', L('a:1', 'b:2'), 'b', 1, null],
+  ] as const)('%s', (_name, lines, id, delta, order) => {
+    const edit = moveLine(lines, id, delta);
+    expect(edit === null ? null : ids(edit.lines)).toBe(order);
+    if (edit) expect(edit.focus?.id).toBe(id);
+  });
+
+  it.each([
+    ['up', 'b', -1, { id: 'a', caret: 'end' }],
+    ['down', 'b', 1, { id: 'c', caret: 'start' }],
+    ['up from the first', 'a', -1, null],
+    ['down from the last', 'c', 1, null],
+  ] as const)('arrow focus %s', (_name, id, delta, expected) => {
+    expect(neighbour(L('a:1', 'b:2', 'c:3'), id, delta)).toEqual(expected);
+  });
+});
+
+describe('texts and new lines', () => {
+  it('replaces one line and leaves the others as they were', () => {
+    const lines = L('a:1', 'b:2');
+    const next = setSource(lines, 'b', '3');
+    expect(next.map((l) => l.source)).toEqual(['1', '3']);
+    expect(next[0]).toBe(lines[0]);
+    expect(lines[1]!.source).toBe('2');
+  });
+
+  it('returns the same list when the text is unchanged', () => {
+    const lines = L('a:1');
+    expect(setSource(lines, 'a', '1')).toBe(lines);
+  });
+
+  it('"New line" appends and focuses', () => {
+    const edit = appendLine(L('a:1'), fixedId);
+    expect(ids(edit.lines)).toBe('a new');
+    expect(edit.focus).toEqual({ id: 'new', caret: 'start' });
+  });
+});
+
+describe('answer history', () => {
+  it.each([
+    ['adds a new entry first', [{ id: 'h', source: '1+1', text: '2' }], '2+2', '4', ['2+2', '1+1']],
+    ['skips a repeat of the newest entry', [{ id: 'h', source: '1+1', text: '2' }], '1+1', '2', ['1+1']],
+    ['keeps the same text with a new result', [{ id: 'h', source: 'a', text: '2' }], 'a', '3', ['a', 'a']],
+    ['ignores a blank text', [], '  ', '', []],
+  ])('%s', (_name, history, source, text, sources) => {
+    expect(rememberAnswer(history, source, text, fixedId).map((e) => e.source)).toEqual(sources);
+  });
+
+  it('keeps only the newest entries', () => {
+    let history = rememberAnswer([], 'x0', '0', fixedId);
+    for (let i = 1; i <= MAX_ANSWERS + 5; i++) history = rememberAnswer(history, `x${i}`, String(i), fixedId);
+    expect(history).toHaveLength(MAX_ANSWERS);
+    expect(history[0]!.source).toBe(`x${MAX_ANSWERS + 5}`);
+  });
+});
+
+const key = (k: string, mods: Partial<KeyInfo> = {}): KeyInfo => ({
+  key: k,
+  altKey: false,
+  shiftKey: false,
+  ctrlKey: false,
+  metaKey: false,
+  ...mods,
+});
+const field = (value: string, start = value.length, end = start) => ({ value, selectionStart: start, selectionEnd: end });
+
+describe('keys in a row', () => {
+  it.each([
+    ['Enter', key('Enter'), field('1+1'), 'enter'],
+    ['Shift+Enter is left to the field', key('Enter', { shiftKey: true }), field('1+1'), null],
+    ['Ctrl+Enter is left alone', key('Enter', { ctrlKey: true }), field('1'), null],
+    ['Backspace in an empty line', key('Backspace'), field(''), 'backspace'],
+    ['Backspace with text deletes a character', key('Backspace'), field('x'), null],
+    ['Alt+ArrowUp moves the line', key('ArrowUp', { altKey: true }), field('x'), 'moveUp'],
+    ['Alt+ArrowDown moves the line', key('ArrowDown', { altKey: true }), field('x'), 'moveDown'],
+    ['ArrowUp leaves the field', key('ArrowUp'), field('x', 0), 'focusUp'],
+    ['ArrowDown leaves the field', key('ArrowDown'), field('x', 1), 'focusDown'],
+    ['ArrowDown with a selection stays', key('ArrowDown'), field('xyz', 0, 2), null],
+    ['Shift+ArrowUp selects', key('ArrowUp', { shiftKey: true }), field('x'), null],
+    ['a letter is typed', key('a'), field(''), null],
+    ['Alt+Shift+ArrowUp does nothing here', key('ArrowUp', { altKey: true, shiftKey: true }), field('x'), null],
+  ])('%s', (_name, k, f, action) => {
+    expect(rowKeyAction(k, f)).toBe(action);
+  });
+});
+
+describe('window shortcuts', () => {
+  it.each([
+    ['Ctrl+Z', key('z', { ctrlKey: true }), 'undo'],
+    ['Cmd+Z', key('z', { metaKey: true }), 'undo'],
+    ['Ctrl+Shift+Z', key('Z', { ctrlKey: true, shiftKey: true }), 'redo'],
+    ['Cmd+Shift+Z', key('Z', { metaKey: true, shiftKey: true }), 'redo'],
+    ['Ctrl+Y', key('y', { ctrlKey: true }), 'redo'],
+    ['Cmd+Y does nothing', key('y', { metaKey: true }), null],
+    ['Ctrl+Alt+Z does nothing', key('z', { ctrlKey: true, altKey: true }), null],
+    ['plain z is typing', key('z'), null],
+  ])('%s', (_name, k, action) => {
+    expect(shortcutAction(k)).toBe(action);
+  });
+
+  it.each([
+    ['a line field', { tagName: 'INPUT', dataset: { lineField: '' } }, true],
+    ['a plain text box', { tagName: 'INPUT', dataset: {} }, false],
+    ['a text area (note)', { tagName: 'TEXTAREA', dataset: {} }, false],
+    ['a button', { tagName: 'BUTTON', dataset: {} }, true],
+    ['nothing focused', null, true],
+  ])('undo keys in %s: %s', (_name, target, applies) => {
+    expect(undoKeysApply(target)).toBe(applies);
+  });
+});
+
+describe('Expand and Factor buttons', () => {
+  it.each([
+    ['factor(x^2 - 1)', 'expand', 'expand(x^2 - 1)'],
+    ['expand((x+1)^2)', 'factor', 'factor((x+1)^2)'],
+    ['  factor (x^2 - 1)', 'expand', '  expand (x^2 - 1)'],
+    ['g = factor(x^2)', 'expand', 'g = factor(x^2)'],
+    ['factor(expand(x))', 'expand', 'expand(expand(x))'],
+  ] as const)('%s → %s', (source, to, expected) => {
+    expect(toggleFactor(source, to)).toBe(expected);
+  });
+});
+
+describe('inserting a text', () => {
+  it.each([
+    ['into an empty last line', L('a:1', 'b:'), 'a b', ['1', 'x^2']],
+    ['into a last line of blanks', L('a:  '), 'a', ['x^2']],
+    ['after a last line with text', L('a:1'), 'a new', ['1', 'x^2']],
+    ['after a last note line (it has content)', [{ id: 'a', source: '', note: 'hi' }], 'a new', ['', 'x^2']],
+  ])('%s', (_name, lines, order, sources) => {
+    const edit = insertText(lines, 'x^2', fixedId);
+    expect(ids(edit.lines)).toBe(order);
+    expect(edit.lines.map((l) => l.source)).toEqual(sources);
+    expect(edit.focus?.id).toBe(edit.lines[edit.lines.length - 1]!.id);
+  });
+
+  it.each([
+    ['one blank line', L('a:'), true],
+    ['one line of blanks', L('a:   '), true],
+    ['one line with text', L('a:1'), false],
+    ['two blank lines', L('a:', 'b:'), false],
+    ['one empty folder line', [{ id: 'a', source: '', folder: { title: '' } }], false],
+  ])('the examples show for %s: %s', (_name, lines, shown) => {
+    expect(isEmptyWorksheet(lines)).toBe(shown);
+  });
+});
+
+describe('dropping a dragged line number', () => {
+  const four = L('a:1', 'b:2', 'c:3', 'd:4');
+  it.each([
+    ['first onto the upper half of the third', 0, 2, false, 'b a c d'],
+    ['first onto the lower half of the third', 0, 2, true, 'b c a d'],
+    ['last onto the upper half of the first', 3, 0, false, 'd a b c'],
+    ['last onto the lower half of the first', 3, 0, true, 'a d b c'],
+    ['second onto the lower half of the last', 1, 3, true, 'a c d b'],
+    ['onto itself does nothing', 1, 1, false, null],
+    ['onto the lower half of the line above it does nothing', 2, 1, true, null],
+    ['onto the upper half of the line below it does nothing', 1, 2, false, null],
+    ['from outside the list does nothing', 7, 0, false, null],
+  ])('%s', (_name, from, onto, below, order) => {
+    const edit = dropLine(four, from, onto, below);
+    expect(edit === null ? null : ids(edit.lines)).toBe(order);
+  });
+});

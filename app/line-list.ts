@@ -1,0 +1,205 @@
+// The worksheet's line operations as pure functions over an immutable line list:
+// each returns the new list and which line should take the focus, or null when
+// the gesture does nothing.
+import { hasContent, newLineId, type Line } from './lines';
+import type { HistoryEntry } from './state';
+
+export type Caret = 'start' | 'end';
+
+export interface FocusRequest {
+  id: string;
+  caret: Caret;
+}
+
+export interface Edit {
+  lines: readonly Line[];
+  focus: FocusRequest | null;
+}
+
+export const MAX_ANSWERS = 100;
+
+const blank = (line: Line | undefined) => (line?.source ?? '').trim() === '';
+
+function indexOf(lines: readonly Line[], id: string): number {
+  return lines.findIndex((l) => l.id === id);
+}
+
+/** A new list with one line's text replaced; the same list when nothing changed. */
+export function setSource(lines: readonly Line[], id: string, source: string): readonly Line[] {
+  const i = indexOf(lines, id);
+  const line = lines[i];
+  if (!line || line.source === source) return lines;
+  const next = lines.slice();
+  next[i] = { ...line, source };
+  return next;
+}
+
+/** Enter: a blank line with a line after it only hands the focus on; otherwise a new line follows. */
+export function enterLine(lines: readonly Line[], id: string, makeId: () => string = newLineId): Edit | null {
+  const i = indexOf(lines, id);
+  if (i < 0) return null;
+  const next = lines[i + 1];
+  if (next && blank(lines[i])) return { lines, focus: { id: next.id, caret: 'start' } };
+  const line: Line = { id: makeId(), source: '' };
+  return { lines: [...lines.slice(0, i + 1), line, ...lines.slice(i + 1)], focus: { id: line.id, caret: 'start' } };
+}
+
+/** The delete button: the last line left is cleared and kept; otherwise the line goes and the one before it takes the focus. */
+export function deleteLine(lines: readonly Line[], id: string): Edit | null {
+  const i = indexOf(lines, id);
+  const line = lines[i];
+  if (!line) return null;
+  if (lines.length === 1) {
+    return { lines: line.source === '' ? lines : [{ id: line.id, source: '' }], focus: { id: line.id, caret: 'end' } };
+  }
+  const rest = [...lines.slice(0, i), ...lines.slice(i + 1)];
+  const focus = rest[Math.max(0, i - 1)]!;
+  return { lines: rest, focus: { id: focus.id, caret: 'end' } };
+}
+
+/** Backspace in an empty line deletes it while more than one line is left. */
+export function backspaceLine(lines: readonly Line[], id: string): Edit | null {
+  const line = lines[indexOf(lines, id)];
+  if (!line || line.source !== '' || lines.length < 2) return null;
+  return deleteLine(lines, id);
+}
+
+/** Alt+↑ / Alt+↓: one place up or down, keeping the focus; nothing at either end. */
+export function moveLine(lines: readonly Line[], id: string, delta: -1 | 1): Edit | null {
+  const i = indexOf(lines, id);
+  const j = i + delta;
+  if (i < 0 || j < 0 || j >= lines.length) return null;
+  const next = lines.slice();
+  [next[i], next[j]] = [next[j]!, next[i]!];
+  return { lines: next, focus: { id, caret: 'end' } };
+}
+
+/** The data type a dragged line number carries; drops of anything else are refused. */
+export const LINE_DRAG_TYPE = 'application/x-calculator-line';
+
+/**
+ * Dropping the line at index `from` above (or, with `below`, under) the row at index `onto`.
+ * The place is counted before the dragged line leaves, so it is one less when that line was above it.
+ */
+export function dropLine(lines: readonly Line[], from: number, onto: number, below: boolean): Edit | null {
+  const line = lines[from];
+  if (!line || onto < 0 || onto >= lines.length) return null;
+  let to = below ? onto + 1 : onto;
+  if (from < to) to -= 1;
+  if (to === from) return null;
+  const rest = [...lines.slice(0, from), ...lines.slice(from + 1)];
+  return { lines: [...rest.slice(0, to), line, ...rest.slice(to)], focus: null };
+}
+
+/** Arrow up or down past the field's edge: the neighbour, caret at its end (up) or start (down). */
+export function neighbour(lines: readonly Line[], id: string, delta: -1 | 1): FocusRequest | null {
+  const line = lines[indexOf(lines, id) + delta];
+  return line ? { id: line.id, caret: delta < 0 ? 'end' : 'start' } : null;
+}
+
+/** Appends a new empty line and focuses it ("New line"). */
+export function appendLine(lines: readonly Line[], makeId: () => string = newLineId): Edit {
+  const line: Line = { id: makeId(), source: '' };
+  return { lines: [...lines, line], focus: { id: line.id, caret: 'start' } };
+}
+
+/** Inserts a text: into the last line when it has no content, else as a new line after it; that line takes the focus. */
+export function insertText(lines: readonly Line[], source: string, makeId: () => string = newLineId): Edit {
+  const last = lines[lines.length - 1];
+  if (last && !hasContent(last)) {
+    return { lines: setSource(lines, last.id, source), focus: { id: last.id, caret: 'end' } };
+  }
+  const line: Line = { id: makeId(), source };
+  return { lines: [...lines, line], focus: { id: line.id, caret: 'end' } };
+}
+
+/** The examples offer while the worksheet is one blank line. */
+export function isEmptyWorksheet(lines: readonly Line[]): boolean {
+  return lines.length === 1 && !hasContent(lines[0]!);
+}
+
+/** The answer history after Enter on a line with a value: newest first, no repeat of the newest entry. */
+export function rememberAnswer(
+  history: readonly HistoryEntry[],
+  source: string,
+  text: string,
+  makeId: () => string = newLineId,
+): readonly HistoryEntry[] {
+  if (source.trim() === '') return history;
+  const newest = history[0];
+  if (newest && newest.source === source && newest.text === text) return history;
+  return [{ id: makeId(), source, text }, ...history].slice(0, MAX_ANSWERS);
+}
+
+/** The line's leading factor( turned into expand( or the reverse, keeping the blanks before the name and the bracket. */
+export function toggleFactor(source: string, to: 'expand' | 'factor'): string {
+  const from = to === 'expand' ? 'factor' : 'expand';
+  return source.replace(new RegExp(`^(\\s*)${from}(\\s*)\\(`), `$1${to}$2(`);
+}
+
+// ---------------------------------------------------------------- keys of a row
+
+export type RowAction =
+  | 'enter'
+  | 'backspace'
+  | 'moveUp'
+  | 'moveDown'
+  | 'focusUp'
+  | 'focusDown';
+
+export interface KeyInfo {
+  key: string;
+  altKey: boolean;
+  shiftKey: boolean;
+  ctrlKey: boolean;
+  metaKey: boolean;
+}
+
+export interface FieldInfo {
+  value: string;
+  /** Caret position and whether a range is selected. */
+  selectionStart: number | null;
+  selectionEnd: number | null;
+}
+
+/** What a key in a line's field asks for; null leaves the key to the field. */
+export function rowKeyAction(key: KeyInfo, field: FieldInfo): RowAction | null {
+  const plain = !key.ctrlKey && !key.metaKey;
+  if (key.key === 'Enter' && plain && !key.shiftKey && !key.altKey) return 'enter';
+  if (key.key === 'Backspace' && plain && !key.altKey && field.value === '') return 'backspace';
+  if (key.altKey && plain && !key.shiftKey) {
+    if (key.key === 'ArrowUp') return 'moveUp';
+    if (key.key === 'ArrowDown') return 'moveDown';
+    return null;
+  }
+  if (!plain || key.shiftKey || key.altKey) return null;
+  // A one-row field: the up arrow leaves it from anywhere, except while a range is selected.
+  const collapsed = field.selectionStart === field.selectionEnd;
+  if (key.key === 'ArrowUp' && collapsed) return 'focusUp';
+  if (key.key === 'ArrowDown' && collapsed) return 'focusDown';
+  return null;
+}
+
+export type ShortcutAction = 'undo' | 'redo';
+
+/** The window's undo and redo keys: Ctrl or Cmd+Z, Ctrl or Cmd+Shift+Z, and Ctrl+Y (never Cmd+Y). */
+export function shortcutAction(key: KeyInfo): ShortcutAction | null {
+  if (key.altKey) return null;
+  const k = key.key.toLowerCase();
+  if (k === 'z' && (key.ctrlKey || key.metaKey)) return key.shiftKey ? 'redo' : 'undo';
+  if (k === 'y' && key.ctrlKey && !key.metaKey && !key.shiftKey) return 'redo';
+  return null;
+}
+
+/**
+ * Whether the window's undo keys act while `target` has the focus: not in a plain
+ * text box or text area, except a line's own field, where they undo the worksheet.
+ */
+export function undoKeysApply(target: { tagName?: string; dataset?: Record<string, string | undefined>; isContentEditable?: boolean } | null): boolean {
+  if (!target) return true;
+  if (target.dataset?.lineField !== undefined) return true;
+  const tag = (target.tagName ?? '').toUpperCase();
+  if (tag === 'TEXTAREA' || target.isContentEditable) return false;
+  if (tag === 'INPUT') return false;
+  return true;
+}
