@@ -26,7 +26,7 @@ if [ -z "${VELLUMO_UNDER_XVFB:-}" ]; then
     echo "== building the desktop host"
     cmake --build "$build" -j"${JOBS:-2}" --target vellumo-desktop vellumo-desktop-test vellumo-xprobe || exit 1
   fi
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" env VELLUMO_UNDER_XVFB=1 "$0" "--$suite" "$build"
+  exec xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" env VELLUMO_UNDER_XVFB=1 "$0" "--$suite" "$build"
 fi
 [ "$suite" = "all" ] && suite="fixture app"
 

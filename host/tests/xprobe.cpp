@@ -136,7 +136,12 @@ int main(int argc, char** argv) {
   }
   // Windows come and go while the tree is walked; a vanished one is simply not the one sought.
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  // The virtual display may still be starting up (or resetting after its last client left).
   Display* d = XOpenDisplay(nullptr);
+  for (int tries = 0; !d && tries < 50; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    d = XOpenDisplay(nullptr);
+  }
   if (!d) {
     std::fprintf(stderr, "vellumo-xprobe: no display\n");
     return 2;
