@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   emscripten clang libclang-rt-14-dev
-  libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev brotli xvfb xauth x11-utils imagemagick
+  libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev brotli xvfb xauth x11-utils
   chromium fonts-noto-cjk fonts-nanum python3 librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
