@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/utf8.h"
+
 namespace vellumo::latex_detail {
 
 // One decoded UTF-8 character: its code point and byte length (an invalid byte
@@ -14,7 +16,7 @@ struct Utf8Char {
 Utf8Char decodeAt(std::string_view s, size_t i);
 // The code point that ends at byte `end` (exclusive), or 0 at the start.
 char32_t lastCodePoint(std::string_view s, size_t end);
-std::string encodeUtf8(char32_t c);
+using vellumo::encodeUtf8;
 // Replaces invalid UTF-8 by U+FFFD so the typesetter always gets a valid string.
 std::string validUtf8(std::string_view s);
 

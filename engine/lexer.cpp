@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/utf8.h"
 #include "engine/value.h"
 
 namespace vellumo {
@@ -194,26 +195,6 @@ std::vector<Char> decode(std::string_view s, int* totalUnits) {
   return out;
 }
 
-std::string encode(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
 bool isBinDigit(char32_t c) { return c == '0' || c == '1'; }
 bool isOctDigit(char32_t c) { return c >= '0' && c <= '7'; }
 bool isHexDigit(char32_t c) {
@@ -351,7 +332,7 @@ std::vector<Token> tokenize(const std::string& text) {
       ++k;
       continue;
     }
-    throw MathError("Unexpected character \"" + encode(c) + "\"", pos);
+    throw MathError("Unexpected character \"" + encodeUtf8(c) + "\"", pos);
   }
   out.push_back({TokenType::Eof, "", total});
   return out;
