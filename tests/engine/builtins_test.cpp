@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/table_test_util.h"
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -15,17 +17,10 @@ namespace vellumo {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-const Settings kRad{};
-const Settings kDeg{AngleUnit::Deg, false};
+using testing_util::kRad;
+using testing_util::kDeg;
 
-std::string messageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const MathError& e) {
-    return e.message;
-  }
-  return "(no error)";
-}
+using testing_util::messageOf;
 
 Complex scalar(const std::string& name, std::vector<Complex> args, const Settings& s = kRad) {
   const ScalarEntry* e = findScalar(name);

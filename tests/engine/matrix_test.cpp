@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/table_test_util.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,14 +22,7 @@ void expectMatrixNear(const Value& got, const Value& want, double tol = 1e-12) {
   }
 }
 
-std::string messageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const MathError& e) {
-    return e.message;
-  }
-  return "(no error)";
-}
+using testing_util::messageOf;
 
 TEST(Matrix, EliminateGivesDeterminantRankAndReducedForm) {
   struct Case {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/table_test_util.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -11,17 +13,10 @@
 namespace vellumo {
 namespace {
 
-const Settings kRad{};
-const Settings kDeg{AngleUnit::Deg, false};
+using testing_util::kRad;
+using testing_util::kDeg;
 
-std::string messageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const MathError& e) {
-    return e.message;
-  }
-  return "(no error)";
-}
+using testing_util::messageOf;
 
 Value shapeFn(const std::string& name, std::vector<Value> args, const Settings& s = kRad) {
   const ValueEntry* e = findShape(name);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/table_test_util.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -11,16 +13,9 @@
 namespace vellumo {
 namespace {
 
-const Settings kRad{};
+using testing_util::kRad;
 
-std::string messageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const MathError& e) {
-    return e.message;
-  }
-  return "(no error)";
-}
+using testing_util::messageOf;
 
 Value stat(const std::string& name, std::vector<Value> args) {
   const ValueEntry* e = findStatistic(name);
