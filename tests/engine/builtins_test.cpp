@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/table_test_util.h"
-
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -12,6 +10,7 @@
 #include "engine/evaluator.h"
 #include "engine/format.h"
 #include "engine/parser.h"
+#include "tests/engine/table_test_util.h"
 
 namespace vellumo {
 namespace {

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/table_test_util.h"
-
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/matrix.h"
+#include "tests/engine/table_test_util.h"
 
 namespace vellumo {
 namespace {

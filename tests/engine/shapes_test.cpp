@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/table_test_util.h"
-
 #include <cmath>
 #include <functional>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "engine/builtins.h"
 #include "engine/shapes.h"
+#include "tests/engine/table_test_util.h"
 
 namespace vellumo {
 namespace {
