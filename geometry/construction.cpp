@@ -92,23 +92,6 @@ GeoShape pointShape(GeoVec at, bool free = false) {
   return s;
 }
 
-GeoShape lineShape(GeoVec a, GeoVec b, LineExtent extent) {
-  GeoShape s;
-  s.type = GeoShapeType::Line;
-  s.a = a;
-  s.b = b;
-  s.extent = extent;
-  return s;
-}
-
-GeoShape circleShape(GeoVec c, double r) {
-  GeoShape s;
-  s.type = GeoShapeType::Circle;
-  s.c = c;
-  s.r = r;
-  return s;
-}
-
 double angleDegrees(GeoVec a, GeoVec v, GeoVec c) {
   double d = (std::atan2(c.y - v.y, c.x - v.x) - std::atan2(a.y - v.y, a.x - v.x)) * 180 / std::numbers::pi;
   d = std::fmod(d, 360.0);
@@ -356,6 +339,23 @@ bool takesCapital(GeoKind k) {
 }
 
 }  // namespace
+
+GeoShape lineShape(GeoVec a, GeoVec b, LineExtent extent) {
+  GeoShape s;
+  s.type = GeoShapeType::Line;
+  s.a = a;
+  s.b = b;
+  s.extent = extent;
+  return s;
+}
+
+GeoShape circleShape(GeoVec c, double r) {
+  GeoShape s;
+  s.type = GeoShapeType::Circle;
+  s.c = c;
+  s.r = r;
+  return s;
+}
 
 double length(GeoVec v) { return std::hypot(v.x, v.y); }
 double distance(GeoVec a, GeoVec b) { return length(a - b); }

@@ -119,6 +119,10 @@ using GeoShapes = std::unordered_map<std::string, GeoShape>;
 using GeoObjects = std::vector<GeoObject>;
 
 GeoShapes evaluateConstruction(const GeoObjects& objects);
+
+// Shapes built directly (evaluation and tests use them).
+GeoShape lineShape(GeoVec a, GeoVec b, LineExtent extent);
+GeoShape circleShape(GeoVec c, double r);
 // 0, 1 or 2 points; only lines and circles meet. The order is fixed (an
 // intersection object picks one by index).
 std::vector<GeoVec> intersectShapes(const GeoShape& s1, const GeoShape& s2);

@@ -38,23 +38,6 @@ GeoObject two(const std::string& id, GeoKind kind, const std::string& a, const s
   return o;
 }
 
-GeoShape lineOf(GeoVec a, GeoVec b, LineExtent e) {
-  GeoShape s;
-  s.type = GeoShapeType::Line;
-  s.a = a;
-  s.b = b;
-  s.extent = e;
-  return s;
-}
-
-GeoShape circleOf(GeoVec c, double r) {
-  GeoShape s;
-  s.type = GeoShapeType::Circle;
-  s.c = c;
-  s.r = r;
-  return s;
-}
-
 void expectNear(GeoVec p, double x, double y) {
   EXPECT_NEAR(p.x, x, 1e-9);
   EXPECT_NEAR(p.y, y, 1e-9);
@@ -86,33 +69,33 @@ TEST(Construction, DependentObjectsFollowFreePoints) {
 
 TEST(Construction, IntersectionsOfLinesAndCircles) {
   // Parallel lines never meet.
-  EXPECT_TRUE(intersectShapes(lineOf({0, 0}, {1, 0}, LineExtent::Line), lineOf({0, 1}, {1, 1}, LineExtent::Line)).empty());
+  EXPECT_TRUE(intersectShapes(lineShape({0, 0}, {1, 0}, LineExtent::Line), lineShape({0, 1}, {1, 1}, LineExtent::Line)).empty());
   // Segments whose lines cross outside one of them.
-  EXPECT_TRUE(intersectShapes(lineOf({0, 0}, {1, 0}, LineExtent::Segment), lineOf({2, -1}, {2, 1}, LineExtent::Segment)).empty());
+  EXPECT_TRUE(intersectShapes(lineShape({0, 0}, {1, 0}, LineExtent::Segment), lineShape({2, -1}, {2, 1}, LineExtent::Segment)).empty());
   // A ray only meets forwards.
-  EXPECT_TRUE(intersectShapes(lineOf({0, 0}, {-1, 0}, LineExtent::Ray), lineOf({2, -1}, {2, 1}, LineExtent::Line)).empty());
-  auto cross = intersectShapes(lineOf({0, 0}, {1, 0}, LineExtent::Ray), lineOf({2, -1}, {2, 1}, LineExtent::Segment));
+  EXPECT_TRUE(intersectShapes(lineShape({0, 0}, {-1, 0}, LineExtent::Ray), lineShape({2, -1}, {2, 1}, LineExtent::Line)).empty());
+  auto cross = intersectShapes(lineShape({0, 0}, {1, 0}, LineExtent::Ray), lineShape({2, -1}, {2, 1}, LineExtent::Segment));
   ASSERT_EQ(cross.size(), 1u);
   expectNear(cross[0], 2, 0);
   // A segment touching a circle with its end point.
-  auto touch = intersectShapes(lineOf({-3, 0}, {-1, 0}, LineExtent::Segment), circleOf({0, 0}, 1));
+  auto touch = intersectShapes(lineShape({-3, 0}, {-1, 0}, LineExtent::Segment), circleShape({0, 0}, 1));
   ASSERT_EQ(touch.size(), 1u);
   expectNear(touch[0], -1, 0);
   // Line–circle order: smaller parameter first, either argument order.
-  auto lc = intersectShapes(circleOf({0, 0}, 1), lineOf({-3, 0}, {3, 0}, LineExtent::Line));
+  auto lc = intersectShapes(circleShape({0, 0}, 1), lineShape({-3, 0}, {3, 0}, LineExtent::Line));
   ASSERT_EQ(lc.size(), 2u);
   expectNear(lc[0], -1, 0);
   expectNear(lc[1], 1, 0);
   // Circle–circle order: the point to the right of c1→c2 first.
-  auto cc = intersectShapes(circleOf({0, 0}, std::sqrt(2.0)), circleOf({2, 0}, std::sqrt(2.0)));
+  auto cc = intersectShapes(circleShape({0, 0}, std::sqrt(2.0)), circleShape({2, 0}, std::sqrt(2.0)));
   ASSERT_EQ(cc.size(), 2u);
   expectNear(cc[0], 1, -1);
   expectNear(cc[1], 1, 1);
-  EXPECT_EQ(intersectShapes(circleOf({0, 0}, 1), circleOf({2, 0}, 1)).size(), 1u);  // tangent
-  EXPECT_TRUE(intersectShapes(circleOf({0, 0}, 1), circleOf({0, 0}, 2)).empty());   // concentric
-  EXPECT_TRUE(intersectShapes(circleOf({0, 0}, 1), circleOf({5, 0}, 1)).empty());
+  EXPECT_EQ(intersectShapes(circleShape({0, 0}, 1), circleShape({2, 0}, 1)).size(), 1u);  // tangent
+  EXPECT_TRUE(intersectShapes(circleShape({0, 0}, 1), circleShape({0, 0}, 2)).empty());   // concentric
+  EXPECT_TRUE(intersectShapes(circleShape({0, 0}, 1), circleShape({5, 0}, 1)).empty());
   GeoShape p;
-  EXPECT_TRUE(intersectShapes(p, circleOf({0, 0}, 1)).empty());
+  EXPECT_TRUE(intersectShapes(p, circleShape({0, 0}, 1)).empty());
 }
 
 TEST(Construction, IntersectionObjectPicksByIndex) {

@@ -3,19 +3,12 @@
 #include <cmath>
 
 #include "geometry/labels.h"
+#include "tests/geometry/geo_test_util.h"
 
 namespace vellumo {
 namespace {
 
-GeoObject pt(const std::string& id, double x, double y) {
-  GeoObject o;
-  o.id = id;
-  o.kind = GeoKind::Point;
-  o.x = x;
-  o.y = y;
-  o.name = id;
-  return o;
-}
+using geo_test::pt;
 
 GeoObject polygonOf(const std::string& id, std::vector<std::string> pts) {
   GeoObject o;

@@ -9,19 +9,12 @@
 
 #include "geometry/board.h"
 #include "geometry/render.h"
+#include "tests/geometry/geo_test_util.h"
 
 namespace vellumo {
 namespace {
 
-GeoObject pt(const std::string& id, double x, double y) {
-  GeoObject o;
-  o.id = id;
-  o.kind = GeoKind::Point;
-  o.x = x;
-  o.y = y;
-  o.name = id;
-  return o;
-}
+using geo_test::pt;
 
 std::optional<GeoSvg> exportOf(const GeoObjects& objs, GeoExportOptions options = {}) {
   auto shapes = evaluateConstruction(objs);
