@@ -6,7 +6,8 @@ import { launchContext } from '../../scripts/chromium.mjs';
 import { createAppServer, listen } from '../../scripts/serve.mjs';
 
 export const rootDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-export const distDir = join(rootDir, 'dist');
+// VELLUMO_DIST lets a second build (another output folder) be tested beside the main one.
+export const distDir = process.env.VELLUMO_DIST ? resolve(process.env.VELLUMO_DIST) : join(rootDir, 'dist');
 
 export async function serveApp(root = distDir) {
   if (!existsSync(join(root, 'index.html'))) {
