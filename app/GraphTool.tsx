@@ -1,16 +1,33 @@
 // The Graph tool: the worksheet's lines beside the graph. It owns the line list,
 // the answer history, the undo history and the number format; every change of
 // the list reaches the core's Worksheet before the rows are drawn, and is stored.
-import katex from 'katex';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { Core } from '../engine/core';
-import { engineText, type EngineText } from '../engine/text';
-import { Worksheet as CoreWorksheet, worksheetModule } from '../engine/worksheet';
+import { engineText } from '../engine/text';
+import { Worksheet as CoreWorksheet, worksheetModule, type GraphableInfo } from '../engine/worksheet';
 import type { EngineState } from '../symbolic/runtime';
-import { GraphPanel } from './GraphPanel';
+import type { ComponentChildren } from 'preact';
+import { GraphView, type FitRequest } from '../graph/GraphView';
+import { nextPointName, withSeed } from '../graph/view-logic';
+import { templateChange, templateFigure, type FigureTemplate } from '../graph/templates';
+import { graphLook, SeriesSlots, swatchColour, useDarkTheme } from './colours';
+import type { LineExtras } from './LineExtras';
+import { defaultRange, sliderOf, type SliderLine } from './slider';
+import type { SwatchInfo } from './StylePopover';
+import { styleTexts } from './tables/style';
+import { setMathTextEngine, typesetter } from './MathText';
 import {
+  addFolder,
+  addNote,
+  addTable,
   appendLine,
   backspaceLine,
+  insertAfter,
+  setFolder,
+  setLook,
+  setNote,
+  setSliderSettings,
+  setTable,
   deleteLine,
   dropLine,
   enterLine,
@@ -27,15 +44,21 @@ import {
   type FocusRequest,
   type RowAction,
 } from './line-list';
-import { newLineId, type Line } from './lines';
+import { folderOf, lineKind, newLineId, type Line, type LineLook, type SliderSettings } from './lines';
+import { DEFAULT_FIGURE, loadFigure, saveFigure, type FigureSettings } from './figure-settings';
 import { readText, writeText } from './local-store';
 import { messages, type Lang } from './messages';
-import { pendingNotes, present, type NumberFormat, type Presentation, type ResultButton } from './present';
+import { builtinNamesOf, knownNameList } from './hints';
+import { curveRangeText, pendingNotes, present, type NumberFormat, type Presentation, type ResultButton } from './present';
 import { symbolicSession } from './symbolic-session';
+import { SidePanel } from './SidePanel';
 import { saveState, type CalcSettings, type HistoryEntry, type StoredState } from './state';
 import { mainTexts } from './tables/main';
 import { canRedo, canUndo, emptyHistory, record, redo, undo, type UndoHistory } from './undo';
 import { Worksheet } from './Worksheet';
+import { PictureRows } from './PictureRows';
+import { defaultPicture, pickImage } from '../graph/pictures';
+import { useStoredPictures, type PlacePicture } from '../graph/PictureLayer';
 
 export const FORMAT_KEY = 'calculator.format.v1';
 
@@ -44,28 +67,24 @@ interface Props {
   lang: Lang;
   stored: StoredState;
   onError?: (message: string) => void;
+  /** False while another tool is shown: the tool stays mounted but its window keys rest. */
+  active?: boolean;
+  /** Calculation settings owned by the shell; without them the tool keeps its own. */
+  settings?: CalcSettings;
+  onSettings?: (settings: CalcSettings) => void;
+  /** Stores the lines and the history; without it the tool writes the whole state itself. */
+  keep?: (part: Pick<StoredState, 'lines' | 'history'>) => void;
+  /** Docked at the foot of the side panel (the keypad). */
+  dock?: ComponentChildren;
 }
 
-function typesetWith(text: EngineText): (source: string) => string | null {
-  const cache = new Map<string, string | null>();
-  return (source) => {
-    let html = cache.get(source);
-    if (html !== undefined) return html;
-    try {
-      html = katex.renderToString(text.textToLatex(source, false), { throwOnError: true, output: 'htmlAndMathml' });
-    } catch {
-      html = null;
-    }
-    if (cache.size > 500) cache.clear();
-    cache.set(source, html);
-    return html;
-  };
-}
-
-export function GraphTool({ core, lang, stored, onError }: Props) {
+export function GraphTool({ core, lang, stored, onError, active = true, keep, dock, ...shared }: Props) {
   const t = messages(mainTexts, lang);
   const text = useMemo(() => engineText(core.module), [core]);
-  const typeset = useMemo(() => typesetWith(text), [text]);
+  const typeset = useMemo(() => {
+    setMathTextEngine(text);
+    return typesetter(text);
+  }, [text]);
   const worksheet = useMemo(() => new CoreWorksheet(worksheetModule(core.module), stored.settings), [core]);
   const symbolic = useMemo(() => symbolicSession(core.module), [core]);
   const [engineState, setEngineState] = useState<EngineState>(() => symbolic?.state() ?? 'idle');
@@ -89,11 +108,12 @@ export function GraphTool({ core, lang, stored, onError }: Props) {
   const [undoHistory, setUndoHistory] = useState<UndoHistory>(emptyHistory);
   const [format, setFormat] = useState<NumberFormat>(() => text.parseNumberFormat(readText(FORMAT_KEY)));
   const [focus, setFocus] = useState<FocusRequest | null>(null);
-  const [settings, setSettings] = useState<CalcSettings>(stored.settings);
+  const [ownSettings, setOwnSettings] = useState<CalcSettings>(stored.settings);
+  const settings = shared.settings ?? ownSettings;
 
   // The latest state for handlers registered once (the window's keys).
-  const live = useRef({ lines, undoHistory });
-  live.current = { lines, undoHistory };
+  const live = useRef({ lines, undoHistory, active });
+  live.current = { lines, undoHistory, active };
 
   // A failure is told once, not on every redraw that meets it again.
   const told = useRef('');
@@ -106,6 +126,17 @@ export function GraphTool({ core, lang, stored, onError }: Props) {
     [onError],
   );
 
+  // Settings reach the core before anything reads its results, wherever they were changed.
+  const applied = useRef({ worksheet, settings: stored.settings });
+  if (applied.current.worksheet !== worksheet || applied.current.settings !== settings) {
+    applied.current = { worksheet, settings };
+    try {
+      if (!worksheet.released) worksheet.updateSettings(settings);
+    } catch (error) {
+      queueMicrotask(() => fail(error instanceof Error ? error.message : String(error)));
+    }
+  }
+
   // The core mirrors the list before anything reads its results; sync does nothing when nothing changed.
   try {
     worksheet.sync(lines);
@@ -117,7 +148,9 @@ export function GraphTool({ core, lang, stored, onError }: Props) {
 
   // Written as soon as the change is drawn, before anything else can happen.
   useLayoutEffect(() => {
-    saveState({ ...stored, lines: [...lines], history: [...answers], settings });
+    const part = { lines: [...lines], history: [...answers] };
+    if (keep) keep(part);
+    else saveState({ ...stored, ...part, settings });
   }, [lines, answers, settings]);
 
   const commit = useCallback((next: readonly Line[], focusNext: FocusRequest | null = null) => {
@@ -136,7 +169,7 @@ export function GraphTool({ core, lang, stored, onError }: Props) {
     const { lines: current, undoHistory: h } = live.current;
     const done = direction === 'undo' ? undo(h, current) : redo(h, current);
     if (!done) return;
-    live.current = { lines: done.lines, undoHistory: done.history };
+    live.current = { ...live.current, lines: done.lines, undoHistory: done.history };
     setUndoHistory(done.history);
     setLines(done.lines);
   }, []);
@@ -144,7 +177,7 @@ export function GraphTool({ core, lang, stored, onError }: Props) {
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       const action = shortcutAction(event);
-      if (!action || !undoKeysApply(document.activeElement as HTMLElement | null)) return;
+      if (!action || !live.current.active || !undoKeysApply(document.activeElement as HTMLElement | null)) return;
       event.preventDefault();
       event.stopPropagation();
       step(action);
@@ -212,23 +245,62 @@ export function GraphTool({ core, lang, stored, onError }: Props) {
     [apply],
   );
   const onInsert = useCallback((source: string) => apply(insertText(live.current.lines, source)), [apply]);
-  const onSettings = useCallback(
-    (next: CalcSettings) => {
+  const onLook = useCallback((id: string, look: LineLook | undefined) => commit(setLook(live.current.lines, id, look)), [commit]);
+  const onSliderSettings = useCallback(
+    (id: string, slider: SliderSettings | undefined) => commit(setSliderSettings(live.current.lines, id, slider)),
+    [commit],
+  );
+  const onSliderValue = useCallback(
+    (_id: string, name: string, value: number) => {
+      if (worksheet.released) return;
       try {
-        worksheet.updateSettings(next);
+        if (worksheet.setValue(name, value).length === 0) return;
       } catch (error) {
         fail(error instanceof Error ? error.message : String(error));
         return;
       }
-      setSettings(next);
+      // The core rewrote the defining line; the list takes its new text (a drag merges into one undo step).
+      const texts = new Map(worksheet.definitions().map((d) => [d.id, d.source]));
+      const current = live.current.lines;
+      const next = current.map((l) => (texts.has(l.id) && texts.get(l.id) !== l.source ? { ...l, source: texts.get(l.id)! } : l));
+      if (next.some((l, i) => l !== current[i])) commit(next);
     },
-    [worksheet, fail],
+    [worksheet, commit, fail],
   );
+  // The row callbacks; the swatches, sliders and folder counts of each drawing are added where the rows are drawn.
+  const lineActions = useMemo<Omit<LineExtras, 'swatches' | 'sliders' | 'folderCounts' | 'styleTexts'>>(
+    () => ({
+      onLook,
+      onSliderValue,
+      onSliderSettings,
+      onTable: (id, table) => commit(setTable(live.current.lines, id, table)),
+      onFit: (id, source) => apply(insertAfter(live.current.lines, id, source)),
+      onNote: (id, note) => commit(setNote(live.current.lines, id, note)),
+      onFolder: (id, folder) => commit(setFolder(live.current.lines, id, folder)),
+      onAddTable: () => apply(addTable(live.current.lines)),
+      onAddNote: () => apply(addNote(live.current.lines)),
+      onAddFolder: () => apply(addFolder(live.current.lines)),
+    }),
+    [commit, apply, onLook, onSliderValue, onSliderSettings],
+  );
+  const settingsChanged = shared.onSettings;
+  const onSettings = useCallback((next: CalcSettings) => (settingsChanged ?? setOwnSettings)(next), [settingsChanged]);
+  const onGoTo = useCallback((id: string) => setFocus({ id, caret: 'end' }), []);
+  const onClearHistory = useCallback(() => setAnswers([]), []);
   const onFormat = useCallback((next: NumberFormat) => {
     setFormat(next);
-    writeText(FORMAT_KEY, next);
+    writeText(FORMAT_KEY, JSON.stringify(next));
   }, []);
 
+  // Built-in names that a misspelt name may have been meant as.
+  const knownNames = useMemo(() => knownNameList(builtinNamesOf(core.module)), [core]);
+  const dark = useDarkTheme();
+  const slots = useRef(new SeriesSlots()).current;
+  const folders = folderOf(lines);
+  const hiddenIds = new Set(lines.filter((l) => l.look?.hidden || folders.get(l.id)?.folder?.hidden).map((l) => l.id));
+
+  const allGraphables = worksheet.released ? [] : worksheet.graphables();
+  const graphableById = new Map(allGraphables.map((g) => [g.id, g]));
   const notes = pendingNotes(results, engineState, lang);
   const presentations = new Map<string, Presentation>();
   for (const line of lines) {
@@ -242,30 +314,143 @@ export function GraphTool({ core, lang, stored, onError }: Props) {
         lang,
         core: text,
         graphIssue: drawn && !worksheet.released ? worksheet.graphIssue(line.id) : null,
-        lineHidden: line.look?.hidden === true,
+        lineHidden: hiddenIds.has(line.id),
         pendingNote: notes.get(line.id) ?? null,
+        curveRange: result?.status === 'curve' ? curveRangeText(graphableById.get(line.id), settings.angle, text) : null,
+        knownNames,
+        lineKind: lineKind(line),
       }),
     );
   }
 
-  // Colour slots follow the order of the lines that draw, so a colour stays with its line while others are typed.
-  const graphables = worksheet.released ? [] : worksheet.graphables();
-  const drawing = new Set(graphables.map((g) => g.id));
+  // What the lines draw. Hidden lines and the lines of hidden folders stay off the graph
+  // but keep their colour slots, so showing them again brings back the same colour.
+  const graphables = allGraphables.filter((g) => !hiddenIds.has(g.id));
+  const drawsSeries = new Set(allGraphables.filter((g) => g.kind !== 'point').map((g) => g.id));
+  slots.update(lines.filter((l) => drawsSeries.has(l.id)).map((l) => l.id));
   const series: Record<string, number> = {};
-  const labels: string[] = [];
-  lines.forEach((line, i) => {
-    if (!drawing.has(line.id)) return;
-    series[line.id] = Object.keys(series).length;
-    labels.push(t.lineLabel(i + 1));
-  });
+  const swatches = new Map<string, SwatchInfo>();
+  const drawnBy = new Map<string, GraphableInfo[]>();
+  for (const g of allGraphables) drawnBy.set(g.id, [...(drawnBy.get(g.id) ?? []), g]);
+  for (const line of lines) {
+    const own = drawnBy.get(line.id);
+    if (!own) continue;
+    const fillable = own.some(
+      (g) => ((g.kind === 'curve' || g.kind === 'implicit') && g.op !== undefined && g.op !== '=') || (g.kind === 'shape' && g.shape === 'polygon'),
+    );
+    if (drawsSeries.has(line.id)) {
+      const slot = slots.seriesSlot(line.id, line.look);
+      if (slot !== undefined) series[line.id] = slot;
+      swatches.set(line.id, { kind: 'series', colour: swatchColour(line.look, slot, dark), crossed: hiddenIds.has(line.id), autoSlot: slots.auto(line.id), fillable });
+    } else {
+      const colour = line.look?.color ? swatchColour(line.look, undefined, dark) : undefined;
+      swatches.set(line.id, { kind: 'point', colour, crossed: hiddenIds.has(line.id), autoSlot: undefined, fillable });
+    }
+  }
   // The graph redraws when the lines or the settings (degrees change trigonometric curves) change.
   const revision = useMemo(() => ({}), [lines, settings, answered]);
   const seriesKey = JSON.stringify(series);
   const stableSeries = useMemo(() => series, [seriesKey]);
 
+  const folderCounts = new Map<string, number>();
+  for (const folder of folders.values()) folderCounts.set(folder.id, (folderCounts.get(folder.id) ?? 0) + 1);
+
+  // Sliders of number definitions, shown while the line's result is a value.
+  const sliders = new Map<string, SliderLine>();
+  for (const line of lines) {
+    if (line.note !== undefined || line.folder || line.table || resultById.get(line.id)?.status !== 'value') continue;
+    const slider = sliderOf(line.source);
+    if (slider) sliders.set(line.id, slider);
+  }
+  const sliderKey = JSON.stringify([...sliders]);
+  const graphSliders = useMemo(
+    () => [...sliders].map(([id, s]) => ({ ...s, ...defaultRange(s.value), id })),
+    [sliderKey],
+  );
+
+  // Requests from the graph view.
+  const [graphSelected, setGraphSelected] = useState<string | null>(null);
+  // Pictures under the graph; a picture and a line are never selected together.
+  const [pictures, setPictures] = useStoredPictures();
+  const [picSel, setPicSel] = useState<string | null>(null);
+  const onPicSel = useCallback((id: string | null) => {
+    setPicSel(id);
+    if (id) setGraphSelected(null);
+  }, []);
+  const onGraphSelect = useCallback((id: string | null) => {
+    setGraphSelected(id);
+    if (id) setPicSel(null);
+  }, []);
+  const placeRef = useRef<PlacePicture | null>(null);
+  const onAddImage = useCallback(() => {
+    void pickImage().then((image) => {
+      if (!image) return;
+      if (placeRef.current) return placeRef.current(image);
+      const p = defaultPicture(image);
+      setPictures((list) => [...list, p]);
+      onPicSel(p.id);
+    });
+  }, [onPicSel]);
+  const [figure, setFigure] = useState<FigureSettings>(loadFigure);
+  // The kept choices are written on every change; the style and exam toggles start over next time.
+  useEffect(() => saveFigure(figure), [figure]);
+  const [fit, setFit] = useState<FitRequest | null>(null);
+  // A template replaces the lines (one undo step), makes an exam figure and asks for its window.
+  const onTemplate = useCallback(
+    (template: FigureTemplate) => {
+      const change = templateChange(template, DEFAULT_FIGURE, (fit?.nonce ?? 0) + 1);
+      commit(change.lines);
+      setFigure((f) => templateFigure(template, f));
+      setFit(change.fit);
+    },
+    [commit, fit],
+  );
+  const viewGraphables = useMemo(() => graphables, [revision]);
+  const lineOf = (id: string) => live.current.lines.find((l) => l.id === id);
+  const onMovePoint = useCallback(
+    (name: string, x: number, y: number) => {
+      if (worksheet.released) return;
+      try {
+        if (worksheet.movePoint(name, x, y, format).length === 0) return;
+        // The core rewrote the defining lines; the list takes their new texts.
+        const texts = new Map(worksheet.definitions().map((d) => [d.id, d.source]));
+        const current = live.current.lines;
+        const next = current.map((l) => (texts.has(l.id) && texts.get(l.id) !== l.source ? { ...l, source: texts.get(l.id)! } : l));
+        if (next.some((l, i) => l !== current[i])) commit(next);
+      } catch (error) {
+        fail(error instanceof Error ? error.message : String(error));
+      }
+    },
+    [worksheet, format, commit, fail],
+  );
+  const onAddPoint = useCallback(
+    (x: number, y: number) => {
+      const name = nextPointName(worksheet.released ? [] : worksheet.definitions().map((d) => d.name));
+      apply(insertText(live.current.lines, `${name} = (${text.formatCoordinate(x, format)}, ${text.formatCoordinate(y, format)})`));
+    },
+    [worksheet, text, format, apply],
+  );
+  const onAddSeed = useCallback(
+    (id: string, x: number, y: number) => {
+      const line = live.current.lines.find((l) => l.id === id);
+      const next = line && withSeed(line.source, String(x), String(y));
+      if (next) commit(setSource(live.current.lines, id, next));
+    },
+    [commit],
+  );
+
   return (
     <div class="graph-tool">
       <aside class="side-panel" aria-label={t.sheet}>
+        <SidePanel
+          t={t}
+          definitions={worksheet.released ? [] : worksheet.definitions()}
+          history={answers}
+          onGoTo={onGoTo}
+          onInsert={onInsert}
+          onClearHistory={onClearHistory}
+          foot={dock}
+        >
         <Worksheet
           lines={lines}
           presentations={presentations}
@@ -284,6 +469,7 @@ export function GraphTool({ core, lang, stored, onError }: Props) {
           examples={isEmptyWorksheet(lines)}
           onInsert={onInsert}
           onDropLine={onDropLine}
+          extras={{ ...lineActions, swatches, sliders, folderCounts, styleTexts: messages(styleTexts, lang), onAddImage }}
           onNewLine={onNewLine}
           onText={onText}
           onAction={onAction}
@@ -291,15 +477,43 @@ export function GraphTool({ core, lang, stored, onError }: Props) {
           onButton={onButton}
           onFix={onFix}
         />
+        <PictureRows pictures={pictures} setPictures={setPictures} picSel={picSel} onPicSel={onPicSel} degrees={settings.angle === 'deg'} t={t} />
+        </SidePanel>
       </aside>
-      <GraphPanel
-        worksheet={worksheet}
+      <GraphView
+        worksheet={worksheet.released ? null : worksheet.raw}
         module={core.module}
         revision={revision}
-        labels={labels}
-        series={stableSeries}
+        graphables={viewGraphables}
+        seriesOf={(id) => stableSeries[id]}
+        look={(id) => graphLook(lineOf(id)?.look, dark)}
+        swatchOf={(id) => swatchColour(lineOf(id)?.look, stableSeries[id], dark)}
+        figure={figure}
+        onFigure={setFigure}
+        onInsert={onInsert}
+        selected={graphSelected}
+        onSelect={onGraphSelect}
+        pictures={pictures}
+        setPictures={setPictures}
+        picSel={picSel}
+        onPicSel={onPicSel}
+        placeRef={placeRef}
+        lineNumber={(id) => live.current.lines.findIndex((l) => l.id === id) + 1}
+        onMovePoint={onMovePoint}
+        sliders={graphSliders}
+        onAddSeed={onAddSeed}
+        sourceOf={(id) => lineOf(id)?.source}
+        onEditLine={onFix}
+        onDeleteLine={onDelete}
+        onAddPoint={onAddPoint}
+        onTemplate={onTemplate}
+        onAddImage={onAddImage}
+        fit={fit}
+        format={format}
         t={t}
+        lang={lang}
         onError={fail}
+        onNotice={onError}
       />
     </div>
   );

@@ -1,8 +1,11 @@
 // One worksheet row: number, the line's field, its result and its delete button.
-// The field is a plain text box that stands in for the typeset math field.
-import type { RefCallback } from 'preact';
+// The field is the typeset math field (a plain box until it has loaded).
+import type { ComponentChild } from 'preact';
+import { useState } from 'preact/hooks';
 import type { Line } from './lines';
-import { LINE_DRAG_TYPE, rowKeyAction, type RowAction } from './line-list';
+import { LINE_DRAG_TYPE, type RowAction } from './line-list';
+import { MathField, type FieldHandle } from './MathField';
+import { mathTextEngine } from './MathText';
 import type { Piece, Presentation, ResultButton, Run } from './present';
 import type { MainTexts } from './tables/main';
 
@@ -14,12 +17,20 @@ export interface RowProps {
   t: MainTexts;
   /** Calculator text → typeset HTML, or null when it cannot be typeset. */
   typeset: (text: string) => string | null;
-  fieldRef: (id: string, el: HTMLInputElement | null) => void;
+  fieldRef: (id: string, field: FieldHandle | null) => void;
   onText: (id: string, source: string) => void;
   onAction: (id: string, action: RowAction) => void;
   onDelete: (id: string) => void;
   onButton: (id: string, button: ResultButton) => void;
   onFix: (id: string, fixed: string) => void;
+  /** The worked steps of the line, drawn under the result while the steps control is open. */
+  renderSteps?: (id: string) => ComponentChild;
+  /** The colour swatch (lines that draw), in place before the editor. */
+  swatch?: ComponentChild;
+  /** The editor of a table, note or folder line, in place of the math field. */
+  editor?: ComponentChild;
+  /** Under the editor: the slider of a number definition. */
+  below?: ComponentChild;
   /** The drop mark shown on this row while a line is dragged over it. */
   dropMark: 'above' | 'below' | null;
   onDragOverRow: (id: string, mark: 'above' | 'below' | null) => void;
@@ -83,14 +94,9 @@ function PieceView({ piece, typeset }: { piece: Piece; typeset: RowProps['typese
 export function LineRow(props: RowProps) {
   const { line, n, presentation: p, t } = props;
   const id = line.id;
-  const ref: RefCallback<HTMLInputElement> = (el) => props.fieldRef(id, el);
-  const onKeyDown = (event: KeyboardEvent) => {
-    const field = event.currentTarget as HTMLInputElement;
-    const action = rowKeyAction(event, field);
-    if (!action) return;
-    event.preventDefault();
-    props.onAction(id, action);
-  };
+  const [stepsOpen, setStepsOpen] = useState(false);
+  const showsResult = !p.hidden && p.main !== null;
+  const resultId = `line-result-${id}`;
   return (
     <li
       class={props.dropMark ? `line-row drop-${props.dropMark}` : 'line-row'}
@@ -122,24 +128,31 @@ export function LineRow(props: RowProps) {
       >
         {n}
       </span>
+      {props.swatch}
       <div class="line-body">
-        <input
-          ref={ref}
-          class="line-field mono"
-          data-line-field=""
-          type="text"
+        {props.editor ?? (
+        <MathField
+          id={id}
           value={line.source}
-          aria-label={t.lineLabel(n)}
-          aria-invalid={p.error !== null ? 'true' : undefined}
+          engine={mathTextEngine()}
+          label={t.lineLabel(n)}
           placeholder={n === 1 ? t.placeholder : undefined}
-          spellcheck={false}
-          autocomplete="off"
-          autocapitalize="off"
-          onInput={(event) => props.onText(id, (event.currentTarget as HTMLInputElement).value)}
-          onKeyDown={onKeyDown}
+          placeholderTex={n === 1 ? t.placeholderTex : undefined}
+          invalid={p.error !== null}
+          describedBy={showsResult ? resultId : undefined}
+          fieldRef={props.fieldRef}
+          onText={props.onText}
+          onAction={props.onAction}
         />
-        {!p.hidden && p.main && (
-          <div class={p.error !== null ? 'line-result error' : 'line-result'} data-testid="line-result" aria-live="polite">
+        )}
+        {props.below}
+        {showsResult && p.main && (
+          <div
+            id={resultId}
+            class={p.error !== null ? 'line-result error' : 'line-result'}
+            data-testid="line-result"
+            aria-live="polite"
+          >
             <div class="result-main">
               <PieceView piece={p.main} typeset={props.typeset} />
             </div>
@@ -157,6 +170,19 @@ export function LineRow(props: RowProps) {
                 ))}
               </div>
             )}
+          </div>
+        )}
+        {p.steps && p.stepsLabels && props.renderSteps && (
+          <div class="line-steps">
+            <button
+              type="button"
+              class="link-button"
+              aria-expanded={stepsOpen ? 'true' : 'false'}
+              onClick={() => setStepsOpen((open) => !open)}
+            >
+              {stepsOpen ? p.stepsLabels.hide : p.stepsLabels.show}
+            </button>
+            {stepsOpen && props.renderSteps(id)}
           </div>
         )}
         {p.hint && (

@@ -61,4 +61,16 @@ describe('Notice', () => {
     act(() => buttons[1]!.click());
     expect(onClose).toHaveBeenCalledTimes(2);
   });
+
+  it('keeps a link until dismissed and selects the whole link on focus', () => {
+    const link = 'https://example.test/#w=abc';
+    const onClose = show({ text: 'Copy this link:', link });
+    advance(60000);
+    expect(onClose).not.toHaveBeenCalled();
+    const field = host.querySelector<HTMLInputElement>('input.notice-link')!;
+    expect(field.readOnly).toBe(true);
+    expect(field.value).toBe(link);
+    act(() => field.focus());
+    expect([field.selectionStart, field.selectionEnd]).toEqual([0, link.length]);
+  });
 });

@@ -1,5 +1,6 @@
 // One short notice under the top bar. It closes itself after 6 s (12 s with an action); the
-// timer stands still while the pointer is over it or the focus is inside it.
+// timer stands still while the pointer is over it or the focus is inside it. A notice that
+// carries a link stays until it is dismissed, so there is time to copy the link.
 import { useEffect, useRef, useState } from 'preact/hooks';
 
 export interface NoticeAction {
@@ -10,12 +11,16 @@ export interface NoticeAction {
 export interface NoticeData {
   text: string;
   action?: NoticeAction;
+  /** Shown in a read-only field that selects its whole content on focus. */
+  link?: string;
 }
 
 export const NOTICE_MS = 6000;
 export const NOTICE_WITH_ACTION_MS = 12000;
 
-export function noticeDuration(notice: NoticeData): number {
+/** How long the notice stays by itself; null when it stays until dismissed. */
+export function noticeDuration(notice: NoticeData): number | null {
+  if (notice.link !== undefined) return null;
   return notice.action ? NOTICE_WITH_ACTION_MS : NOTICE_MS;
 }
 
@@ -32,8 +37,9 @@ export function Notice({ notice, dismissLabel, onClose }: Props) {
   const held = hovered || focused;
 
   useEffect(() => {
-    if (!notice || held) return undefined;
-    const timer = setTimeout(onClose, noticeDuration(notice));
+    const ms = notice ? noticeDuration(notice) : null;
+    if (ms === null || held) return undefined;
+    const timer = setTimeout(onClose, ms);
     return () => clearTimeout(timer);
   }, [notice, held, onClose]);
 
@@ -59,6 +65,19 @@ export function Notice({ notice, dismissLabel, onClose }: Props) {
           }}
         >
           <span class="notice-text">{notice.text}</span>
+          {notice.link !== undefined && (
+            <input
+              class="notice-link mono"
+              type="text"
+              readOnly
+              value={notice.link}
+              aria-label={notice.text}
+              spellcheck={false}
+              onFocus={(event) => (event.currentTarget as HTMLInputElement).select()}
+              // A click would put the caret where it landed; keep the whole link selected.
+              onMouseUp={(event) => event.preventDefault()}
+            />
+          )}
           {notice.action && (
             <button
               type="button"

@@ -1,100 +1,156 @@
-// The application shell as it stands today: the top bar, the notice region, the Graph
-// tool (worksheet and graph) once the engine is ready, and the math engine's status.
-import { useCallback, useEffect, useState } from 'preact/hooks';
+// The application shell: owns the language, theme, keypad, calculation settings and open tool,
+// lays out the top bar, the notice region and the workspace, and keeps the stored state.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { Core } from '../engine/core';
 import { GraphTool } from './GraphTool';
-import { Mark } from './Mark';
+import { Keypad } from './Keypad';
+import { suppressSystemKeyboard } from './MathField';
 import { engineTable, messages, type Lang } from './messages';
-import { mainTexts } from './tables/main';
 import { Notice, type NoticeData } from './Notice';
-import type { StoredState } from './state';
+import { SettingsDialog } from './SettingsDialog';
+import { loadTool, saveTool, StateKeeper, type CalcSettings, type StoredState, type Tool } from './state';
+import { mainTexts } from './tables/main';
+import { toolsTexts } from './tables/tools';
+import { applyTheme, nextTheme, type Theme } from './theme';
+import { toolNames, TopBar } from './TopBar';
 
 export type CoreState = { status: 'loading' } | { status: 'ready'; core: Core } | { status: 'failed'; error: string };
 
 interface Props {
-  lang: Lang;
   core: CoreState;
+  /** The stored state the application starts from. */
+  stored: StoredState;
   /** Lets the start code raise notices (the update notice) once the shell is drawn. */
   bindNotices?: (show: (notice: NoticeData) => void) => void;
-  /** The stored lines and settings the worksheet starts from; without it only the engine card is shown. */
-  stored?: StoredState;
+  /** The tool to open first; read from the store when not given. */
+  tool?: Tool;
 }
 
-export function Shell({ lang, core, bindNotices, stored }: Props) {
-  const t = messages(mainTexts, lang);
-  const [notice, setNotice] = useState<NoticeData | null>(null);
-  const close = useCallback(() => setNotice(null), []);
+function coarsePointer(): boolean {
+  return typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches;
+}
 
+/** Sets the document's language and title; the title changes with the language at once. */
+export function applyLanguage(lang: Lang, doc: Document = document): void {
+  doc.documentElement.lang = lang;
+  doc.title = messages(mainTexts, lang).docTitle;
+}
+
+export function Shell({ core, stored, bindNotices, tool: firstTool }: Props) {
+  const keeper = useMemo(() => new StateKeeper(stored), []);
+  const [lang, setLang] = useState<Lang>(stored.lang);
+  const [theme, setTheme] = useState<Theme>(stored.theme);
+  const [keypad, setKeypad] = useState(stored.keypad);
+  const [settings, setSettings] = useState<CalcSettings>(stored.settings);
+  const [tool, setTool] = useState<Tool>(() => firstTool ?? loadTool());
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const [notice, setNotice] = useState<NoticeData | null>(null);
+  const t = messages(mainTexts, lang);
+
+  useLayoutEffect(() => applyLanguage(lang), [lang]);
+
+  // The start code already applied the stored theme before the first paint.
+  const themed = useRef(false);
+  useLayoutEffect(() => {
+    if (themed.current) applyTheme(theme);
+    themed.current = true;
+  }, [theme]);
+
+  useLayoutEffect(() => keeper.update({ lang, theme, keypad, settings }), [keeper, lang, theme, keypad, settings]);
+
+  // With the keypad shown on a touch screen, the system's own keyboard would cover it.
+  useEffect(() => suppressSystemKeyboard(keypad && coarsePointer()), [keypad]);
+
+  const close = useCallback(() => setNotice(null), []);
   useEffect(() => {
     bindNotices?.(setNotice);
   }, [bindNotices]);
   const report = useCallback((text: string) => setNotice({ text }), []);
 
+  const chooseTool = useCallback((next: Tool) => {
+    setTool(next);
+    saveTool(next);
+  }, []);
+  const keep = useCallback((part: Pick<StoredState, 'lines' | 'history'>) => keeper.update(part), [keeper]);
+  const closeSettings = useCallback(() => setSettingsOpen(false), []);
+
   return (
     <div class="shell">
-      <header class="top-bar">
-        <h1 class="brand">
-          <Mark size={28} />
-          <span>{t.appName}</span>
-        </h1>
-      </header>
+      <TopBar
+        lang={lang}
+        tool={tool}
+        onTool={chooseTool}
+        theme={theme}
+        onCycleTheme={() => setTheme(nextTheme(theme))}
+        onSwitchLanguage={() => setLang(lang === 'en' ? 'ko' : 'en')}
+        keypad={keypad}
+        onToggleKeypad={() => setKeypad(!keypad)}
+        onOpenSettings={() => setSettingsOpen(true)}
+      />
       <Notice notice={notice} dismissLabel={t.dismiss} onClose={close} />
-      <main class={stored ? 'workspace workspace-graph' : 'workspace'}>
-        {stored && core.status === 'ready' && <GraphTool core={core.core} lang={lang} stored={stored} onError={report} />}
-        <EngineCard lang={lang} core={core} />
+      <main class="workspace workspace-graph">
+        {core.status === 'ready' ? (
+          // Kept mounted while another tool is open: its lines, undo history and symbolic answers persist.
+          <div class="tool-view" hidden={tool !== 'graph'}>
+            <GraphTool
+              core={core.core}
+              lang={lang}
+              stored={stored}
+              onError={report}
+              active={tool === 'graph' && !settingsOpen}
+              settings={settings}
+              onSettings={setSettings}
+              keep={keep}
+              dock={keypad ? <Keypad lang={lang} /> : undefined}
+            />
+          </div>
+        ) : (
+          tool === 'graph' && <EngineStatus lang={lang} core={core} />
+        )}
+        {tool !== 'graph' && <MissingTool lang={lang} tool={tool} />}
       </main>
+      {settingsOpen && (
+        <SettingsDialog
+          lang={lang}
+          settings={settings}
+          onSettings={setSettings}
+          theme={theme}
+          onTheme={setTheme}
+          onLang={setLang}
+          keypad={keypad}
+          onKeypad={setKeypad}
+          onClose={closeSettings}
+        />
+      )}
     </div>
   );
 }
 
-function EngineCard({ lang, core }: { lang: Lang; core: CoreState }) {
+/** The workspace while the math engine starts, or why it could not. */
+function EngineStatus({ lang, core }: { lang: Lang; core: CoreState }) {
   const t = messages(engineTable, lang);
-  return (
-    <section class="card" aria-labelledby="engine-title" aria-busy={core.status === 'loading'}>
-      <h2 id="engine-title">{t.engine}</h2>
-      {core.status === 'loading' && <p class="muted">{t.engineStarting}</p>}
-      {core.status === 'failed' && (
+  if (core.status === 'failed') {
+    return (
+      <section class="card engine-status">
         <p class="error" role="alert">
           {t.engineFailed(core.error)}
         </p>
-      )}
-      {core.status === 'ready' && (
-        <>
-          <p data-testid="engine-version">{t.engineReady(core.core.version())}</p>
-          {core.core.evaluateLine && <Evaluation lang={lang} evaluate={core.core.evaluateLine} />}
-        </>
-      )}
+      </section>
+    );
+  }
+  return (
+    <section class="engine-status busy" aria-busy="true">
+      <p class="muted" role="status">
+        {t.engineStarting}
+      </p>
     </section>
   );
 }
 
-function Evaluation({ lang, evaluate }: { lang: Lang; evaluate: (text: string) => string }) {
-  const t = messages(engineTable, lang);
-  const [text, setText] = useState('1+1');
-  let value: string;
-  try {
-    value = evaluate(text);
-  } catch (error) {
-    value = error instanceof Error ? error.message : String(error);
-  }
+function MissingTool({ lang, tool }: { lang: Lang; tool: Tool }) {
   return (
-    <div class="evaluation">
-      <label>
-        <span>{t.expression}</span>
-        <input
-          class="mono"
-          value={text}
-          spellcheck={false}
-          autocomplete="off"
-          onInput={(event) => setText((event.currentTarget as HTMLInputElement).value)}
-        />
-      </label>
-      <p class="result">
-        <span>{t.result}</span>
-        <output class="mono" data-testid="engine-result">
-          {value}
-        </output>
-      </p>
-    </div>
+    <section class="tool-missing">
+      <p>{messages(toolsTexts, lang).notYet(toolNames(lang)[tool])}</p>
+    </section>
   );
 }

@@ -5,6 +5,11 @@ import { useCallback, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { Line } from './lines';
 import type { FocusRequest, RowAction } from './line-list';
 import { LineRow } from './LineRow';
+import { AddMenu } from './AddMenu';
+import { lineParts, type LineExtras } from './LineExtras';
+import { folderOf } from './lines';
+import type { FieldHandle } from './MathField';
+import { Segmented } from './Segmented';
 import type { NumberFormat, Presentation, ResultButton } from './present';
 import type { CalcSettings } from './state';
 import type { MainTexts } from './tables/main';
@@ -35,6 +40,8 @@ export interface WorksheetProps {
   onButton: (id: string, button: ResultButton) => void;
   onFix: (id: string, fixed: string) => void;
   onDropLine: (from: number, onto: number, below: boolean) => void;
+  /** Swatches, sliders, the table, note and folder editors, and the Add menu. */
+  extras?: LineExtras;
 }
 
 /** What an empty worksheet offers to try, as calculator texts. */
@@ -53,30 +60,22 @@ function Choice<T extends string | boolean>(props: {
   options: readonly (readonly [T, string])[];
   onChange: (value: T) => void;
 }) {
-  return (
-    <div class="segmented" role="group" aria-label={props.label}>
-      {props.options.map(([value, text]) => (
-        <button type="button" key={String(value)} aria-pressed={props.value === value} onClick={() => props.onChange(value)}>
-          {text}
-        </button>
-      ))}
-    </div>
-  );
+  return <Segmented label={props.label} value={props.value} options={props.options} onChange={props.onChange} />;
 }
 
 const EMPTY: Presentation = { hidden: true, main: null, notes: [], buttons: [], error: null, steps: false, hint: null };
 
 export function Worksheet(props: WorksheetProps) {
   const { t, lines } = props;
-  const fields = useRef(new Map<string, HTMLInputElement>());
+  const fields = useRef(new Map<string, FieldHandle>());
   const [drop, setDrop] = useState<{ id: string; mark: 'above' | 'below' } | null>(null);
   const onDragOverRow = useCallback(
     (id: string, mark: 'above' | 'below' | null) =>
       setDrop((old) => (mark ? (old?.id === id && old.mark === mark ? old : { id, mark }) : old?.id === id ? null : old)),
     [],
   );
-  const fieldRef = useCallback((id: string, el: HTMLInputElement | null) => {
-    if (el) fields.current.set(id, el);
+  const fieldRef = useCallback((id: string, field: FieldHandle | null) => {
+    if (field) fields.current.set(id, field);
     else fields.current.delete(id);
   }, []);
 
@@ -85,11 +84,13 @@ export function Worksheet(props: WorksheetProps) {
     if (!request) return;
     const field = fields.current.get(request.id);
     if (!field) return;
-    field.focus();
-    const at = request.caret === 'start' ? 0 : field.value.length;
-    field.setSelectionRange(at, at);
+    field.focus(request.caret);
     props.onFocused();
   });
+
+  // Lines of a folded folder are not shown at all.
+  const folders = folderOf(lines);
+  const folded = new Set([...folders].filter(([, folder]) => folder.folder?.collapsed).map(([id]) => id));
 
   return (
     <div class="worksheet">
@@ -97,6 +98,15 @@ export function Worksheet(props: WorksheetProps) {
         <button type="button" class="bar-button" onClick={props.onNewLine}>
           {t.newLine}
         </button>
+        {props.extras && (
+          <AddMenu
+            t={t}
+            onAddTable={props.extras.onAddTable}
+            onAddNote={props.extras.onAddNote}
+            onAddFolder={props.extras.onAddFolder}
+            onAddImage={props.extras.onAddImage}
+          />
+        )}
         <div class="button-group" role="group" aria-label={t.editHistory}>
           <button type="button" class="icon-button" aria-label={t.undo} title={t.undoHint} disabled={!props.canUndo} onClick={props.onUndo}>
             <span aria-hidden="true">↶</span>
@@ -136,8 +146,9 @@ export function Worksheet(props: WorksheetProps) {
         </div>
       </div>
       <ol class="line-list">
-        {lines.map((line, i) => (
+        {lines.map((line, i) => folded.has(line.id) ? null : (
           <LineRow
+            {...lineParts(line, props.extras, { n: i + 1, t, focus: props.focus?.id === line.id, onFocused: props.onFocused, onAction: props.onAction })}
             key={line.id}
             line={line}
             n={i + 1}

@@ -32,6 +32,26 @@ export function knownNameList(builtinFunctions: readonly string[]): string[] {
   return out;
 }
 
+// Words of the language that name no function.
+const NOT_FUNCTIONS = new Set(['let', 'const', 'ans']);
+
+/**
+ * The built-in names the core lists (its `latexTables()` names), without the keywords; an
+ * empty list when the core does not offer them, so that hints are then simply not made.
+ */
+export function builtinNamesOf(module: unknown): string[] {
+  const m = module as { latexTables?: unknown } | null | undefined;
+  if (typeof m?.latexTables !== 'function') return [];
+  try {
+    const tables = JSON.parse(String((m.latexTables as () => unknown)())) as unknown;
+    const names = (tables as { operatorNames?: unknown } | null)?.operatorNames;
+    if (!Array.isArray(names)) return [];
+    return names.filter((n): n is string => typeof n === 'string' && !NOT_FUNCTIONS.has(n));
+  } catch {
+    return [];
+  }
+}
+
 const SINGLE_LETTER = /^(?:[A-Za-z]|[α-ω])$/u;
 const NUMBER = /^\d+(?:\.\d+)?$/;
 
@@ -65,10 +85,14 @@ export function fixFor(name: string, known: readonly string[]): string | undefin
   if (known.includes(lower)) return lower;
   const length = [...name].length;
   if (length < 3) return undefined;
+  const lowerLength = [...lower].length;
   let nearest: string | undefined;
   let nearestDistance = Infinity;
   for (const k of known) {
-    const allowed = Math.max(length, [...k].length) >= 5 ? 2 : 1;
+    const kLength = [...k].length;
+    const allowed = Math.max(length, kLength) >= 5 ? 2 : 1;
+    // The distance is at least the difference in length: long unknown names cost nothing.
+    if (Math.abs(lowerLength - kLength) > allowed) continue;
     const d = editDistance(lower, k);
     if (d <= allowed && d < nearestDistance) {
       nearest = k;

@@ -1,5 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import {
+  addFolder,
+  addNote,
+  addTable,
+  insertAfter,
+  insertLines,
+  setFolder,
+  setLook,
+  setNote,
+  setSliderSettings,
+  setTable,
   appendLine,
   backspaceLine,
   deleteLine,
@@ -243,5 +253,68 @@ describe('dropping a dragged line number', () => {
   ])('%s', (_name, from, onto, below, order) => {
     const edit = dropLine(four, from, onto, below);
     expect(edit === null ? null : ids(edit.lines)).toBe(order);
+  });
+});
+
+describe('Add menu, fits and line records', () => {
+  it.each([
+    ['table', addTable, { source: '', table: { x: ['', '', ''], y: ['', '', ''] } }],
+    ['note', addNote, { source: '', note: '' }],
+    ['folder', addFolder, { source: '', folder: { title: '' } }],
+  ] as const)('adds a %s at the end, replacing an empty last line', (_name, add, record) => {
+    const edit = add(L('a:1', 'b:  '), fixedId);
+    expect(ids(edit.lines)).toBe('a new');
+    expect(edit.lines[1]).toEqual({ id: 'new', ...record });
+    expect(edit.focus).toEqual({ id: 'new', caret: 'start' });
+    // A last line with content stays.
+    expect(ids(add(L('a:1'), fixedId).lines)).toBe('a new');
+    // An empty note is content: a second note goes after it.
+    expect(ids(add([{ id: 'n', source: '', note: '' }], fixedId).lines)).toBe('n new');
+  });
+
+  it('inserts several lines after dropping an empty last line', () => {
+    let n = 0;
+    const edit = insertLines(L('a:1', 'b:'), ['x = 1', 'y = 2'], () => `n${++n}`)!;
+    expect(edit.lines.map((l) => l.source)).toEqual(['1', 'x = 1', 'y = 2']);
+    expect(edit.focus).toEqual({ id: 'n2', caret: 'end' });
+    expect(insertLines(L('a:1'), [])).toBeNull();
+  });
+
+  it('puts a fit line right after its table', () => {
+    const edit = insertAfter(L('a:1', 't:', 'c:3'), 't', 'linreg([1, 2], [3, 4])', fixedId)!;
+    expect(ids(edit.lines)).toBe('a t new c');
+    expect(edit.focus).toEqual({ id: 'new', caret: 'end' });
+    expect(insertAfter(L('a:1'), 'zz', 'x')).toBeNull();
+  });
+
+  it('Enter on a note or folder adds a line after it, even when one follows', () => {
+    const lines: Line[] = [{ id: 'n', source: '', note: 'hi' }, ...L('b:2')];
+    expect(ids(enterLine(lines, 'n', fixedId)!.lines)).toBe('n new b');
+    // Backspace never deletes a note or a folder through its empty source.
+    expect(backspaceLine(lines, 'n')).toBeNull();
+  });
+
+  it('deleting the only line turns a note into an empty line', () => {
+    const edit = deleteLine([{ id: 'n', source: '', note: 'hi' }], 'n')!;
+    expect(edit.lines).toEqual([{ id: 'n', source: '' }]);
+  });
+
+  it('sets and removes looks, slider settings, tables, notes and folders', () => {
+    const lines: Line[] = [
+      { id: 'a', source: 'y = x', look: { color: 'c2' } },
+      { id: 't', source: '', table: { x: ['', ''], y: ['', ''] } },
+      { id: 'n', source: '', note: '' },
+      { id: 'f', source: '', folder: { title: '' } },
+    ];
+    expect(setLook(lines, 'a', { dash: 'dotted' })[0]).toEqual({ id: 'a', source: 'y = x', look: { dash: 'dotted' } });
+    expect(setLook(lines, 'a', undefined)[0]).toEqual({ id: 'a', source: 'y = x' });
+    expect(setSliderSettings(lines, 'a', { min: 1 })[0]!.slider).toEqual({ min: 1 });
+    const table = { x: ['1', '2', ''], y: ['3', '\u22124', ''] };
+    expect(setTable(lines, 't', table)[1]).toEqual({ id: 't', source: 'points([1, 2], [3, -4])', table });
+    // A table edit never turns another kind of line into a table.
+    expect(setTable(lines, 'a', table)[0]).toBe(lines[0]);
+    expect(setNote(lines, 'n', 'text')[2]!.note).toBe('text');
+    expect(setNote(lines, 'n', '')).toBe(lines);
+    expect(setFolder(lines, 'f', { title: 'F', collapsed: true })[3]!.folder).toEqual({ title: 'F', collapsed: true });
   });
 });

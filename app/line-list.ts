@@ -1,7 +1,7 @@
 // The worksheet's line operations as pure functions over an immutable line list:
 // each returns the new list and which line should take the focus, or null when
 // the gesture does nothing.
-import { hasContent, newLineId, type Line } from './lines';
+import { hasContent, newLineId, newTable, tableSource, type Line, type LineFolder, type LineLook, type LineTable, type SliderSettings } from './lines';
 import type { HistoryEntry } from './state';
 
 export type Caret = 'start' | 'end';
@@ -18,7 +18,8 @@ export interface Edit {
 
 export const MAX_ANSWERS = 100;
 
-const blank = (line: Line | undefined) => (line?.source ?? '').trim() === '';
+// A note, folder or table line is never blank, so Enter on it adds a line after it.
+const blank = (line: Line | undefined) => !line || !hasContent(line);
 
 function indexOf(lines: readonly Line[], id: string): number {
   return lines.findIndex((l) => l.id === id);
@@ -50,7 +51,9 @@ export function deleteLine(lines: readonly Line[], id: string): Edit | null {
   const line = lines[i];
   if (!line) return null;
   if (lines.length === 1) {
-    return { lines: line.source === '' ? lines : [{ id: line.id, source: '' }], focus: { id: line.id, caret: 'end' } };
+    // A last note, folder or table becomes an empty math line.
+    const cleared = line.source === '' && Object.keys(line).length === 2;
+    return { lines: cleared ? lines : [{ id: line.id, source: '' }], focus: { id: line.id, caret: 'end' } };
   }
   const rest = [...lines.slice(0, i), ...lines.slice(i + 1)];
   const focus = rest[Math.max(0, i - 1)]!;
@@ -60,7 +63,7 @@ export function deleteLine(lines: readonly Line[], id: string): Edit | null {
 /** Backspace in an empty line deletes it while more than one line is left. */
 export function backspaceLine(lines: readonly Line[], id: string): Edit | null {
   const line = lines[indexOf(lines, id)];
-  if (!line || line.source !== '' || lines.length < 2) return null;
+  if (!line || line.source !== '' || hasContent(line) || lines.length < 2) return null;
   return deleteLine(lines, id);
 }
 
@@ -111,6 +114,79 @@ export function insertText(lines: readonly Line[], source: string, makeId: () =>
   }
   const line: Line = { id: makeId(), source };
   return { lines: [...lines, line], focus: { id: line.id, caret: 'end' } };
+}
+
+/** The list without a last line that has no content, as the Add menu and inserts of several lines start. */
+function dropEmptyLast(lines: readonly Line[]): readonly Line[] {
+  const last = lines[lines.length - 1];
+  return last && !hasContent(last) ? lines.slice(0, -1) : lines;
+}
+
+/** Add, Table: a table of three empty rows at the end. */
+export function addTable(lines: readonly Line[], makeId: () => string = newLineId): Edit {
+  const line: Line = { id: makeId(), source: '', table: newTable() };
+  return { lines: [...dropEmptyLast(lines), line], focus: { id: line.id, caret: 'start' } };
+}
+
+/** Add, Note: an empty note at the end. */
+export function addNote(lines: readonly Line[], makeId: () => string = newLineId): Edit {
+  const line: Line = { id: makeId(), source: '', note: '' };
+  return { lines: [...dropEmptyLast(lines), line], focus: { id: line.id, caret: 'start' } };
+}
+
+/** Add, Folder: a folder with an empty title at the end. */
+export function addFolder(lines: readonly Line[], makeId: () => string = newLineId): Edit {
+  const line: Line = { id: makeId(), source: '', folder: { title: '' } };
+  return { lines: [...dropEmptyLast(lines), line], focus: { id: line.id, caret: 'start' } };
+}
+
+/** Appends several texts as new lines (after dropping an empty last line); the last one takes the focus. */
+export function insertLines(lines: readonly Line[], sources: readonly string[], makeId: () => string = newLineId): Edit | null {
+  if (sources.length === 0) return null;
+  const added = sources.map((source) => ({ id: makeId(), source }));
+  return { lines: [...dropEmptyLast(lines), ...added], focus: { id: added[added.length - 1]!.id, caret: 'end' } };
+}
+
+/** A new line with `source` right after the line `id` (a fit after its table), focused. */
+export function insertAfter(lines: readonly Line[], id: string, source: string, makeId: () => string = newLineId): Edit | null {
+  const i = indexOf(lines, id);
+  if (i < 0) return null;
+  const line: Line = { id: makeId(), source };
+  return { lines: [...lines.slice(0, i + 1), line, ...lines.slice(i + 1)], focus: { id: line.id, caret: 'end' } };
+}
+
+function replaceLine(lines: readonly Line[], id: string, change: (line: Line) => Line): readonly Line[] {
+  const i = indexOf(lines, id);
+  const line = lines[i];
+  if (!line) return lines;
+  const changed = change(line);
+  if (changed === line) return lines;
+  const next = lines.slice();
+  next[i] = changed;
+  return next;
+}
+
+/** A line's look replaced (or removed when undefined). */
+export function setLook(lines: readonly Line[], id: string, look: LineLook | undefined): readonly Line[] {
+  return replaceLine(lines, id, ({ look: _old, ...rest }) => (look ? { ...rest, look } : rest));
+}
+
+/** A line's slider settings replaced (or removed when undefined). */
+export function setSliderSettings(lines: readonly Line[], id: string, slider: SliderSettings | undefined): readonly Line[] {
+  return replaceLine(lines, id, ({ slider: _old, ...rest }) => (slider ? { ...rest, slider } : rest));
+}
+
+/** A table line's new cells, with its source derived from them. */
+export function setTable(lines: readonly Line[], id: string, table: LineTable): readonly Line[] {
+  return replaceLine(lines, id, (line) => (line.table ? { ...line, table, source: tableSource(table) } : line));
+}
+
+export function setNote(lines: readonly Line[], id: string, note: string): readonly Line[] {
+  return replaceLine(lines, id, (line) => (line.note !== undefined && line.note !== note ? { ...line, note } : line));
+}
+
+export function setFolder(lines: readonly Line[], id: string, folder: LineFolder): readonly Line[] {
+  return replaceLine(lines, id, (line) => (line.folder ? { ...line, folder } : line));
 }
 
 /** The examples offer while the worksheet is one blank line. */

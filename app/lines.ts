@@ -102,8 +102,8 @@ function cellNumber(text: string): number | undefined {
   return Number.isFinite(n) ? n : undefined;
 }
 
-/** The calculator text of a table: points([x…], [y…]) over its numeric rows, or empty. */
-export function tableSource(table: LineTable): string {
+/** The rows of a table whose two cells both read as finite numbers. */
+export function tablePoints(table: LineTable): { xs: number[]; ys: number[] } {
   const xs: number[] = [];
   const ys: number[] = [];
   const rows = Math.min(table.x.length, table.y.length);
@@ -114,8 +114,50 @@ export function tableSource(table: LineTable): string {
     xs.push(x);
     ys.push(y);
   }
+  return { xs, ys };
+}
+
+const numberList = (ns: readonly number[]) => `[${ns.map(String).join(', ')}]`;
+
+/** The calculator text of a table: points([x…], [y…]) over its numeric rows, or empty. */
+export function tableSource(table: LineTable): string {
+  const { xs, ys } = tablePoints(table);
   if (xs.length === 0) return '';
-  return `points([${xs.map(String).join(', ')}], [${ys.map(String).join(', ')}])`;
+  return `points(${numberList(xs)}, ${numberList(ys)})`;
+}
+
+export type FitModel = 'linreg' | 'quadreg' | 'expreg' | 'logreg';
+export const FIT_MODELS: readonly FitModel[] = ['linreg', 'quadreg', 'expreg', 'logreg'];
+/** The complete rows each model needs. */
+export const FIT_ROWS: Readonly<Record<FitModel, number>> = { linreg: 2, quadreg: 3, expreg: 2, logreg: 2 };
+
+/** The line a fit button inserts, e.g. linreg([1, 2, 3], [2, 4, 5]); null while the table has too few rows. */
+export function fitSource(table: LineTable, model: FitModel): string | null {
+  const { xs, ys } = tablePoints(table);
+  if (xs.length < FIT_ROWS[model]) return null;
+  return `${model}(${numberList(xs)}, ${numberList(ys)})`;
+}
+
+/** The table after an edit of one cell: a last row with text in either cell gets an empty row after it. */
+export function editCell(table: LineTable, column: 'x' | 'y', row: number, text: string): LineTable {
+  const x = table.x.slice();
+  const y = table.y.slice();
+  if (row < 0 || row >= x.length) return table;
+  (column === 'x' ? x : y)[row] = text.slice(0, MAX_TEXT);
+  const last = x.length - 1;
+  if ((x[last]!.trim() !== '' || y[last]!.trim() !== '') && x.length < MAX_TABLE_ROWS) {
+    x.push('');
+    y.push('');
+  }
+  return { x, y };
+}
+
+/** The table without row `row`, when that row is empty and is not the last one. */
+export function removeRow(table: LineTable, row: number): LineTable | null {
+  const rows = table.x.length;
+  if (row < 0 || row >= rows - 1) return null;
+  if ((table.x[row] ?? '').trim() !== '' || (table.y[row] ?? '').trim() !== '') return null;
+  return { x: table.x.filter((_, i) => i !== row), y: table.y.filter((_, i) => i !== row) };
 }
 
 export function newTable(): LineTable {

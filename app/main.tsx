@@ -15,7 +15,7 @@ import type { NoticeData } from './Notice';
 import { hasHost } from './host-bridge';
 import { registerOfflineCache } from './offline-cache';
 import { reportSelfTest, runSelfTest, selfTestMode } from './self-test';
-import { Shell, type CoreState } from './Shell';
+import { applyLanguage, Shell, type CoreState } from './Shell';
 import { retireSplash } from './splash';
 import { loadState } from './state';
 import { applyTheme, followSystemTheme } from './theme';
@@ -28,9 +28,7 @@ function start() {
     coarsePointer: window.matchMedia('(pointer: coarse)').matches,
   });
   const { lang, theme } = stored;
-  const t = messages(mainTexts, lang);
-  document.documentElement.lang = lang;
-  document.title = t.docTitle;
+  applyLanguage(lang);
   applyTheme(theme);
   followSystemTheme();
 
@@ -45,7 +43,7 @@ function start() {
   };
   const notify = (notice: NoticeData) => (showNotice ? showNotice(notice) : pending.push(notice));
 
-  const draw = (core: CoreState) => render(<Shell lang={lang} core={core} bindNotices={bindNotices} stored={stored} />, mount);
+  const draw = (core: CoreState) => render(<Shell core={core} bindNotices={bindNotices} stored={stored} />, mount);
   draw({ status: 'loading' });
   requestAnimationFrame(() => void retireSplash());
 
@@ -63,6 +61,8 @@ function start() {
 
   if (import.meta.env.PROD) {
     registerOfflineCache((activate) => {
+      // Texts of the language in force when the notice appears, which may have been switched since start.
+      const t = messages(mainTexts, document.documentElement.lang === 'ko' ? 'ko' : 'en');
       notify({ text: t.updateReady, action: { label: t.updateNow, run: activate } });
     }).catch(() => {
       // Without the cache the app still works online; nothing to tell the user.

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { hintFor, knownNameList } from './hints';
+import { builtinNamesOf, hintFor, knownNameList } from './hints';
 import {
   curveRangeText,
   eNotationRuns,
@@ -7,7 +7,6 @@ import {
   pendingNotes,
   piMultiple,
   present,
-  prettyFormula,
   resultHidden,
   showsSteps,
   stepsLabel,
@@ -284,9 +283,15 @@ describe('the whole row', () => {
     );
     expect(error.hint).toEqual({ text: 'Did you mean sin(x)?', fixed: 'sin(x)' });
     expect(error.steps).toBe(false);
-    const solved = show({ status: 'solved', text: 'x = 2' }, { text: 'solve(x = 2)', knownNames: known, symbolicOp: 'solve' });
+    const solvedResult: LineResultJson = { status: 'solved', text: 'x = 2' };
+    const solved = show(solvedResult, { text: 'solve(x = 2)', knownNames: known, symbolicOp: 'solve', stepsDisplay: true });
     expect(solved.hint).toBeNull();
     expect(solved.steps).toBe(true);
+    expect(solved.stepsLabels).toEqual({ show: 'Show steps', hide: 'Hide steps' });
+    // Until the steps display is there, no row offers it.
+    const withoutDisplay = show(solvedResult, { text: 'solve(x = 2)', symbolicOp: 'solve' });
+    expect(withoutDisplay.steps).toBe(false);
+    expect(withoutDisplay.stepsLabels).toBeUndefined();
     expect(stepsLabel(false, 'en')).toBe('Show steps');
     expect(stepsLabel(true, 'ko')).toBe('풀이 숨기기');
   });
@@ -418,29 +423,73 @@ describe('did-you-mean hints', () => {
   });
 });
 
-describe('prettyFormula', () => {
+describe('edges of presentation', () => {
+  it('names a polygon in general when the vertex count is unknown, in both languages', () => {
+    const area = { status: 'value', text: 'polygon, area 6' } as const;
+    expect(plainText(show(area, { text: 'T', lang: 'ko' }).main)).toBe('다각형, 넓이 6');
+    expect(plainText(show({ ...area, vertices: 2 }, { text: 'T' }).main)).toBe('Polygon, area 6');
+  });
+
   it.each([
-    ['integrate(x^2, x, 0, 1)', '∫₀¹x² dx'],
-    ['  integrate(x^2, x)  ', '∫x² dx'],
-    ['integrate(f(x), x, a, b)', '∫ₐᵇf(x) dx'],
-    ['integrate(t, t, 0, c)', '∫₀^ct dt'],
-    ['integrate(x, x, c, 2)', '∫_c²x dx'],
-    ['integrate(x^2, x', 'integrate(x², x'],
-    ['integrate(x)', 'integrate(x)'],
-    ['limit(sin(x)/x, x, 0)', 'lim x→0 sin(x)/x'],
-    ['lim(1/x, x, oo)', 'lim x→∞ 1/x'],
-    ['sqrt(2)', '√2'],
-    ['sqrt(x + 1)', '√(x + 1)'],
-    ['sqrt(x^2)', '√x²'],
-    ['2*pi*r', '2πr'],
-    ['x^(n+1) + x^(-2)', 'xⁿ⁺¹ + x⁻²'],
-    ['x^(1/2)', 'x^(1/2)'],
-    ['(x) + (2)', 'x + 2'],
-    ['f(x) + 3(y)', 'f(x) + 3(y)'],
-    ['((a))', 'a'],
-    ['theta + pin + inf', 'θ + pin + ∞'],
-    ['infinity - infinite', '∞ - infinite'],
-  ])('%s → %s', (text, shown) => {
-    expect(prettyFormula(text)).toBe(shown);
+    [1e7, null],
+    [Number.NaN, null],
+    [Infinity, null],
+    [1000 * Math.PI, '1000π'],
+    [-0, '0'],
+  ])('bound %f as a multiple of π is %s', (x, text) => {
+    expect(piMultiple(x)).toBe(text);
+  });
+
+  it('gives no range for a graphable without numeric bounds', () => {
+    expect(curveRangeText({ kind: 'polar', tmin: '0', tmax: 1 }, 'rad', fakeCore)).toBeNull();
+    expect(curveRangeText({ kind: 'parametric' }, 'rad', fakeCore)).toBeNull();
+    expect(curveRangeText(undefined, 'rad', fakeCore)).toBeNull();
+  });
+
+  it('writes E notation everywhere a value text appears', () => {
+    const note = show({ status: 'value', text: '2.5e-7' }, { core: { ...fakeCore, exactForm: () => '1/4000000' } });
+    expect(note.main).toEqual({ kind: 'math', text: '1/4000000' });
+    expect(noteTexts(note)).toEqual(['= 2.5 × 10^\u22127']);
+    const matrix = show({ status: 'value', text: '[[1e+20, 2]]' }, { format: 'decimal' });
+    expect(matrix.main?.kind === 'matrix' && plainText(matrix.main.rows[0]?.[0] ?? null)).toBe('1 × 10^20');
+    expect(plainText(show({ status: 'value', text: '3e+15 - 2i' }, { format: 'decimal' }).main)).toBe('3 × 10^15 \u2212 2i');
+    expect(plainText(show({ status: 'value', text: 'segment, length 1.2e+16' }).main)).toBe('Segment, length 1.2 × 10^16');
+    const core: CoreText = { ...fakeCore, numberText: (x) => (x > 1e6 ? '1e+7' : String(x)) };
+    const range = curveRangeText({ kind: 'parametric', tmin: 0, tmax: 1e7 }, 'deg', core);
+    expect(plainText(show({ status: 'curve', curve: 'parametric' }, { curveRange: range }).main)).toBe('Parametric curve, 0 ≤ t ≤ 1 × 10^7');
+  });
+
+  it('copes with result records that miss their fields', () => {
+    for (const status of ['value', 'symbolic', 'solved', 'function', 'equation', 'error', 'curve'] as const) {
+      expect(() => show({ status }, { text: 'x' })).not.toThrow();
+    }
+    expect(present(null, { text: 'x', format: 'exact', lang: 'en', core: fakeCore }).hidden).toBe(true);
+  });
+});
+
+describe('built-in names from the core', () => {
+  const withNames = (names: unknown) => ({ latexTables: () => JSON.stringify({ operatorNames: names }) });
+
+  it.each([
+    ['the core’s names without the keywords', withNames(['sin', 'let', 'const', 'ans', 'nCr', 3]), ['sin', 'nCr']],
+    ['nothing from a core without the table', {}, []],
+    ['nothing from no core', null, []],
+    ['nothing from a damaged table', { latexTables: () => '{' }, []],
+    ['nothing from a table that fails', { latexTables: () => { throw new Error('x'); } }, []],
+    ['nothing when the names are not a list', withNames('sin'), []],
+  ])('%s', (_name, module, names) => {
+    expect(builtinNamesOf(module)).toEqual(names);
+  });
+
+  it('gives hints with the names the core lists', () => {
+    const known = knownNameList(builtinNamesOf(withNames(['sin', 'cos', 'let'])));
+    expect(hintFor('cosx', { status: 'error', message: 'm', undefinedNames: ['cosx'] }, 'en', known)?.fixed).toBe('cos(x)');
+    expect(hintFor('lett', { status: 'error', message: 'm', undefinedNames: ['lett'] }, 'en', known)).toBeNull();
+  });
+
+  it('answers quickly and with nothing for very long unknown names', () => {
+    const name = 'q'.repeat(4000);
+    const known = knownNameList(Array.from({ length: 300 }, (_, i) => `fn${i}`));
+    expect(hintFor(`${name} + 1`, { status: 'error', message: 'm', undefinedNames: [name] }, 'en', known)).toBeNull();
   });
 });

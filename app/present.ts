@@ -5,6 +5,7 @@ import { hintFor, type Hint, type LineKind } from './hints';
 import { messages, type Lang } from './messages';
 import { mainTexts, type MainTexts } from './tables/main';
 import { learningTexts } from './tables/learning';
+import { bracketArgs } from './pretty-formula';
 
 export type NumberFormat = 'exact' | 'decimal';
 export type AngleUnit = 'rad' | 'deg';
@@ -77,6 +78,8 @@ export interface Presentation {
   error: string | null;
   /** The row offers "Show steps". */
   steps: boolean;
+  /** The texts of the steps control while closed and while open, when the row offers it. */
+  stepsLabels?: { show: string; hide: string };
   /** A did-you-mean hint under the result. */
   hint: Hint | null;
 }
@@ -97,6 +100,8 @@ export interface PresentOptions {
   lineHidden?: boolean;
   /** The operation of the line's symbolic call (`symbolicCall`), if any. */
   symbolicOp?: string | null;
+  /** The steps display is available; until it is, no row offers steps. */
+  stepsDisplay?: boolean;
   /** Names that hints may suggest (knownNameList); without them no hint is made. */
   knownNames?: readonly string[];
   lineKind?: LineKind;
@@ -231,8 +236,8 @@ export function shapeDescription(r: string, t: MainTexts, vertices?: number): st
   if ((m = /^circle, centre (\(.+\)), radius (.+)$/.exec(r))) return s.circle(at(1), at(2));
   if ((m = /^line (.+)$/.exec(r))) return s.line(at(1));
   if ((m = /^polygon, area (.+)$/.exec(r))) {
-    // Without the vertex count the engine's own wording is the honest fallback.
-    return vertices && vertices >= 3 ? s.polygon(vertices, at(1)) : r.charAt(0).toUpperCase() + r.slice(1);
+    // Without a vertex count (0) the table names a polygon in general.
+    return s.polygon(vertices !== undefined && vertices >= 3 ? vertices : 0, at(1));
   }
   if ((m = /^curve through (\d+) points(, closed)?$/.exec(r))) return s.path(Number(at(1)), Boolean(at(2)));
   return null;
@@ -294,9 +299,10 @@ export function present(result: LineResultJson | null | undefined, opts: Present
     notes: [],
     buttons: [],
     error: null,
-    steps: showsSteps(result, opts.symbolicOp),
+    steps: opts.stepsDisplay === true && showsSteps(result, opts.symbolicOp),
     hint: opts.knownNames ? hintFor(opts.text, result, opts.lang, opts.knownNames, opts.lineKind) : null,
   };
+  if (out.steps) out.stepsLabels = { show: stepsLabel(false, opts.lang), hide: stepsLabel(true, opts.lang) };
   if (!result) return out;
   const issue = opts.graphIssue ? [{ text: t.notGraphed(opts.graphIssue) }] : null;
   switch (result.status) {
@@ -352,7 +358,7 @@ export function present(result: LineResultJson | null | undefined, opts: Present
             : result.curve === 'polar'
               ? t.polarCurve(range)
               : t.parametricCurve(range);
-      out.main = issue ? { kind: 'plain', runs: issue } : plain(text);
+      out.main = issue ? { kind: 'plain', runs: issue } : { kind: 'plain', runs: eNotationRuns(text) };
       break;
     }
     case 'equation':
@@ -398,9 +404,12 @@ export function pendingNotes(
 
 const PI_DENOMINATORS = [1, 2, 3, 4, 6];
 
+// Far out, every double is within 1e-9 of some multiple of π only by rounding; such bounds stay decimal.
+const PI_MULTIPLE_LIMIT = 1e6;
+
 /** A bound as a multiple of π over 1, 2, 3, 4 or 6, or null. */
 export function piMultiple(x: number): string | null {
-  if (!Number.isFinite(x)) return null;
+  if (!Number.isFinite(x) || Math.abs(x) > PI_MULTIPLE_LIMIT) return null;
   for (const d of PI_DENOMINATORS) {
     const k = Math.round((x * d) / Math.PI);
     if (Math.abs(x - (k * Math.PI) / d) > 1e-9) continue;
@@ -412,15 +421,17 @@ export function piMultiple(x: number): string | null {
   return null;
 }
 
+/** The fields read from a graphable as the Worksheet describes it. */
 export interface CurveGraphable {
   kind: string;
-  tmin: number;
-  tmax: number;
+  tmin?: unknown;
+  tmax?: unknown;
 }
 
 /** "0 ≤ t ≤ 2π" for a parametric curve, with θ for a polar one; null for other graphables. */
 export function curveRangeText(graphable: CurveGraphable | null | undefined, angle: AngleUnit, core: CoreText): string | null {
   if (!graphable || (graphable.kind !== 'parametric' && graphable.kind !== 'polar')) return null;
+  if (typeof graphable.tmin !== 'number' || typeof graphable.tmax !== 'number') return null;
   const bound = (x: number) =>
     (angle === 'rad' ? piMultiple(x) : null) ?? core.numberText(x, 6).replace(/-/g, '\u2212');
   const v = graphable.kind === 'polar' ? 'θ' : 't';
@@ -443,92 +454,5 @@ export function stepsLabel(open: boolean, lang: Lang): string {
   return open ? t.hideSteps : t.showSteps;
 }
 
-// ---------------------------------------------------------------- formula display text
-
-const SUPERSCRIPT: Record<string, string> = {
-  '0': '⁰', '1': '¹', '2': '²', '3': '³', '4': '⁴', '5': '⁵', '6': '⁶', '7': '⁷', '8': '⁸', '9': '⁹',
-  '-': '⁻', '+': '⁺', n: 'ⁿ', a: 'ᵃ', b: 'ᵇ', x: 'ˣ',
-};
-const SUBSCRIPT: Record<string, string> = {
-  '0': '₀', '1': '₁', '2': '₂', '3': '₃', '4': '₄', '5': '₅', '6': '₆', '7': '₇', '8': '₈', '9': '₉',
-  '-': '₋', '+': '₊', a: 'ₐ', x: 'ₓ',
-};
-
-function mapAll(text: string, table: Record<string, string>): string | null {
-  let out = '';
-  for (const c of text) {
-    const m = table[c];
-    if (m === undefined) return null;
-    out += m;
-  }
-  return out;
-}
-
-/** Arguments of the bracket at `open`, split at its own level, and the index of its closing bracket. */
-function bracketArgs(text: string, open: number): { args: string[]; close: number } | null {
-  let depth = 0;
-  let start = open + 1;
-  const args: string[] = [];
-  for (let i = open; i < text.length; i++) {
-    const c = text[i];
-    if (c === '(' || c === '[' || c === '{') depth++;
-    else if (c === ')' || c === ']' || c === '}') {
-      depth--;
-      if (depth === 0) {
-        args.push(text.slice(start, i).trim());
-        return { args, close: i };
-      }
-    } else if (c === ',' && depth === 1) {
-      args.push(text.slice(start, i).trim());
-      start = i + 1;
-    }
-  }
-  return null;
-}
-
-function rewriteCalls(
-  text: string,
-  head: string,
-  minArgs: number,
-  rewrite: (args: string[]) => string,
-): string {
-  let out = text;
-  for (;;) {
-    const at = out.indexOf(head);
-    if (at < 0) return out;
-    const parsed = bracketArgs(out, at + head.length - 1);
-    if (!parsed || parsed.args.length < minArgs) return out;
-    out = out.slice(0, at) + rewrite(parsed.args) + out.slice(parsed.close + 1);
-  }
-}
-
-/** A calculator text as a compact one-line formula with Unicode symbols: integrate(x^2, x, 0, 1) → ∫₀¹x² dx. */
-export function prettyFormula(text: string): string {
-  let s = text.trim();
-  s = rewriteCalls(s, 'integrate(', 2, ([f, x, a, b]) => {
-    let bounds = '';
-    if (a !== undefined && b !== undefined) {
-      bounds = (mapAll(a, SUBSCRIPT) ?? `_${a}`) + (mapAll(b, SUPERSCRIPT) ?? `^${b}`);
-    }
-    return `∫${bounds}${f} d${x}`;
-  });
-  const limit = ([f, x, a]: string[]) => `lim ${x}→${a} ${f}`;
-  s = rewriteCalls(s, 'limit(', 3, limit);
-  s = rewriteCalls(s, 'lim(', 3, limit);
-  s = rewriteCalls(s, 'sqrt(', 1, (args) => {
-    const arg = args.join(', ');
-    return /^[\p{L}\d.π√]+$/u.test(arg) ? `√${arg}` : `√(${arg})`;
-  });
-  s = s.replace(/\^\(([0-9n+-]+)\)/g, (m, k: string) => mapAll(k, SUPERSCRIPT) ?? m);
-  s = s.replace(/\^(\d+|n)/g, (m, k: string) => mapAll(k, SUPERSCRIPT) ?? m);
-  s = s
-    .replace(/(?<![A-Za-z])pi(?![A-Za-z])/g, 'π')
-    .replace(/(?<![A-Za-z])theta(?![A-Za-z])/g, 'θ')
-    .replace(/(?<![A-Za-z])(?:infinity|inf|oo)(?![A-Za-z])/g, '∞');
-  for (;;) {
-    const next = s.replace(/(?<![\p{L}0-9])\(([\p{L}0-9]+[⁰¹²³⁴⁵⁶⁷⁸⁹ⁿ]*)\)/gu, '$1');
-    if (next === s) break;
-    s = next;
-  }
-  return s.replace(/\*/g, '');
-}
+// The compact formula text lives with its own tables; rows and guides share it.
+export { prettyFormula } from './pretty-formula';

@@ -1,6 +1,7 @@
-import { describe, expect, it } from 'vitest';
+// @vitest-environment happy-dom
+import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { stateFrom } from './state';
+import { loadTool, saveTool, StateKeeper, stateFrom, TOOL_KEY } from './state';
 
 const en = { language: 'en-US', coarsePointer: false };
 
@@ -45,5 +46,61 @@ describe('stored state', () => {
   it('keeps unique ids', () => {
     const s = stateFrom({ lines: [{ id: 'a', source: '1' }, { id: 'a', source: '2' }] }, en);
     expect(new Set(s.lines.map((l) => l.id)).size).toBe(2);
+  });
+});
+
+describe('state keeper', () => {
+  afterEach(() => {
+    localStorage.clear();
+    vi.restoreAllMocks();
+  });
+  const saved = () => JSON.parse(localStorage.getItem('calculator.v1') ?? 'null') as unknown;
+
+  it('writes the whole state with every part from whoever changed it last', () => {
+    const keeper = new StateKeeper(stateFrom({ lines: [{ id: 'a', source: '1' }] }, en));
+    keeper.update({ lang: 'ko' });
+    keeper.update({ lines: [{ id: 'a', source: '2' }], history: [] });
+    keeper.update({ theme: 'dark' });
+    expect(saved()).toEqual({
+      lines: [{ id: 'a', source: '2' }],
+      history: [],
+      settings: { angle: 'rad', complex: false },
+      lang: 'ko',
+      keypad: false,
+      theme: 'dark',
+    });
+  });
+
+  it('writes nothing when nothing changed, and ignores a refused write', () => {
+    const keeper = new StateKeeper(stateFrom({}, en));
+    const { lang, theme } = keeper.current();
+    keeper.update({ lang, theme });
+    expect(saved()).toBeNull();
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new Error('quota');
+    });
+    expect(() => keeper.update({ keypad: true })).not.toThrow();
+    expect(keeper.current().keypad).toBe(true);
+  });
+});
+
+describe('open tool', () => {
+  afterEach(() => localStorage.clear());
+
+  it.each([
+    [null, 'graph'],
+    ['calc', 'calc'],
+    ['projects', 'projects'],
+    ['Graph', 'graph'],
+    ['"geo"', 'graph'],
+    ['', 'graph'],
+  ])('reads %j as %s', (raw, tool) => {
+    if (raw !== null) localStorage.setItem(TOOL_KEY, raw);
+    expect(loadTool()).toBe(tool);
+  });
+
+  it('stores plain text', () => {
+    saveTool('sheet');
+    expect(localStorage.getItem(TOOL_KEY)).toBe('sheet');
   });
 });

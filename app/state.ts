@@ -1,7 +1,7 @@
 // The application's local state under calculator.v1: read with every field
 // checked, written whole after every change.
 import { checkLine, newLineId, type Line } from './lines';
-import { isRecord, readJson, writeText } from './local-store';
+import { isRecord, readJson, readText, writeJson, writeText } from './local-store';
 import { isTheme, STATE_KEY, type Theme } from './theme';
 
 export type Lang = 'en' | 'ko';
@@ -71,7 +71,7 @@ export function stateFrom(raw: unknown, platform: Platform): StoredState {
   }
   if (lines.length === 0) lines.push({ id: newLineId(), source: '' });
   const lang: Lang =
-    record.lang === 'en' || record.lang === 'ko' ? record.lang : platform.language.toLowerCase().startsWith('ko') ? 'ko' : 'en';
+    record.lang === 'en' || record.lang === 'ko' ? record.lang : String(platform.language ?? '').toLowerCase().startsWith('ko') ? 'ko' : 'en';
   return {
     lines,
     history: checkHistory(record.history),
@@ -87,5 +87,47 @@ export function loadState(platform: Platform): StoredState {
 }
 
 export function saveState(state: StoredState): void {
-  writeText(STATE_KEY, JSON.stringify(state));
+  writeJson(STATE_KEY, state);
+}
+
+/**
+ * Holds the latest StoredState and writes it whole whenever a part changes, so that the shell
+ * (language, theme, keypad, settings) and the graph tool (lines, history) never overwrite each
+ * other's parts with stale copies.
+ */
+export class StateKeeper {
+  private state: StoredState;
+
+  constructor(initial: StoredState) {
+    this.state = initial;
+  }
+
+  current(): StoredState {
+    return this.state;
+  }
+
+  update(patch: Partial<StoredState>): void {
+    const next = { ...this.state, ...patch };
+    const changed = (Object.keys(patch) as (keyof StoredState)[]).some((key) => next[key] !== this.state[key]);
+    this.state = next;
+    if (changed) saveState(next);
+  }
+}
+
+export type Tool = 'graph' | 'calc' | 'geo' | 'sheet' | 'projects';
+export const TOOLS: readonly Tool[] = ['graph', 'calc', 'geo', 'sheet', 'projects'];
+export const TOOL_KEY = 'calculator.tool.v1';
+
+export function isTool(value: unknown): value is Tool {
+  return typeof value === 'string' && (TOOLS as readonly string[]).includes(value);
+}
+
+/** The open tool; an unknown or missing value opens the graph. */
+export function loadTool(): Tool {
+  const value = readText(TOOL_KEY);
+  return isTool(value) ? value : 'graph';
+}
+
+export function saveTool(tool: Tool): void {
+  writeText(TOOL_KEY, tool);
 }

@@ -13,6 +13,7 @@ interface TextModule {
   latexToText(latex: string): string;
   formatCoordinate(x: number, format: string): string;
   parseNumberFormat(stored: string): string;
+  latexTables(): string;
 }
 
 const NEEDED: readonly (keyof TextModule)[] = [
@@ -24,7 +25,46 @@ const NEEDED: readonly (keyof TextModule)[] = [
   'latexToText',
   'formatCoordinate',
   'parseNumberFormat',
+  'latexTables',
 ];
+
+/** The LaTeX vocabulary of the core: what the math field's shortcuts are built from. */
+export interface LatexVocabulary {
+  /** Command name (without the backslash) → character, in the core's table order. */
+  symbols: readonly (readonly [string, string])[];
+  /** Letter → blackboard character (R → ℝ). */
+  blackboard: readonly (readonly [string, string])[];
+  /** Greek command name → character. */
+  greek: readonly (readonly [string, string])[];
+  accents: readonly string[];
+  /** Names written \operatorname{…}, which the field treats as functions. */
+  operatorNames: readonly string[];
+}
+
+const pairsOf = (value: unknown): [string, string][] =>
+  typeof value === 'object' && value !== null && !Array.isArray(value)
+    ? Object.entries(value).filter((e): e is [string, string] => typeof e[1] === 'string' && e[0] !== '')
+    : [];
+const namesOf = (value: unknown): string[] =>
+  Array.isArray(value) ? value.filter((n): n is string => typeof n === 'string' && n !== '') : [];
+
+/** Reads the core's vocabulary JSON; anything malformed reads as empty tables. */
+export function parseVocabulary(json: string): LatexVocabulary {
+  let raw: Record<string, unknown> = {};
+  try {
+    const parsed = JSON.parse(json) as unknown;
+    if (typeof parsed === 'object' && parsed !== null && !Array.isArray(parsed)) raw = parsed as Record<string, unknown>;
+  } catch {
+    // An unreadable table leaves the field without shortcuts, never broken.
+  }
+  return {
+    symbols: pairsOf(raw.symbols),
+    blackboard: pairsOf(raw.blackboard),
+    greek: pairsOf(raw.greek),
+    accents: namesOf(raw.accents),
+    operatorNames: namesOf(raw.operatorNames),
+  };
+}
 
 export interface EngineText extends CoreText {
   exactForm(x: number): string | null;
@@ -36,6 +76,8 @@ export interface EngineText extends CoreText {
   formatCoordinate(x: number, format: NumberFormatName): string;
   /** A stored number format text (anything, even missing) read as one of the two formats. */
   parseNumberFormat(stored: string | undefined): NumberFormatName;
+  /** The symbol, blackboard, Greek, accent and operator-name tables (read once). */
+  vocabulary(): LatexVocabulary;
 }
 
 /** Checks that the module carries the text bindings and wraps them. */
@@ -44,6 +86,7 @@ export function engineText(module: unknown): EngineText {
   const missing = NEEDED.filter((name) => typeof m?.[name] !== 'function');
   if (missing.length > 0) throw new Error(`The math engine was built without ${missing.join(', ')}.`);
   const raw = module as TextModule;
+  let vocabulary: LatexVocabulary | null = null;
   return {
     exactForm: (x) => raw.exactForm(x) || null,
     fractionText: (x) => raw.fractionText(x) || null,
@@ -53,5 +96,6 @@ export function engineText(module: unknown): EngineText {
     latexToText: (latex) => raw.latexToText(latex),
     formatCoordinate: (x, format) => raw.formatCoordinate(x, format),
     parseNumberFormat: (stored) => (raw.parseNumberFormat(stored ?? '') === 'decimal' ? 'decimal' : 'exact'),
+    vocabulary: () => (vocabulary ??= parseVocabulary(raw.latexTables())),
   };
 }

@@ -1,5 +1,19 @@
+import { existsSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { describe, expect, it, vi } from 'vitest';
-import { buildScene, sceneModule, type CoreScene, type CoreWorksheet, type SceneModule } from './scene-client';
+import { createNodeCore, wasmDir } from '../engine/core-node';
+import { Worksheet, worksheetModule } from '../engine/worksheet';
+import {
+  buildScene,
+  contentSamples,
+  curveValue,
+  pointsOfInterest,
+  sceneModule,
+  type CoreScene,
+  type CoreWorksheet,
+  type SceneModule,
+  type SceneOptions,
+} from './scene-client';
 import { examTheme } from '../export/paint';
 import type { SceneMeta } from '../export/scene-types';
 
@@ -30,6 +44,9 @@ function fakeCore(meta: SceneMeta | string = META) {
   const module = {
     buildScene: vi.fn((..._args: unknown[]) => handle),
     domainImage: vi.fn(() => new Uint8Array(4 * 4 * 4)),
+    pointsOfInterest: vi.fn((..._args: unknown[]) => '[]'),
+    curveValue: vi.fn((..._args: unknown[]) => Number.NaN),
+    contentSamples: vi.fn((..._args: unknown[]) => '{}'),
   } satisfies SceneModule;
   return { handle, module };
 }
@@ -87,5 +104,99 @@ describe('scene client', () => {
     expect(() => sceneModule(null)).toThrow();
     const { module } = fakeCore();
     expect(sceneModule(module)).toBe(module);
+  });
+});
+
+describe('graph queries over the WebAssembly core', () => {
+  const built = existsSync(resolve(wasmDir, 'vellumo-core.mjs')) && existsSync(resolve(wasmDir, 'vellumo-core.wasm'));
+  const stage = { cx: 0, cy: 0, scale: 40, width: 800, height: 600 };
+
+  async function sheet(lines: [string, string][]) {
+    const core = await createNodeCore();
+    const ws = new Worksheet(worksheetModule(core.module), { angle: 'rad', complex: false });
+    ws.sync(lines.map(([id, source]) => ({ id, source })));
+    return { module: sceneModule(core.module), ws };
+  }
+
+  it.skipIf(!built)('finds the intercepts and the minimum of y = x^2 - 2x and its crossing with another curve', async () => {
+    const { module, ws } = await sheet([
+      ['k', 'y = x^2 - 2x'],
+      ['m', 'y = x'],
+    ]);
+    try {
+      const pts = pointsOfInterest(module, ws.raw, stage, 'k');
+      expect(pts.map((p) => [p.kind, p.x, p.y])).toEqual([
+        ['intersection', 0, 0],
+        ['x-intercept', 0, 0],
+        ['y-intercept', 0, 0],
+        ['min', 1, -1],
+        ['x-intercept', 2, 0],
+        ['intersection', 3, 3],
+      ]);
+      expect(pts.find((p) => p.x === 3)?.ids).toEqual(['k', 'm']);
+      // A line left out of the drawn ids is not crossed.
+      expect(pointsOfInterest(module, ws.raw, stage, 'k', { ids: ['k'] }).some((p) => p.kind === 'intersection')).toBe(false);
+      expect(pointsOfInterest(module, ws.raw, stage, 'nothing')).toEqual([]);
+    } finally {
+      ws.release();
+    }
+  });
+
+  it.skipIf(!built)('evaluates an explicit curve for the hover trace, with its restriction', async () => {
+    const { module, ws } = await sheet([
+      ['k', 'y = x^2 - 2x'],
+      ['r', 'y = x {x > 0}'],
+      ['c', 'x^2 + y^2 = 4'],
+    ]);
+    try {
+      expect(curveValue(module, ws.raw, 'k', 3)).toBe(3);
+      expect(curveValue(module, ws.raw, 'r', 2)).toBe(2);
+      expect(curveValue(module, ws.raw, 'r', -1)).toBeNaN();
+      expect(curveValue(module, ws.raw, 'c', 0)).toBeNaN();
+      expect(curveValue(module, ws.raw, 'missing', 0)).toBeNaN();
+    } finally {
+      ws.release();
+    }
+  });
+
+  it.skipIf(!built)('samples drawn curves and collects points for fitting', async () => {
+    const { module, ws } = await sheet([
+      ['k', 'y = x^2'],
+      ['p', 'let A = (2, 3)'],
+    ]);
+    try {
+      const all = contentSamples(module, ws.raw, { xmin: -1, xmax: 1, ymin: -1, ymax: 1 });
+      expect(all.xs).toHaveLength(401);
+      expect(all.xs[0]).toBe(-1);
+      expect(all.ys[400]).toBe(1);
+      expect([all.px, all.py]).toEqual([[2], [3]]);
+      const onlyPoint = contentSamples(module, ws.raw, { xmin: -1, xmax: 1, ymin: -1, ymax: 1 }, { ids: ['p'] });
+      expect(onlyPoint.xs).toEqual([]);
+    } finally {
+      ws.release();
+    }
+  });
+
+  it.skipIf(!built)('writes point coordinates in exact form when asked, and draws only the listed lines', async () => {
+    const { module, ws } = await sheet([
+      ['p', 'let A = (0.5, 2/3)'],
+      ['k', 'y = x'],
+    ]);
+    try {
+      const text = (options: SceneOptions) => {
+        const scene = buildScene(module, ws.raw, stage, options);
+        try {
+          return { labels: scene.data.labels.filter((l) => l.kind === 'point').map((l) => l.text), curves: scene.data.curves.map((c) => c.id) };
+        } finally {
+          scene.release();
+        }
+      };
+      expect(text({ coord: 'exact' }).labels).toEqual(['A (1/2, 2/3)']);
+      expect(text({ coord: 'decimal' }).labels).toEqual(['A (0.5, 0.667)']);
+      expect(text({ ids: ['p'] }).curves).toEqual([]);
+      expect(text({ ids: ['k'] }).labels).toEqual([]);
+    } finally {
+      ws.release();
+    }
   });
 });

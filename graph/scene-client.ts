@@ -31,6 +31,18 @@ export interface SceneModule {
     optionsJson: string,
   ): CoreScene;
   domainImage(scene: CoreScene): Uint8Array | null;
+  pointsOfInterest(
+    worksheet: CoreWorksheet,
+    cx: number,
+    cy: number,
+    scale: number,
+    width: number,
+    height: number,
+    id: string,
+    optionsJson: string,
+  ): string;
+  curveValue(worksheet: CoreWorksheet, id: string, x: number): number;
+  contentSamples(worksheet: CoreWorksheet, xmin: number, xmax: number, ymin: number, ymax: number, optionsJson: string): string;
 }
 
 export interface GraphLook {
@@ -58,12 +70,37 @@ export interface SceneOptions {
   looks?: Record<string, GraphLook>;
   /** Exam guide texts by key (line id + ":x" / ":y"); null hides the guide. */
   guideText?: Record<string, string | null>;
+  /** Point coordinates as exact fractions, roots and π where they are such numbers. */
+  coord?: 'exact' | 'decimal';
+  /** Line ids to draw; without it every graphable of the worksheet is drawn. */
+  ids?: string[];
+}
+
+export type PoiKind = 'x-intercept' | 'y-intercept' | 'max' | 'min' | 'intersection';
+
+/** A point of interest of an explicit curve: the curve's id, plus the other curve's for an intersection. */
+export interface PointOfInterest {
+  x: number;
+  y: number;
+  kind: PoiKind;
+  ids: string[];
+}
+
+/** World values that fitting the view to its content has to show. */
+export interface ContentSamples {
+  /** Curve samples, paired: (xs[i], ys[i]). */
+  xs: number[];
+  ys: number[];
+  /** Points that must stay in view. */
+  px: number[];
+  py: number[];
 }
 
 /** Checks that a loaded core module carries the scene bindings and gives it its type. */
 export function sceneModule(module: unknown): SceneModule {
   const m = module as Partial<Record<keyof SceneModule, unknown>> | null;
-  if (!m || typeof m.buildScene !== 'function' || typeof m.domainImage !== 'function') {
+  const names: (keyof SceneModule)[] = ['buildScene', 'domainImage', 'pointsOfInterest', 'curveValue', 'contentSamples'];
+  if (!m || names.some((name) => typeof m[name] !== 'function')) {
     throw new Error('The math engine was built without the graph scene functions.');
   }
   return module as SceneModule;
@@ -120,4 +157,63 @@ export function buildScene(module: SceneModule, worksheet: CoreWorksheet, view: 
     handle.delete();
     throw error;
   }
+}
+
+const POI_KINDS = new Set<string>(['x-intercept', 'y-intercept', 'max', 'min', 'intersection']);
+
+function numbers(value: unknown): number[] {
+  return Array.isArray(value) ? value.filter((v): v is number => typeof v === 'number' && Number.isFinite(v)) : [];
+}
+
+/** Points of interest of the explicit curve `id` in `view`, sorted by x. */
+export function pointsOfInterest(
+  module: SceneModule,
+  worksheet: CoreWorksheet,
+  view: Viewport,
+  id: string,
+  options: Pick<SceneOptions, 'ids'> = {},
+): PointOfInterest[] {
+  let value: unknown;
+  try {
+    value = JSON.parse(module.pointsOfInterest(worksheet, view.cx, view.cy, view.scale, view.width, view.height, id, JSON.stringify(options)));
+  } catch {
+    return [];
+  }
+  if (!Array.isArray(value)) return [];
+  const out: PointOfInterest[] = [];
+  for (const item of value as unknown[]) {
+    const p = item as Partial<Record<keyof PointOfInterest, unknown>> | null;
+    if (!p || typeof p.x !== 'number' || typeof p.y !== 'number' || typeof p.kind !== 'string' || !POI_KINDS.has(p.kind)) continue;
+    const ids = Array.isArray(p.ids) ? p.ids.filter((s): s is string => typeof s === 'string') : [];
+    out.push({ x: p.x, y: p.y, kind: p.kind as PoiKind, ids });
+  }
+  return out;
+}
+
+/** y of the explicit curve `id` at x with its restriction applied; NaN where there is none. */
+export function curveValue(module: SceneModule, worksheet: CoreWorksheet, id: string, x: number): number {
+  const y = module.curveValue(worksheet, id, x);
+  return typeof y === 'number' ? y : Number.NaN;
+}
+
+/** Samples of the drawn curves and points for fitting the view to them; `bounds` is the current window. */
+export function contentSamples(
+  module: SceneModule,
+  worksheet: CoreWorksheet,
+  bounds: { xmin: number; xmax: number; ymin: number; ymax: number },
+  options: Pick<SceneOptions, 'ids'> = {},
+): ContentSamples {
+  let value: Record<string, unknown> | null = null;
+  try {
+    value = JSON.parse(module.contentSamples(worksheet, bounds.xmin, bounds.xmax, bounds.ymin, bounds.ymax, JSON.stringify(options))) as Record<
+      string,
+      unknown
+    > | null;
+  } catch {
+    value = null;
+  }
+  const xs = numbers(value?.xs);
+  const ys = numbers(value?.ys);
+  const n = Math.min(xs.length, ys.length);
+  return { xs: xs.slice(0, n), ys: ys.slice(0, n), px: numbers(value?.px), py: numbers(value?.py) };
 }

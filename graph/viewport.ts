@@ -62,3 +62,14 @@ export function zoomAt(v: Viewport, factor: number, px: number, py: number): Vie
 export function panBy(v: Viewport, dx: number, dy: number): Viewport {
   return { ...v, cx: v.cx - dx / v.scale, cy: v.cy + dy / v.scale };
 }
+
+/** Major and minor grid steps (world units) for a scale: majors are 1, 2 or 5 times a power of ten. */
+export function tickSpacing(scale: number, target = 80): { major: number; minor: number } {
+  const n = target / scale;
+  const r = 10 ** Math.floor(Math.log10(n));
+  for (const m of [1, 2, 5, 10]) {
+    const t = m * r;
+    if (t >= 0.999 * n) return { major: t, minor: m === 2 ? t / 4 : t / 5 };
+  }
+  return { major: 10 * r, minor: 2 * r };
+}

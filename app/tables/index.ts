@@ -1,5 +1,6 @@
 // Every message table of the application, by area.
 import { engineTable, type MessageTable } from '../messages';
+import { figureTexts } from './figure';
 import { formulaTexts } from './formulas';
 import { geometryTexts } from './geometry';
 import { hintTexts } from './hints';
@@ -12,6 +13,7 @@ import { teachingTexts } from './teaching';
 import { toolsTexts } from './tools';
 import { tutorialTexts } from './tutorial';
 
+export { figureTexts, type FigureTexts, type TemplateId } from './figure';
 export { formulaTexts, type FormulaTexts } from './formulas';
 export { geometryTexts, type GeometryTexts } from './geometry';
 export { hintTexts, type HintTexts } from './hints';
@@ -34,6 +36,7 @@ export const allTables: Readonly<Record<string, MessageTable<object>>> = {
   learning: learningTexts,
   teaching: teachingTexts,
   formulas: formulaTexts,
+  figure: figureTexts,
   ink: inkTexts,
   geometry: geometryTexts,
   tutorial: tutorialTexts,

@@ -263,12 +263,15 @@ export interface MainTexts {
 }
 
 function enPolygon(n: number, a: string): string {
+  // A count below 3 means the vertex count is not known.
+  if (!(n >= 3)) return `Polygon, area ${a}`;
   if (n === 3) return `Triangle, area ${a}`;
   if (n === 4) return `Quadrilateral, area ${a}`;
   return `${n}-gon, area ${a}`;
 }
 
 function koPolygon(n: number, a: string): string {
+  if (!(n >= 3)) return `다각형, 넓이 ${a}`;
   if (n === 3) return `삼각형, 넓이 ${a}`;
   if (n === 4) return `사각형, 넓이 ${a}`;
   return `${n}각형, 넓이 ${a}`;

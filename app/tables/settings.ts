@@ -48,11 +48,15 @@ export interface SettingsTexts {
   discard: string;
   cancel: string;
   noPicture: string;
+  /** Each language by its own name, the same in both tables. */
+  languageNames: { en: string; ko: string };
 }
 
 /** Medium date and short time in the table's language. */
 export function dateTimeText(when: When, lang: Lang): string {
   const date = typeof when === 'number' ? new Date(when) : when;
+  // A damaged time stamp must not stop the list from drawing.
+  if (!(date instanceof Date) || Number.isNaN(date.getTime())) return '—';
   return new Intl.DateTimeFormat(lang, { dateStyle: 'medium', timeStyle: 'short' }).format(date);
 }
 
@@ -118,6 +122,7 @@ export const settingsTexts: MessageTable<SettingsTexts> = {
     discard: 'Open without saving',
     cancel: 'Cancel',
     noPicture: 'No preview yet',
+    languageNames: { en: 'English', ko: '한국어' },
   },
   ko: {
     settings: '설정',
@@ -143,9 +148,9 @@ export const settingsTexts: MessageTable<SettingsTexts> = {
     statusSaving: '저장 중…',
     statusUnsaved: '아직 저장 안 됨',
     statusFailed: '이 브라우저에 저장하지 못했습니다. 파일로 내보내 보관하세요.',
-    savedAs: (name) => `“${name}” 저장함`,
-    copied: (name) => `사본 “${name}” 저장함`,
-    openedProject: (name) => `“${name}” 열림`,
+    savedAs: (name) => `“${name}”(으)로 저장했습니다`,
+    copied: (name) => `사본 “${name}”을(를) 저장했습니다`,
+    openedProject: (name) => `“${name}”을(를) 열었습니다`,
     newStarted: '새 프로젝트를 시작했습니다',
     current: '열려 있음',
     search: '프로젝트 검색',
@@ -156,7 +161,7 @@ export const settingsTexts: MessageTable<SettingsTexts> = {
     duplicate: '복제',
     exportOne: '내보내기',
     delete: '삭제',
-    more: (name) => `${name} 더 보기`,
+    more: (name) => `${name}의 메뉴 더 보기`,
     edited: (when) => `${dateTimeText(when, 'ko')} 수정`,
     contents: koContents,
     unsavedLeave: '이 프로젝트는 저장되지 않았습니다. 다른 프로젝트를 열기 전에 저장할까요?',
@@ -164,5 +169,6 @@ export const settingsTexts: MessageTable<SettingsTexts> = {
     discard: '저장하지 않고 열기',
     cancel: '취소',
     noPicture: '미리 보기 없음',
+    languageNames: { en: 'English', ko: '한국어' },
   },
 };

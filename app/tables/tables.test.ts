@@ -12,17 +12,37 @@ function entries(record: object, prefix = ''): Entry[] {
   });
 }
 
-// Distinct numbers that no real text contains: what a template does with its arguments shows up as these.
-const SENTINELS = [4701, 4702, 4703];
+// Arguments that no real text contains: what a template does with them shows in its output.
+// Numbers and texts both, since a template may treat either kind differently.
+const SENTINELS: readonly (readonly unknown[])[] = [
+  [4701, 4702, 4703],
+  ['ⓐⓐ', 'ⓑⓑ', 'ⓒⓒ'],
+];
 
-function placeholders(fn: (...args: unknown[]) => string): string[] {
-  const out = fn(...SENTINELS.slice(0, Math.max(fn.length, 1)));
-  return SENTINELS.filter((s) => out.includes(String(s))).map(String);
+type Template = (...args: unknown[]) => unknown;
+
+/** For each kind of argument: which arguments the output shows, or that the template failed. */
+function usage(fn: Template): string[] {
+  return SENTINELS.map((args) => {
+    try {
+      const out = String(fn(...args));
+      return args.map((a, i) => (out.includes(String(a)) ? String(i) : '')).join('');
+    } catch {
+      return 'throws';
+    }
+  });
 }
 
-function render(value: unknown): string {
-  if (typeof value === 'function') return (value as (...a: unknown[]) => string)(...SENTINELS);
-  return value as string;
+function render(value: unknown): unknown {
+  if (typeof value !== 'function') return value;
+  for (const args of SENTINELS) {
+    try {
+      return (value as Template)(...args);
+    } catch {
+      // Try the other kind of argument.
+    }
+  }
+  return undefined;
 }
 
 /** Everything wrong with a table: keys in one language only, mismatched templates, empty or unfilled texts. */
@@ -40,7 +60,7 @@ function tableProblems(table: MessageTable<object>): string[] {
     if (typeof other !== typeof value) problems.push(`${key}: a ${typeof value} in English, a ${typeof other} in Korean`);
     else if (typeof value === 'function' && typeof other === 'function') {
       if (other.length !== value.length) problems.push(`${key}: takes ${value.length} arguments in English, ${other.length} in Korean`);
-      else if (placeholders(other as never).join() !== placeholders(value as never).join()) {
+      else if (usage(other as Template).join() !== usage(value as Template).join()) {
         problems.push(`${key}: uses different arguments in the two languages`);
       }
     }
@@ -49,21 +69,68 @@ function tableProblems(table: MessageTable<object>): string[] {
     for (const [key, value] of map) {
       const text = render(value);
       if (typeof text !== 'string' || text.trim() === '') problems.push(`${key}: empty in ${lang}`);
-      else if (/\{[A-Za-z][A-Za-z ]*\}|undefined|\[object/.test(text)) problems.push(`${key}: unfilled text in ${lang}`);
+      else if (/\{[A-Za-z][A-Za-z ]*\}|undefined|NaN|\[object/.test(text)) problems.push(`${key}: unfilled text in ${lang}`);
     }
   }
   return problems;
 }
 
+const isTable = (value: unknown): value is MessageTable<object> =>
+  typeof value === 'object' && value !== null && 'en' in value && 'ko' in value;
+
+// Every table module, so that a table added in a new file is checked without being listed anywhere.
+const modules = import.meta.glob<Record<string, unknown>>(['./*.ts', '!./*.test.ts', '!./index.ts'], { eager: true });
+const fileTables = Object.entries(modules).flatMap(([file, exports]) =>
+  Object.entries(exports)
+    .filter(([, value]) => isTable(value))
+    .map(([name, table]) => [`${file.replace('./', '')} ${name}`, table as MessageTable<object>] as const),
+);
+
 describe('message tables', () => {
-  it.each(Object.keys(allTables))('%s table is complete and consistent in both languages', (name) => {
+  it('finds a table in every table file', () => {
+    const files = new Set(fileTables.map(([name]) => name.split(' ')[0]));
+    expect([...files].sort()).toEqual(Object.keys(modules).map((f) => f.replace('./', '')).sort());
+  });
+
+  it.each(fileTables)('%s is complete and consistent in both languages', (_name, table) => {
+    expect(tableProblems(table)).toEqual([]);
+  });
+
+  it.each(Object.keys(allTables))('the %s table of the index is complete and consistent', (name) => {
     expect(tableProblems(allTables[name] as MessageTable<object>)).toEqual([]);
+  });
+
+  it('lists every table file in the index', () => {
+    const listed = new Set(Object.values(allTables));
+    expect(fileTables.filter(([, table]) => !listed.has(table)).map(([name]) => name)).toEqual([]);
   });
 
   it('catches every kind of fault in a broken table', () => {
     const broken = {
-      en: { a: 'A', b: 'B', nested: { c: 'C' }, t: (n: number) => `${n} items`, u: (x: string) => `${x}!`, e: 'E', p: 'Hi {name}', v: (a: string, b: string) => `${a} of ${b}` },
-      ko: { a: 'ㄱ', nested: { c: '', d: 'ㄹ' }, t: () => '항목', u: (x: string, y: string) => x + y, e: 3, p: '안녕', v: (a: string, _b: string) => `${a}개` },
+      en: {
+        a: 'A',
+        b: 'B',
+        nested: { c: 'C' },
+        t: (n: number) => `${n} items`,
+        u: (x: string) => `${x}!`,
+        e: 'E',
+        p: 'Hi {name}',
+        v: (a: string, b: string) => `${a} of ${b}`,
+        w: (a: string, b: string) => `${a} ${b}`,
+        x: (n: number) => `${n}`,
+      },
+      ko: {
+        a: 'ㄱ',
+        nested: { c: '', d: 'ㄹ' },
+        t: () => '항목',
+        u: (x: string, y: string) => x + y,
+        e: 3,
+        p: '안녕',
+        v: (a: string, _b: string) => `${a}개`,
+        // The second argument is only shown when it is a number.
+        w: (a: string, b: unknown) => `${a} ${typeof b === 'number' ? b : ''}`,
+        x: (n: number) => `${n.toFixed(1).replace('4701.0', 'x')}`,
+      },
     } as unknown as MessageTable<object>;
     expect(tableProblems(broken).sort()).toEqual(
       [
@@ -73,6 +140,8 @@ describe('message tables', () => {
         'u: takes 1 arguments in English, 2 in Korean',
         'e: a string in English, a number in Korean',
         'v: uses different arguments in the two languages',
+        'w: uses different arguments in the two languages',
+        'x: uses different arguments in the two languages',
         'u: empty in ko',
         'nested.c: empty in ko',
         'p: unfilled text in en',
@@ -129,5 +198,12 @@ describe('templates', () => {
     const when = Date.UTC(2025, 2, 14, 9, 30);
     expect(settingsTexts.en.edited(when)).toMatch(/^Edited .*2025/);
     expect(settingsTexts.ko.edited(when)).toMatch(/2025.* 수정$/);
+  });
+});
+
+describe('dates in texts', () => {
+  it.each([Number.NaN, Infinity, new Date('nonsense')])('does not fail on a damaged time stamp (%s)', (when) => {
+    expect(settingsTexts.en.edited(when)).toBe('Edited —');
+    expect(settingsTexts.ko.edited(when)).toBe('— 수정');
   });
 });

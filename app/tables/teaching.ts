@@ -257,7 +257,7 @@ export const teachingTexts: MessageTable<TeachingTexts> = {
     subtitlePlaceholder: '반, 날짜 또는 단원',
     instructions: '안내문',
     paper: '용지 크기',
-    paperName: { a4: 'A4', b4: 'B4', letter: 'Letter' },
+    paperName: { a4: 'A4', b4: 'B4', letter: '레터' },
     columns: '단',
     columnCount: (n) => `${n}단`,
     nameLine: '반과 이름 적는 줄',

@@ -30,6 +30,8 @@ export interface ToolsTexts {
   editingLine: (n: number | string) => string;
   addingBelow: (n: number | string) => string;
   cancel: string;
+  /** Said in place of a tool that this version does not have yet. */
+  notYet: (tool: string) => string;
 }
 
 export const toolsTexts: MessageTable<ToolsTexts> = {
@@ -62,6 +64,7 @@ export const toolsTexts: MessageTable<ToolsTexts> = {
     editingLine: (n) => `Editing line ${n}: Enter puts it back in place`,
     addingBelow: (n) => `Adding a line under line ${n}`,
     cancel: 'Cancel',
+    notYet: (tool) => `${tool} is not available yet.`,
   },
   ko: {
     tools: '도구',
@@ -89,8 +92,9 @@ export const toolsTexts: MessageTable<ToolsTexts> = {
     waiting: '계산하는 중…',
     insertBelow: '아래에 줄 추가',
     deleteLine: '이 줄 지우기',
-    editingLine: (n) => `${n}번째 줄을 고치는 중입니다. Enter를 누르면 그 자리에 바뀝니다`,
-    addingBelow: (n) => `${n}번째 줄 아래에 추가합니다`,
+    editingLine: (n) => `${n}번 줄을 고치는 중입니다. Enter를 누르면 제자리에 반영됩니다`,
+    addingBelow: (n) => `${n}번 줄 아래에 추가하는 중입니다`,
     cancel: '취소',
+    notYet: (tool) => `${tool} 도구는 아직 쓸 수 없습니다.`,
   },
 };

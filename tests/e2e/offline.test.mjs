@@ -31,7 +31,7 @@ describe('offline cache', () => {
       await waitForControl(page);
       await context.setOffline(true);
       await page.reload();
-      await page.getByTestId('engine-version').waitFor({ timeout: 30_000 });
+      await page.locator('.line-field').first().waitFor({ timeout: 30_000 });
       const status = await page.evaluate(async () => (await fetch('/python/pyodide-lock.json')).status);
       assert.equal(status, 200);
       await page.goto(`${app.url}/?selftest=1`);
@@ -61,7 +61,7 @@ describe('offline cache', () => {
       const reloaded = page.waitForEvent('framenavigated', { timeout: 30_000 });
       await notice.getByRole('button', { name: 'Reload to update' }).click();
       await reloaded;
-      await page.getByTestId('engine-version').waitFor({ timeout: 30_000 });
+      await page.locator('.line-field').first().waitFor({ timeout: 30_000 });
       await page.waitForFunction(async () => (await caches.keys()).length === 1);
       assert.deepEqual(await page.evaluate(() => caches.keys()), ['vellumo-next-version']);
     } finally {

@@ -125,7 +125,7 @@ describe('in Chromium under the policy', () => {
       if (r.url().endsWith('.wasm')) wasmResponses.push([r.status(), r.headers()['content-type']]);
     });
     await page.goto(`${app.url}/`);
-    await page.getByTestId('engine-version').waitFor({ timeout: 30_000 });
+    await page.locator('.line-field').first().waitFor({ timeout: 30_000 });
     const outcome = await page.evaluate(async (target) => {
       const attempt = async (run) => {
         try {
@@ -154,11 +154,10 @@ describe('in Chromium under the policy', () => {
     assert.equal(openHits, 0, 'the cross-origin server must never be reached');
     // The engine itself came in as WebAssembly, under the same policy.
     assert.deepEqual(wasmResponses, [[200, 'application/wasm']]);
-    assert.equal(await page.getByTestId('engine-version').textContent(), `Version ${version}, running as WebAssembly`);
-    const field = page.getByLabel('Expression');
-    assert.equal(await page.getByTestId('engine-result').textContent(), '2');
-    await field.fill('2^10');
-    assert.equal(await page.getByTestId('engine-result').textContent(), '1024');
+    // And it evaluates: a stored line shows its result.
+    await page.evaluate(() => localStorage.setItem('calculator.v1', JSON.stringify({ lines: [{ id: 'policy01', source: '2^10' }] })));
+    await page.reload();
+    await page.locator('.line-row').first().locator('.line-result').getByText('1024', { exact: true }).waitFor({ timeout: 30_000 });
   });
 
   it('loads SymPy from the app\'s own files through the lock file', async () => {

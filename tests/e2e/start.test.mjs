@@ -95,7 +95,7 @@ describe('system theme', () => {
     try {
       const { page } = browser;
       await page.goto(`${app.url}/`);
-      await page.getByTestId('engine-version').waitFor({ timeout: 30_000 });
+      await page.locator('.line-field').first().waitFor({ timeout: 30_000 });
       await page.evaluate(() => {
         window.__themeChanges = 0;
         window.addEventListener('themechange', () => (window.__themeChanges += 1));
@@ -188,11 +188,35 @@ describe('language', () => {
         const { page } = browser;
         await seedStore(page, app.url, raw);
         await page.goto(`${app.url}/`);
-        await page.getByTestId('engine-version').waitFor({ timeout: 30_000 });
+        await page.locator('.line-field').first().waitFor({ timeout: 30_000 });
         assert.deepEqual(await page.evaluate(() => [document.documentElement.lang, document.title]), [lang, title]);
       } finally {
         await browser.close();
       }
     });
   }
+});
+
+describe('engine failure', () => {
+  let app;
+  before(async () => (app = await serveApp()));
+  after(() => app.close());
+
+  it('says why the math engine could not start, in place of the worksheet', async () => {
+    const browser = await openBrowser({ locale: 'en-US' });
+    try {
+      const { page } = browser;
+      await page.route(/\.wasm$/, (route) => route.abort());
+      await page.goto(`${app.url}/`);
+      const alert = page.getByRole('alert');
+      await alert.waitFor({ timeout: 30_000 });
+      assert.match(await alert.textContent(), /^The math engine could not start: /);
+      assert.equal(await page.locator('.line-field').count(), 0);
+      // The rest of the shell still works.
+      await page.getByRole('button', { name: 'Switch to Korean' }).click();
+      assert.match(await alert.textContent(), /^계산 엔진을 시작하지 못했습니다: /);
+    } finally {
+      await browser.close();
+    }
+  });
 });

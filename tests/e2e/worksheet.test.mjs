@@ -6,8 +6,15 @@ import { after, before, describe, it } from 'node:test';
 import { openBrowser, serveApp } from './helpers.mjs';
 
 const row = (page, n) => page.locator('.line-row').nth(n - 1);
-const field = (page, n) => page.getByLabel(`Line ${n}`, { exact: true });
-const fieldValues = (page) => page.locator('.line-field').evaluateAll((els) => els.map((el) => el.value));
+// The typeset math field of a line (it replaces the plain box once loaded); its calculator text is data-text.
+const field = (page, n) => page.locator(`math-field[aria-label="Line ${n}"]`);
+const fieldValues = (page) => page.locator('.line-field').evaluateAll((els) => els.map((el) => el.dataset.text));
+/** Replaces a line's content by typing, as a user would. */
+async function typeIn(page, n, text) {
+  await field(page, n).click();
+  await page.keyboard.press('Control+a');
+  await page.keyboard.type(text);
+}
 
 /** Whether the graph canvas has more than `min` strongly coloured pixels: curves; grid, axes and labels are grey. */
 function colouredAbove(min) {
@@ -39,10 +46,11 @@ describe('worksheet', () => {
     const { page, errors } = browser;
     await page.goto(`${app.url}/`);
     await field(page, 1).waitFor({ timeout: 30_000 });
-    assert.equal(await field(page, 1).getAttribute('placeholder'), 'Type math, or let f(x) = …');
+    assert.equal(await field(page, 1).getAttribute('data-placeholder'), 'Type math, or let f(x) = …');
+    assert.equal(await field(page, 1).getAttribute('placeholder'), '\\text{Type math, or let }f(x)=\\ldots');
 
     // b is used before a is defined; the worksheet resolves it once a exists.
-    await field(page, 1).fill('b = a + 1');
+    await typeIn(page, 1, 'b = a + 1');
     await field(page, 1).press('Enter');
     await page.keyboard.type('a = 2');
     await row(page, 1).locator('.line-result').getByText('3', { exact: true }).waitFor({ timeout: 10_000 });
@@ -95,7 +103,7 @@ describe('worksheet', () => {
     await page.keyboard.press('Backspace');
     assert.deepEqual(await fieldValues(page), ['y = 2', 'x = 1']);
 
-    await field(page, 2).fill('x = 5');
+    await typeIn(page, 2, 'x = 5');
     await page.getByRole('button', { name: 'Delete line 1' }).click();
     assert.deepEqual(await fieldValues(page), ['x = 5']);
 
@@ -144,7 +152,7 @@ describe('worksheet', () => {
     await page.evaluate(() => localStorage.clear());
     await page.goto(`${app.url}/`);
     await field(page, 1).waitFor({ timeout: 30_000 });
-    await field(page, 1).fill('diff(x^3, x)');
+    await typeIn(page, 1, 'diff(x^3, x)');
     const result = row(page, 1).locator('.line-result');
     await result.locator('.result-placeholder').waitFor({ timeout: 10_000 });
     // Pyodide and SymPy load with the first request; this machine may need a minute.
@@ -164,7 +172,7 @@ describe('worksheet', () => {
     await page.waitForFunction(() => document.querySelector('.graph-canvas').width > 0);
     assert.equal(await page.evaluate(colouredAbove, 0), false, 'an empty worksheet draws no curve');
 
-    await field(page, 1).fill('y = x');
+    await typeIn(page, 1, 'y = x');
     await page.waitForFunction(() => document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') === 'Graph of Line 1');
     await waitColoured(page, 100);
 

@@ -1,0 +1,507 @@
+// The editor of one worksheet line: a typeset math field (MathLive) whose content is kept
+// as calculator text. MathLive loads after the first paint; until then a plain text box
+// with the same name stands in. Both act as the keypad's editing target while focused.
+import type { MathfieldElement } from 'mathlive';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import type { EngineText } from '../engine/text';
+import { releaseTarget, setActiveTarget, type EditTarget } from './active-field';
+import { rowKeyAction, type Caret, type RowAction } from './line-list';
+import { buildShortcuts, WORD_DELAY_MS, WordState, type ShortcutTables, type WordStep } from './math-shortcuts';
+
+/** What the worksheet needs of a line's editor to hand it the focus. */
+export interface FieldHandle {
+  focus(caret: Caret): void;
+}
+
+export interface MathFieldProps {
+  id: string;
+  /** The line's calculator text. */
+  value: string;
+  engine: EngineText | null;
+  /** The accessible name ("Line {n}"). */
+  label: string;
+  /** Plain and LaTeX forms of the placeholder (first line only). */
+  placeholder?: string;
+  placeholderTex?: string;
+  invalid: boolean;
+  /** The id of the element that describes the line (its result). */
+  describedBy?: string;
+  fieldRef: (id: string, handle: FieldHandle | null) => void;
+  onText: (id: string, text: string) => void;
+  onAction: (id: string, action: RowAction) => void;
+}
+
+// ------------------------------------------------------------------ loading MathLive
+
+type MathLive = typeof import('mathlive');
+let loaded: MathLive | null = null;
+let loading: Promise<MathLive> | null = null;
+
+function loadMathLive(): Promise<MathLive> {
+  loading ??= import('mathlive').then((mathlive) => {
+    const element = mathlive.MathfieldElement;
+    // The page's KaTeX stylesheet already declares these very fonts from the app's own files,
+    // so the field never fetches fonts of its own; it plays no sounds.
+    element.fontsDirectory = null;
+    element.soundsDirectory = null;
+    element.keypressSound = null;
+    element.plonkSound = null;
+    loaded = mathlive;
+    return mathlive;
+  });
+  return loading;
+}
+
+function useMathLive(): MathLive | null {
+  const [mathlive, setMathLive] = useState(loaded);
+  useEffect(() => {
+    if (mathlive) return;
+    let live = true;
+    loadMathLive().then(
+      (m) => live && setMathLive(m),
+      // Without the field the plain box stays: typing still works.
+      () => {},
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+  return mathlive;
+}
+
+let tables: { engine: EngineText; tables: ShortcutTables } | null = null;
+function shortcutsFor(engine: EngineText): ShortcutTables {
+  if (tables?.engine !== engine) tables = { engine, tables: buildShortcuts(engine.vocabulary()) };
+  return tables.tables;
+}
+
+// ------------------------------------------------------------------ the system keyboard
+
+let systemKeyboardOff = false;
+const keyboardSinks = new Set<(off: boolean) => void>();
+
+/**
+ * While the app's keypad is shown on a touch device, line fields ask the system not to
+ * raise its own keyboard; the shell calls this whenever either changes.
+ */
+export function suppressSystemKeyboard(off: boolean): void {
+  systemKeyboardOff = off;
+  for (const apply of keyboardSinks) apply(off);
+}
+
+function useSystemKeyboard(apply: (off: boolean) => void): void {
+  const latest = useRef(apply);
+  latest.current = apply;
+  useEffect(() => {
+    const call = (off: boolean) => latest.current(off);
+    call(systemKeyboardOff);
+    keyboardSinks.add(call);
+    return () => {
+      keyboardSinks.delete(call);
+    };
+  }, []);
+}
+
+// The line whose plain box had the focus when the math field took its place.
+let handover: string | null = null;
+
+// ------------------------------------------------------------------ MathLive internals
+
+interface ModelView {
+  position: number;
+  at(offset: number): { parentBranch?: unknown } | undefined;
+  parentEnvironment?: { environmentName?: string };
+}
+
+/** The field's document model; only read, to know where the caret is. */
+function modelOf(mf: MathfieldElement): ModelView | null {
+  const inner = (mf as unknown as { _mathfield?: { model?: ModelView } | null })._mathfield;
+  return inner?.model ?? null;
+}
+
+function caretInSubscript(mf: MathfieldElement): boolean {
+  const model = modelOf(mf);
+  return model?.at(model.position)?.parentBranch === 'subscript';
+}
+
+function caretInCases(mf: MathfieldElement): boolean {
+  try {
+    return /cases$/.test(modelOf(mf)?.parentEnvironment?.environmentName ?? '');
+  } catch {
+    return false;
+  }
+}
+
+const DIGIT_OR_LETTER = /^[A-Za-z0-9]$/;
+const KEEP_SUBSCRIPT = new Set(['Shift', 'Backspace', 'Alt', 'Meta', 'Control', 'CapsLock', 'AltGraph']);
+
+// ------------------------------------------------------------------ the component
+
+export function MathField(props: MathFieldProps) {
+  const mathlive = useMathLive();
+  if (!mathlive || !props.engine) return <PlainField {...props} />;
+  return <LiveField {...props} engine={props.engine} mathlive={mathlive} />;
+}
+
+/** The stand-in until the math field has loaded: a plain box over the calculator text. */
+function PlainField(props: MathFieldProps) {
+  const input = useRef<HTMLInputElement>(null);
+  const live = useRef(props);
+  live.current = props;
+
+  const target = useRef<EditTarget | null>(null);
+  if (!target.current) {
+    const edit = (change: (value: string, start: number, end: number) => [string, number]) => {
+      const el = input.current;
+      if (!el) return;
+      const start = el.selectionStart ?? el.value.length;
+      const end = el.selectionEnd ?? start;
+      const [value, caret] = change(el.value, start, end);
+      el.value = value;
+      el.setSelectionRange(caret, caret);
+      live.current.onText(live.current.id, value);
+    };
+    const insert = (text: string, caretAt = text.length) =>
+      edit((value, start, end) => [value.slice(0, start) + text + value.slice(end), start + caretAt]);
+    target.current = {
+      type: (text) => insert(text),
+      insertTemplate: (latex) => {
+        const text = live.current.engine?.latexToText(latex.replaceAll('#?', '\\placeholder{}')) ?? '';
+        const box = text.indexOf('()');
+        insert(text, box >= 0 ? box + 1 : text.length);
+      },
+      deleteBackward: () => {
+        if (input.current?.value === '') {
+          live.current.onAction(live.current.id, 'backspace');
+          return;
+        }
+        edit((value, start, end) => {
+          if (start !== end) return [value.slice(0, start) + value.slice(end), start];
+          const from = Math.max(0, start - 1);
+          return [value.slice(0, from) + value.slice(start), from];
+        });
+      },
+      move: (direction) => {
+        const el = input.current;
+        if (!el) return;
+        const at = Math.min(el.value.length, Math.max(0, (el.selectionStart ?? 0) + direction));
+        el.setSelectionRange(at, at);
+      },
+      addCasesRow: () => {},
+      enter: () => live.current.onAction(live.current.id, 'enter'),
+      isEmpty: () => (input.current?.value ?? '') === '',
+      refocus: () => input.current?.focus(),
+    };
+  }
+
+  useLayoutEffect(() => {
+    const handle: FieldHandle = {
+      focus: (caret) => {
+        const el = input.current;
+        if (!el) return;
+        el.focus();
+        const at = caret === 'start' ? 0 : el.value.length;
+        el.setSelectionRange(at, at);
+      },
+    };
+    props.fieldRef(props.id, handle);
+    return () => {
+      if (input.current && document.activeElement === input.current) handover = props.id;
+      props.fieldRef(props.id, null);
+    };
+  }, [props.id]);
+  useEffect(() => () => releaseTarget(target.current!), []);
+  useSystemKeyboard((off) => {
+    if (input.current) input.current.inputMode = off ? 'none' : 'text';
+  });
+
+  return (
+    <input
+      ref={input}
+      class="line-field mono"
+      data-line-field=""
+      data-text={props.value}
+      type="text"
+      value={props.value}
+      aria-label={props.label}
+      aria-invalid={props.invalid ? 'true' : undefined}
+      aria-describedby={props.describedBy}
+      placeholder={props.placeholder}
+      spellcheck={false}
+      autocomplete="off"
+      autocapitalize="off"
+      onFocus={() => setActiveTarget(target.current)}
+      onInput={(event) => props.onText(props.id, (event.currentTarget as HTMLInputElement).value)}
+      onKeyDown={(event) => {
+        const action = rowKeyAction(event, event.currentTarget as HTMLInputElement);
+        if (!action) return;
+        event.preventDefault();
+        props.onAction(props.id, action);
+      }}
+    />
+  );
+}
+
+interface LiveProps extends MathFieldProps {
+  engine: EngineText;
+  mathlive: MathLive;
+}
+
+/** The typeset field. Its content is LaTeX; the line keeps the calculator text. */
+function LiveField(props: LiveProps) {
+  const host = useRef<HTMLDivElement>(null);
+  const field = useRef<MathfieldElement | null>(null);
+  const live = useRef(props);
+  live.current = props;
+  // The calculator text this field produced or was given last: the same text coming
+  // back from the line list must not reset the field (the caret would jump).
+  const produced = useRef(props.value);
+
+  const target = useRef<EditTarget | null>(null);
+
+  useLayoutEffect(() => {
+    const { mathlive, engine } = live.current;
+    const shortcuts = shortcutsFor(engine);
+    const mf = new mathlive.MathfieldElement();
+    field.current = mf;
+    mf.className = 'line-field line-math';
+    mf.dataset.lineField = '';
+    mf.setAttribute('aria-label', live.current.label);
+    host.current!.appendChild(mf);
+
+    mf.smartFence = true;
+    mf.smartSuperscript = true;
+    mf.smartMode = false;
+    mf.mathModeSpace = '\\:';
+    mf.letterShapeStyle = 'tex';
+    mf.popoverPolicy = 'off';
+    mf.environmentPopoverPolicy = 'off';
+    mf.menuItems = [];
+    mf.mathVirtualKeyboardPolicy = 'manual';
+    mf.inlineShortcuts = shortcuts.inline;
+    mf.inlineShortcutTimeout = 0;
+    mf.value = engine.textToLatex(live.current.value, false);
+    produced.current = live.current.value;
+
+    const sync = () => {
+      const text = engine.latexToText(mf.getValue('latex'));
+      mf.dataset.text = text;
+      if (text === produced.current) return;
+      produced.current = text;
+      live.current.onText(live.current.id, text);
+    };
+    const act = (action: RowAction) => live.current.onAction(live.current.id, action);
+
+    // ---- word shortcuts
+    const words = new WordState(shortcuts);
+    let wordStart = -1;
+    let timer = 0;
+    const stopTimer = () => {
+      clearTimeout(timer);
+      timer = 0;
+    };
+    const applyWord = (step: Extract<WordStep, { kind: 'apply' }>) => {
+      const end = mf.position;
+      if (wordStart < 0 || wordStart > end) return;
+      // The letters must still be there, even where the field already turned some into a name.
+      const typed = engine.latexToText(mf.getValue(wordStart, end, 'latex')).replace(/\s+/g, '');
+      if (typed !== step.word) return;
+      mf.selection = { ranges: [[wordStart, end]], direction: 'forward' };
+      mf.insert(step.latex, { format: 'latex', insertionMode: 'replaceSelection', selectionMode: 'placeholder' });
+      sync();
+    };
+
+    let afterUnderscore = false;
+
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.isComposing) return;
+      // Raw LaTeX entry: every key belongs to the field.
+      if (mf.mode === 'latex') {
+        words.reset();
+        stopTimer();
+        afterUnderscore = false;
+        return;
+      }
+      const swallow = () => {
+        event.preventDefault();
+        event.stopPropagation();
+      };
+
+      if (mf.mode === 'math') {
+        const before = mf.selection.ranges[0];
+        const step = words.key(event);
+        if (step.kind === 'letter') {
+          if (step.first) wordStart = before ? Math.min(before[0], before[1]) : mf.position;
+          stopTimer();
+          if (step.pending) {
+            timer = window.setTimeout(() => {
+              timer = 0;
+              const ended = words.timeout();
+              if (ended.kind === 'apply' && mf.hasFocus()) applyWord(ended);
+            }, WORD_DELAY_MS);
+          }
+        } else {
+          stopTimer();
+          if (step.kind === 'apply') {
+            applyWord(step);
+            if (step.consume) {
+              swallow();
+              return;
+            }
+          }
+        }
+      } else {
+        words.reset();
+        stopTimer();
+      }
+
+      // After "_", the first key that is not a letter or digit ends the subscript.
+      if (afterUnderscore && !KEEP_SUBSCRIPT.has(event.key) && !DIGIT_OR_LETTER.test(event.key)) {
+        afterUnderscore = false;
+        if (event.key.length === 1 && caretInSubscript(mf)) mf.executeCommand('moveAfterParent');
+      }
+      if (event.key === '_' && mf.mode === 'math') afterUnderscore = true;
+
+      const plain = !event.ctrlKey && !event.metaKey;
+      if (event.key === 'Enter' && plain && !event.shiftKey && !event.altKey) {
+        swallow();
+        if (caretInCases(mf)) {
+          mf.executeCommand('addRowAfter');
+          sync();
+        } else {
+          act('enter');
+        }
+        return;
+      }
+      if (event.key === 'Tab' && plain && !event.altKey && caretInCases(mf)) {
+        swallow();
+        mf.executeCommand(event.shiftKey ? 'moveToPreviousGroup' : 'moveToNextGroup');
+        return;
+      }
+      if (event.key === 'Backspace' && plain && !event.altKey && produced.current === '' && !mf.getValue('latex').trim()) {
+        swallow();
+        act('backspace');
+        return;
+      }
+      if (event.altKey && plain && !event.shiftKey && (event.key === 'ArrowUp' || event.key === 'ArrowDown')) {
+        swallow();
+        act(event.key === 'ArrowUp' ? 'moveUp' : 'moveDown');
+        return;
+      }
+      if (event.key === "'" && plain && !event.altKey && mf.mode === 'math') {
+        // Always a prime, never the field's switch to text.
+        swallow();
+        mf.insert("'", { format: 'latex' });
+        sync();
+      }
+    };
+    const onMoveOut = (event: CustomEvent<{ direction: string }>) => {
+      if (event.detail.direction === 'upward') act('focusUp');
+      else if (event.detail.direction === 'downward') act('focusDown');
+    };
+    const sink = () => mf.shadowRoot?.querySelector<HTMLElement>('[part="keyboard-sink"]') ?? null;
+    const onFocus = () => {
+      setActiveTarget(target.current);
+      // Keys must reach the field at once, not only after its own delayed focus.
+      const el = sink();
+      if (el && mf.shadowRoot?.activeElement !== el) el.focus();
+    };
+    const onPointer = () => {
+      words.reset();
+      stopTimer();
+      afterUnderscore = false;
+      // The field takes the focus only after a delay of its own; keys typed at once must not be lost.
+      const el = sink();
+      if (el && mf.shadowRoot?.activeElement !== el) el.focus();
+    };
+
+    mf.addEventListener('keydown', onKeyDown, true);
+    mf.addEventListener('input', sync);
+    mf.addEventListener('move-out', onMoveOut as EventListener);
+    mf.addEventListener('focus', onFocus);
+    mf.addEventListener('pointerdown', onPointer);
+
+    target.current = {
+      type: (text) => {
+        mf.executeCommand(['typedText', text, { focus: true, feedback: false, simulateKeystroke: true }]);
+        sync();
+      },
+      insertTemplate: (latex) => {
+        mf.insert(latex, { format: 'latex', selectionMode: 'placeholder', focus: true });
+        sync();
+      },
+      deleteBackward: () => {
+        if (produced.current === '' && !mf.getValue('latex').trim()) {
+          act('backspace');
+          return;
+        }
+        mf.executeCommand('deleteBackward');
+        sync();
+      },
+      move: (direction) => {
+        mf.executeCommand(direction < 0 ? 'moveToPreviousChar' : 'moveToNextChar');
+      },
+      addCasesRow: () => {
+        if (!caretInCases(mf)) return;
+        mf.executeCommand('addRowAfter');
+        sync();
+      },
+      enter: () => act('enter'),
+      isEmpty: () => produced.current === '' && !mf.getValue('latex').trim(),
+      refocus: () => mf.focus(),
+    };
+    const handle: FieldHandle = {
+      focus: (caret) => {
+        // The field gives its keyboard sink the focus only after a delay; keys typed right
+        // after Enter must already land in the new line.
+        sink()?.focus();
+        mf.focus();
+        mf.executeCommand(caret === 'start' ? 'moveToMathfieldStart' : 'moveToMathfieldEnd');
+      },
+    };
+    live.current.fieldRef(live.current.id, handle);
+    if (handover === live.current.id) {
+      handover = null;
+      handle.focus('end');
+    }
+
+    return () => {
+      stopTimer();
+      mf.removeEventListener('keydown', onKeyDown, true);
+      mf.removeEventListener('input', sync);
+      mf.removeEventListener('move-out', onMoveOut as EventListener);
+      mf.removeEventListener('focus', onFocus);
+      mf.removeEventListener('pointerdown', onPointer);
+      live.current.fieldRef(live.current.id, null);
+      if (target.current) releaseTarget(target.current);
+      mf.remove();
+      field.current = null;
+    };
+  }, []);
+
+  // A text changed from outside (undo, a slider, the graph) is set without an input of its own.
+  useLayoutEffect(() => {
+    const mf = field.current;
+    if (!mf) return;
+    mf.setAttribute('aria-label', props.label);
+    if (props.invalid) mf.setAttribute('aria-invalid', 'true');
+    else mf.removeAttribute('aria-invalid');
+    if (props.describedBy) mf.setAttribute('aria-describedby', props.describedBy);
+    else mf.removeAttribute('aria-describedby');
+    const tex = props.placeholderTex ?? '';
+    if (mf.placeholder !== tex) mf.placeholder = tex;
+    if (props.placeholder) mf.dataset.placeholder = props.placeholder;
+    else delete mf.dataset.placeholder;
+    mf.dataset.text = props.value;
+    if (props.value === produced.current) return;
+    produced.current = props.value;
+    mf.setValue(props.engine.textToLatex(props.value, false), { silenceNotifications: true });
+  });
+
+  useSystemKeyboard((off) => {
+    const sink = field.current?.shadowRoot?.querySelector('[part="keyboard-sink"]');
+    sink?.setAttribute('inputmode', off ? 'none' : 'text');
+  });
+
+  return <div class="line-editor" ref={host} />;
+}

@@ -1,0 +1,797 @@
+// The interactive graph beside the worksheet. The core builds the scene for the
+// drawn lines at the stage's measured size; it is painted once on the base
+// canvas and kept for hit tests. What follows the pointer (the selected curve's
+// highlight, its points of interest, the hover trace) goes on a second canvas
+// on top, so hovering never rebuilds the scene.
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import type { FigureSettings } from '../app/figure-settings';
+import type { Lang } from '../app/messages';
+import { prettyFormula } from '../app/pretty-formula';
+import type { MainTexts } from '../app/tables/main';
+import { curveColour, curveWidth, dashPattern, examTheme, paintScene, screenTheme, traceCurve, type FigureTheme } from '../export/paint';
+import { DrawLayer, type DrawApi } from './DrawLayer';
+import { EmptyGraph } from './EmptyGraph';
+import type { FigureSource } from './figure-export';
+import { ExportMenu, GraphControls } from './GraphControls';
+import { GuideLayer } from './GuideLayer';
+import { hideGuide } from './guides';
+import { InfoPanel, poiText } from './InfoPanel';
+import { NO_PICTURES, PictureLayer, usePictureUnderlay, type PicturesUpdate, type PlacePicture } from './PictureLayer';
+import { pictureAt, picturesSvg, type Picture } from './pictures';
+import type { FigureTemplate } from './templates';
+import {
+  buildScene,
+  contentSamples,
+  curveValue,
+  pointsOfInterest,
+  sceneModule,
+  type BuiltScene,
+  type CoreWorksheet,
+  type GraphLook,
+  type PointOfInterest,
+  type SceneModule,
+  type SceneOptions,
+} from './scene-client';
+import {
+  CLICK_SLOP_PX,
+  contentRange,
+  coordText,
+  curveHitRadius,
+  dragTarget,
+  drawnGraphables,
+  fitRange,
+  graphListText,
+  isExplicitCurve,
+  pointGrabRadius,
+  pointUnder,
+  poiUnder,
+  roundSignificant,
+  samePoi,
+  seedTarget,
+  shownComplex,
+  wheelFactor,
+  zoomBoxRange,
+  type GraphableLike,
+} from './view-logic';
+import { DEFAULT_CENTRE, panBy, tickSpacing, toScreenX, toScreenY, toWorld, viewRange, zoomAt, type Range, type Viewport } from './viewport';
+
+export type GraphTool = 'select' | 'point' | 'pen';
+
+export interface FitRequest {
+  range: Range;
+  nonce: number;
+}
+
+interface Props {
+  /** The core's worksheet (the scene builder reads its graphables). */
+  worksheet: CoreWorksheet | null;
+  module: unknown;
+  /** Changes whenever the worksheet's results may have changed. */
+  revision: unknown;
+  graphables: readonly GraphableLike[];
+  seriesOf: (id: string) => number | undefined;
+  look: (id: string) => GraphLook | undefined;
+  swatchOf: (id: string) => string | undefined;
+  figure: FigureSettings;
+  onFigure: (next: FigureSettings) => void;
+  onInsert: (text: string) => void;
+  selected: string | null;
+  onSelect: (id: string | null) => void;
+  lineNumber: (id: string) => number;
+  onMovePoint: (name: string, x: number, y: number) => void;
+  sliders: readonly { name: string }[];
+  onAddSeed: (id: string, x: number, y: number) => void;
+  sourceOf: (id: string) => string | undefined;
+  onEditLine: (id: string, text: string) => void;
+  onDeleteLine: (id: string) => void;
+  onAddPoint: (x: number, y: number) => void;
+  onTemplate: (template: FigureTemplate) => void;
+  fit: FitRequest | null;
+  pictures: readonly Picture[];
+  setPictures: PicturesUpdate;
+  picSel: string | null;
+  onPicSel: (id: string | null) => void;
+  placeRef?: { current: PlacePicture | null };
+  /** Adds a picture from a file (the "Image" option). */
+  onAddImage?: () => void;
+  /** How point coordinates are written in the figure. */
+  format: 'exact' | 'decimal';
+  t: MainTexts;
+  lang: Lang;
+  onError?: (message: string) => void;
+  /** Short messages such as a finished export. */
+  onNotice?: (text: string) => void;
+}
+
+type Centre = Pick<Viewport, 'cx' | 'cy' | 'scale'>;
+
+const KEY_PAN_PX = 40;
+const KEY_ZOOM = 1.25;
+const TOOL_KEYS: Record<string, GraphTool> = { v: 'select', d: 'point', p: 'pen' };
+
+interface Gesture {
+  x: number;
+  y: number;
+  moved: boolean;
+  touch: boolean;
+  /** Name of the point being dragged, and whether it moved. */
+  drag: string | null;
+  dragged: boolean;
+  last: { x: number; y: number } | null;
+}
+
+interface Box {
+  x0: number;
+  y0: number;
+  x1: number;
+  y1: number;
+  pointer: number;
+}
+
+/** Guide texts as the figure shows them: written compactly, hidden guides kept hidden. */
+function guideDisplay(guides: FigureSettings['guides']): Record<string, string | null> {
+  const out: Record<string, string | null> = {};
+  for (const [key, text] of Object.entries(guides ?? {})) out[key] = text === null ? null : prettyFormula(text);
+  return out;
+}
+
+function readTheme(exam: boolean): FigureTheme {
+  if (exam) return examTheme();
+  return screenTheme(getComputedStyle(document.documentElement));
+}
+
+export function GraphView(props: Props) {
+  const { graphables, figure, selected, t } = props;
+  const stage = useRef<HTMLDivElement>(null);
+  const base = useRef<HTMLCanvasElement>(null);
+  const overlay = useRef<HTMLCanvasElement>(null);
+  const [size, setSize] = useState({ width: 0, height: 0, ratio: 1 });
+  const [centre, setCentre] = useState<Centre>({ ...DEFAULT_CENTRE });
+  const [themeTick, setThemeTick] = useState(0);
+  const [sceneTick, setSceneTick] = useState(0);
+  const [tool, setToolState] = useState<GraphTool>('select');
+  const [hover, setHover] = useState<{ x: number; y: number } | null>(null);
+  const [pinned, setPinned] = useState<PointOfInterest | null>(null);
+  const [box, setBox] = useState<Box | null>(null);
+  const [zoomMode, setZoomMode] = useState(false);
+  const [overPoint, setOverPoint] = useState(false);
+  const [animated, setAnimated] = useState<string | null>(null);
+  const [guideSel, setGuideSel] = useState<string | null>(null);
+  const [guideEdit, setGuideEdit] = useState<string | null>(null);
+
+  const scenes = useRef<SceneModule | null>(null);
+  const scene = useRef<BuiltScene | null>(null);
+  const drawApi = useRef<DrawApi | null>(null);
+  const pictureUnderlay = usePictureUnderlay(props.pictures ?? NO_PICTURES);
+  // The theme is read again only when the colour scheme or the figure style changes.
+  const theme = useRef<{ key: string; theme: FigureTheme } | null>(null);
+  const pointers = useRef(new Map<number, { x: number; y: number }>());
+  const gesture = useRef<Gesture | null>(null);
+  const fitDone = useRef<number | null>(null);
+  const overlayDrawn = useRef(false);
+  // Handlers run between renders; they read the view that was last set, not the one last drawn.
+  const viewNow = useRef<Viewport>({ ...DEFAULT_CENTRE, width: 0, height: 0 });
+
+  const props_ = useRef(props);
+  props_.current = props;
+
+  const view: Viewport = { ...centre, width: size.width, height: size.height };
+  viewNow.current = view;
+  const setView = (next: Viewport) => {
+    viewNow.current = next;
+    setCentre({ cx: next.cx, cy: next.cy, scale: next.scale });
+  };
+
+  const module = useMemo(() => {
+    try {
+      return (scenes.current = sceneModule(props.module));
+    } catch (error) {
+      queueMicrotask(() => props_.current.onError?.(error instanceof Error ? error.message : String(error)));
+      return null;
+    }
+  }, [props.module]);
+
+  const setTool = (next: GraphTool) => {
+    setToolState(next);
+    // Changing the tool ends the zoom-box mode.
+    setZoomMode(false);
+  };
+
+  // ------------------------------------------------------------ size and theme
+  useEffect(() => {
+    const el = stage.current;
+    if (!el) return;
+    const measure = () => {
+      const rect = el.getBoundingClientRect();
+      setSize({ width: Math.round(rect.width), height: Math.round(rect.height), ratio: window.devicePixelRatio || 1 });
+    };
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(el);
+    // A change of zoom level or screen changes the pixel ratio without resizing the box.
+    const onTheme = () => setThemeTick((n) => n + 1);
+    window.addEventListener('resize', measure);
+    window.addEventListener('themechange', onTheme);
+    const dark = window.matchMedia('(prefers-color-scheme: dark)');
+    dark.addEventListener('change', onTheme);
+    return () => {
+      observer.disconnect();
+      window.removeEventListener('resize', measure);
+      window.removeEventListener('themechange', onTheme);
+      dark.removeEventListener('change', onTheme);
+    };
+  }, []);
+
+  // ------------------------------------------------------------ what is drawn
+  const style = figure.style === 'exam' ? 'exam' : 'screen';
+  const drawn = useMemo(() => drawnGraphables(graphables, figure.style, selected), [graphables, figure.style, selected]);
+  const drawnIds = useMemo(() => drawn.map((g) => g.id), [drawn]);
+  const idsKey = drawnIds.join('\n');
+  const complex = figure.style === 'screen' ? (shownComplex(drawn) ?? null) : null;
+
+  const optionsJson = (() => {
+    const series: Record<string, number> = {};
+    const looks: Record<string, GraphLook> = {};
+    for (const id of drawnIds) {
+      const slot = props.seriesOf(id);
+      if (slot !== undefined) series[id] = slot;
+      const look = props.look(id);
+      if (look) looks[id] = look;
+    }
+    const options: SceneOptions = {
+      style,
+      series,
+      looks,
+      examTicks: figure.axisNumbers ? 'integers' : 'none',
+      curveLabels: figure.curveLabels !== false,
+      axes: figure.axes !== false,
+      grid: figure.grid ?? 'cartesian',
+      piTicks: figure.piTicks === true,
+      pointLabels: figure.pointLabels !== false,
+      guideText: guideDisplay(figure.guides),
+      coord: props.format,
+      ids: drawnIds,
+    };
+    return JSON.stringify(options);
+  })();
+
+  // ------------------------------------------------------------ the scene
+  useLayoutEffect(() => {
+    const el = base.current;
+    const ws = props.worksheet;
+    if (!el || !module || !ws || size.width <= 0 || size.height <= 0) return;
+    const ctx = el.getContext('2d');
+    if (!ctx) return;
+    const w = Math.round(size.width * size.ratio);
+    const h = Math.round(size.height * size.ratio);
+    if (el.width !== w || el.height !== h) {
+      el.width = w;
+      el.height = h;
+    }
+    let next: BuiltScene | null = null;
+    try {
+      next = buildScene(module, ws, view, JSON.parse(optionsJson) as SceneOptions);
+      const themeKey = `${themeTick}|${style}`;
+      if (theme.current?.key !== themeKey) theme.current = { key: themeKey, theme: readTheme(style === 'exam') };
+      ctx.setTransform(size.ratio, 0, 0, size.ratio, 0, 0);
+      paintScene(ctx, next.data, theme.current.theme, pictureUnderlay.underlay(view));
+    } catch (error) {
+      props_.current.onError?.(error instanceof Error ? error.message : String(error));
+    }
+    scene.current?.release();
+    scene.current = next;
+    setSceneTick((n) => n + 1);
+  }, [module, props.worksheet, props.revision, optionsJson, size, centre, themeTick, props.pictures, pictureUnderlay.key]);
+
+  useEffect(
+    () => () => {
+      scene.current?.release();
+      scene.current = null;
+    },
+    [],
+  );
+
+  // ------------------------------------------------------------ fit requests
+  useEffect(() => {
+    const fit = props.fit;
+    if (!fit || fit.nonce === fitDone.current || size.width <= 0 || size.height <= 0) return;
+    fitDone.current = fit.nonce;
+    const next = fitRange(viewNow.current, fit.range);
+    if (next) setView(next);
+  }, [props.fit, size]);
+
+  // ------------------------------------------------------------ selection data
+  const K = useMemo(() => {
+    const g = selected ? graphables.find((x) => x.id === selected) : undefined;
+    return g && g.kind !== 'point' ? g : null;
+  }, [graphables, selected]);
+  const explicit = isExplicitCurve(K ?? undefined);
+  const viewKey = `${view.cx},${view.cy},${view.scale},${view.width},${view.height}`;
+  const points = useMemo<PointOfInterest[]>(() => {
+    if (!K || !explicit || !module || !props.worksheet || view.width <= 0) return [];
+    try {
+      return pointsOfInterest(module, props.worksheet, view, K.id, { ids: drawnIds });
+    } catch {
+      return [];
+    }
+  }, [K?.id, explicit, module, props.worksheet, props.revision, viewKey, idsKey]);
+
+  // A new selection starts without a pinned point.
+  useEffect(() => setPinned(null), [selected]);
+
+  const toPixel = (x: number, y: number) => ({ x: toScreenX(view, x), y: toScreenY(view, y) });
+  const hoveredPoi = hover ? poiUnder(points, toPixel, hover.x, hover.y) : null;
+  const trace = useMemo(() => {
+    if (!hover || !K || !explicit || !module || !props.worksheet) return null;
+    const x = toWorld(view, hover.x, hover.y).x;
+    const y = curveValue(module, props.worksheet, K.id, x);
+    return Number.isFinite(y) ? { x, y } : null;
+  }, [hover?.x, hover?.y, K?.id, explicit, module, props.worksheet, props.revision, viewKey]);
+
+  // ------------------------------------------------------------ overlay
+  useLayoutEffect(() => {
+    const el = overlay.current;
+    if (!el || size.width <= 0 || size.height <= 0) return;
+    const ctx = el.getContext('2d');
+    if (!ctx) return;
+    const w = Math.round(size.width * size.ratio);
+    const h = Math.round(size.height * size.ratio);
+    if (el.width !== w || el.height !== h) {
+      el.width = w;
+      el.height = h;
+      overlayDrawn.current = false;
+    }
+    // Clearing a large canvas costs a frame's worth on slow machines; skip it when nothing is shown.
+    if (overlayDrawn.current) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.clearRect(0, 0, w, h);
+      overlayDrawn.current = false;
+    }
+    const data = scene.current?.data;
+    const th = theme.current?.theme;
+    if (style !== 'screen' || !data || !th || !selected) return;
+    const curve = data.curves.find((c) => c.id === selected);
+    if (!curve) return;
+    overlayDrawn.current = true;
+    ctx.setTransform(size.ratio, 0, 0, size.ratio, 0, 0);
+    const colour = curveColour(curve, th, false);
+    const width = curveWidth(curve, th) + 2;
+    ctx.save();
+    ctx.strokeStyle = colour;
+    ctx.lineWidth = width;
+    ctx.lineJoin = 'round';
+    ctx.lineCap = 'round';
+    ctx.setLineDash(dashPattern(curve, false, width));
+    ctx.beginPath();
+    traceCurve(ctx, curve);
+    ctx.stroke();
+    ctx.setLineDash([]);
+    const paper = getComputedStyle(document.documentElement).getPropertyValue('--color-paper').trim() || '#ffffff';
+    for (const p of points) {
+      ctx.beginPath();
+      ctx.arc(toScreenX(view, p.x), toScreenY(view, p.y), 5, 0, Math.PI * 2);
+      ctx.fillStyle = paper;
+      ctx.fill();
+      ctx.lineWidth = 2.5;
+      ctx.strokeStyle = colour;
+      ctx.stroke();
+    }
+    if (trace) {
+      ctx.beginPath();
+      ctx.arc(toScreenX(view, trace.x), toScreenY(view, trace.y), 5, 0, Math.PI * 2);
+      ctx.fillStyle = colour;
+      ctx.fill();
+    }
+    ctx.restore();
+  }, [sceneTick, selected, points, trace, size, style]);
+
+  // ------------------------------------------------------------ input
+  const local = (event: { clientX: number; clientY: number }) => {
+    const rect = stage.current?.getBoundingClientRect();
+    return { x: event.clientX - (rect?.left ?? 0), y: event.clientY - (rect?.top ?? 0) };
+  };
+  const minor = () => tickSpacing(viewNow.current.scale, style === 'exam' ? 60 : 80).minor;
+  const centreZoom = (factor: number) => {
+    const v = viewNow.current;
+    setView(zoomAt(v, factor, v.width / 2, v.height / 2));
+  };
+
+  const onWheel = (event: WheelEvent) => {
+    event.preventDefault();
+    const p = local(event);
+    setView(zoomAt(viewNow.current, wheelFactor(event.deltaY, event.deltaMode), p.x, p.y));
+  };
+
+  const onPointerDown = (event: PointerEvent) => {
+    const el = event.currentTarget as HTMLElement;
+    el.focus({ preventScroll: true });
+    try {
+      el.setPointerCapture(event.pointerId);
+    } catch {
+      // A pointer that is already gone cannot be captured; the gesture still works without it.
+    }
+    const p = local(event);
+    if ((zoomMode || event.shiftKey) && pointers.current.size === 0 && event.button === 0 && tool === 'select') {
+      setBox({ x0: p.x, y0: p.y, x1: p.x, y1: p.y, pointer: event.pointerId });
+      return;
+    }
+    if (event.button !== 0 && event.pointerType === 'mouse') return;
+    pointers.current.set(event.pointerId, p);
+    if (pointers.current.size === 1) {
+      const touch = event.pointerType === 'touch';
+      const grab = tool === 'pen' ? null : pointUnder(drawn, (x, y) => ({ x: toScreenX(viewNow.current, x), y: toScreenY(viewNow.current, y) }), p.x, p.y, pointGrabRadius(event.pointerType));
+      gesture.current = { x: p.x, y: p.y, moved: false, touch, drag: grab?.label ?? null, dragged: false, last: null };
+    } else {
+      // A second finger turns the gesture into a pinch; nothing is dragged any more.
+      if (gesture.current) gesture.current = { ...gesture.current, drag: null, moved: true };
+    }
+  };
+
+  const onPointerMove = (event: PointerEvent) => {
+    const p = local(event);
+    if (box && box.pointer === event.pointerId) {
+      setBox({ ...box, x1: p.x, y1: p.y });
+      return;
+    }
+    const prev = pointers.current.get(event.pointerId);
+    if (!prev) {
+      if (event.pointerType === 'mouse') {
+        setHover(p);
+        const over = tool !== 'pen' && !!pointUnder(drawn, toPixel, p.x, p.y, 10);
+        if (over !== overPoint) setOverPoint(over);
+      }
+      return;
+    }
+    const g = gesture.current;
+    if (g && !g.moved && Math.hypot(p.x - g.x, p.y - g.y) > CLICK_SLOP_PX) g.moved = true;
+    if (g?.drag && pointers.current.size === 1) {
+      pointers.current.set(event.pointerId, p);
+      if (!g.moved) return;
+      const target = dragTarget(toWorld(viewNow.current, p.x, p.y), minor(), event.shiftKey);
+      if (!g.last || g.last.x !== target.x || g.last.y !== target.y) {
+        g.last = target;
+        g.dragged = true;
+        props_.current.onMovePoint(g.drag, target.x, target.y);
+      }
+      return;
+    }
+    if (pointers.current.size === 1) {
+      pointers.current.set(event.pointerId, p);
+      if (g?.moved) setView(panBy(viewNow.current, p.x - prev.x, p.y - prev.y));
+      return;
+    }
+    // Pinch: scale by the change of distance to the other finger, about their midpoint.
+    let other: { x: number; y: number } | undefined;
+    for (const [id, q] of pointers.current) if (id !== event.pointerId) other = q;
+    pointers.current.set(event.pointerId, p);
+    if (!other) return;
+    const before = Math.hypot(prev.x - other.x, prev.y - other.y);
+    const after = Math.hypot(p.x - other.x, p.y - other.y);
+    if (before > 0 && after > 0) setView(zoomAt(viewNow.current, after / before, (p.x + other.x) / 2, (p.y + other.y) / 2));
+  };
+
+  const endPointer = (event: PointerEvent, cancelled: boolean) => {
+    if (box && box.pointer === event.pointerId) {
+      setBox(null);
+      setZoomMode(false);
+      if (!cancelled) {
+        const range = zoomBoxRange(viewNow.current, box);
+        const next = range && fitRange(viewNow.current, range, 1);
+        if (next) setView(next);
+      }
+      return;
+    }
+    if (!pointers.current.has(event.pointerId)) return;
+    pointers.current.delete(event.pointerId);
+    const g = gesture.current;
+    if (pointers.current.size === 0) gesture.current = null;
+    if (!g || cancelled || g.moved || g.dragged || pointers.current.size > 0) return;
+    click(local(event), event.shiftKey, g.touch);
+  };
+
+  const click = (p: { x: number; y: number }, shift: boolean, touch: boolean) => {
+    const v = viewNow.current;
+    const w = toWorld(v, p.x, p.y);
+    const current = props_.current;
+    if (touch) setHover(p);
+    if (tool === 'point') {
+      const at = drawApi.current?.snap(p.x, p.y, shift, touch) ?? seedTarget(w, minor());
+      current.onAddPoint(at.x, at.y);
+      return;
+    }
+    if (tool !== 'select') return;
+    const poi = poiUnder(points, (x, y) => ({ x: toScreenX(v, x), y: toScreenY(v, y) }), p.x, p.y);
+    if (poi) {
+      setPinned(poi);
+      return;
+    }
+    const hit = scene.current?.curveAt(p.x, p.y, curveHitRadius(touch ? 'touch' : 'mouse')) ?? null;
+    if (K && K.kind === 'field' && (hit === null || hit === K.id)) {
+      const seed = seedTarget(w, minor());
+      current.onAddSeed(K.id, seed.x, seed.y);
+      return;
+    }
+    setGuideSel(null);
+    if (hit === null && style === 'screen' && current.onPicSel) {
+      const pic = pictureAt(current.pictures ?? NO_PICTURES, v, p.x, p.y);
+      current.onPicSel(pic);
+      if (pic) return;
+    }
+    current.onSelect(hit);
+  };
+
+  const onDoubleClick = (event: MouseEvent) => {
+    const p = local(event);
+    setView(zoomAt(viewNow.current, 2, p.x, p.y));
+  };
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    const v = viewNow.current;
+    const plain = !event.ctrlKey && !event.metaKey && !event.altKey;
+    let next: Viewport | null = null;
+    const key = event.key;
+    if (key === 'ArrowLeft') next = panBy(v, KEY_PAN_PX, 0);
+    else if (key === 'ArrowRight') next = panBy(v, -KEY_PAN_PX, 0);
+    else if (key === 'ArrowUp') next = panBy(v, 0, KEY_PAN_PX);
+    else if (key === 'ArrowDown') next = panBy(v, 0, -KEY_PAN_PX);
+    else if (plain && (key === '+' || key === '=')) next = zoomAt(v, KEY_ZOOM, v.width / 2, v.height / 2);
+    else if (plain && (key === '-' || key === '\u2212')) next = zoomAt(v, 1 / KEY_ZOOM, v.width / 2, v.height / 2);
+    else if (plain && key === '0') next = { ...v, ...DEFAULT_CENTRE };
+    if (next) {
+      event.preventDefault();
+      setView(next);
+      return;
+    }
+    if (style === 'exam' && guideSel && (key === 'Delete' || key === 'Backspace')) {
+      event.preventDefault();
+      props.onFigure(hideGuide(figure, guideSel));
+      setGuideSel(null);
+      return;
+    }
+    if (style === 'exam' && guideSel && key === 'Enter') {
+      event.preventDefault();
+      setGuideEdit(guideSel);
+      return;
+    }
+    if ((key === 'Delete' || key === 'Backspace') && selected && props.sourceOf(selected) !== undefined) {
+      event.preventDefault();
+      props.onDeleteLine(selected);
+      props.onSelect(null);
+      return;
+    }
+    const toolKey = TOOL_KEYS[key.toLowerCase()];
+    if (toolKey && plain) {
+      event.preventDefault();
+      setTool(toolKey);
+      return;
+    }
+    if (key === 'Escape') {
+      setTool('select');
+      setGuideSel(null);
+      props.onPicSel?.(null);
+      props.onSelect(null);
+    }
+  };
+
+  // ------------------------------------------------------------ texts
+  const list = graphListText(drawn, coordText);
+  const label = list ? t.graphOf(list) : t.graphEmptyLabel;
+  const shownPoi = hoveredPoi ?? pinned;
+  const tip =
+    style === 'screen' && shownPoi
+      ? { text: poiText(t, shownPoi, props.lineNumber), x: toScreenX(view, shownPoi.x), y: toScreenY(view, shownPoi.y) }
+      : null;
+  const readoutAt = trace ?? (hover ? toWorld(view, hover.x, hover.y) : null);
+  const readout =
+    style === 'screen' && readoutAt
+      ? `(${coordText(roundSignificant(readoutAt.x, 4))}, ${coordText(roundSignificant(readoutAt.y, 4))})`
+      : null;
+  const showInfo = style === 'screen' && !props.picSel && (K !== null || complex !== null || props.sliders.length > 0);
+  const cursor = box || zoomMode ? 'crosshair' : overPoint ? 'move' : tool === 'select' ? undefined : 'crosshair';
+
+  const fitToContent = () => {
+    const ws = props.worksheet;
+    if (!module || !ws) return;
+    const v = viewNow.current;
+    const range = contentRange(contentSamples(module, ws, viewRange(v), { ids: drawnIds }));
+    const next = range && fitRange(v, range, 1);
+    if (next) setView(next);
+  };
+
+  const exportSource = (): FigureSource | null => {
+    const ws = props.worksheet;
+    if (!module || !ws) return null;
+    const v = viewNow.current;
+    return {
+      build: (options) => buildScene(module, ws, v, options),
+      options: JSON.parse(optionsJson) as SceneOptions,
+      style: figure.style,
+      extra: style === 'screen' ? picturesSvg(props.pictures ?? NO_PICTURES, v) : '',
+      underlay: pictureUnderlay.underlay(v),
+    };
+  };
+  const onWindow = (range: Range) => {
+    const next = fitRange(viewNow.current, range, 1);
+    if (next) setView(next);
+  };
+  const notice = (text: string) => props.onNotice?.(text);
+
+  const boxRect = box
+    ? { left: Math.min(box.x0, box.x1), top: Math.min(box.y0, box.y1), width: Math.abs(box.x1 - box.x0), height: Math.abs(box.y1 - box.y0) }
+    : null;
+
+  return (
+    <section class="graph-stage" aria-label={t.graphView}>
+      <div
+        ref={stage}
+        class="graph-canvas-box"
+        tabIndex={0}
+        role="img"
+        aria-label={label}
+        aria-describedby="graph-help"
+        style={cursor ? { cursor } : undefined}
+        data-tool={tool}
+        onWheel={onWheel}
+        onPointerDown={onPointerDown}
+        onPointerMove={onPointerMove}
+        onPointerUp={(e) => endPointer(e, false)}
+        onPointerCancel={(e) => endPointer(e, true)}
+        onPointerLeave={(e) => {
+          if (e.pointerType === 'mouse') setHover(null);
+        }}
+        onDblClick={onDoubleClick}
+        onKeyDown={onKeyDown}
+      >
+        <canvas ref={base} class="graph-canvas" data-testid="graph-canvas" />
+        <canvas ref={overlay} class="graph-canvas graph-overlay" aria-hidden="true" />
+        {boxRect && <div class="graph-zoom-box" style={boxRect} />}
+        {tip && (
+          <p class="graph-tip" role="status" style={{ left: `${tip.x}px`, top: `${tip.y}px` }}>
+            {tip.text}
+          </p>
+        )}
+      </div>
+      {props.setPictures && props.onPicSel && (
+        <PictureLayer
+          stage={stage}
+          view={view}
+          active={style === 'screen' && tool === 'select'}
+          pictures={props.pictures ?? NO_PICTURES}
+          setPictures={props.setPictures}
+          picSel={props.picSel ?? null}
+          onPicSel={props.onPicSel}
+          placeRef={props.placeRef}
+          onClick={click}
+          t={t}
+        />
+      )}
+      <DrawLayer
+        stage={stage}
+        view={view}
+        style={figure.style}
+        tool={tool}
+        setTool={setTool}
+        scene={scene.current}
+        sceneTick={sceneTick}
+        graphables={drawn}
+        selected={selected}
+        points={points}
+        poiOf={(id) => (module && props.worksheet ? pointsOfInterest(module, props.worksheet, viewNow.current, id, { ids: drawnIds }) : [])}
+        valueOf={(id, x) => (module && props.worksheet ? curveValue(module, props.worksheet, id, x) : Number.NaN)}
+        sourceOf={props.sourceOf}
+        onEditLine={props.onEditLine}
+        onMovePoint={props.onMovePoint}
+        onAddPoint={props.onAddPoint}
+        onInsert={props.onInsert}
+        onClick={click}
+        api={drawApi}
+        t={t}
+      />
+      <div class="graph-controls-left">
+        {style === 'screen' && (
+          <div class="graph-tools" role="group" aria-label={t.graphTools}>
+            {(['select', 'point', 'pen'] as const).map((name) => (
+              <button
+                key={name}
+                type="button"
+                class="graph-tool-button"
+                aria-pressed={tool === name}
+                title={`${t.toolName[name]} (${name === 'select' ? 'V' : name === 'point' ? 'D' : 'P'})`}
+                onClick={() => setTool(name)}
+              >
+                {t.toolName[name]}
+              </button>
+            ))}
+          </div>
+        )}
+        <GraphControls
+          figure={figure}
+          onFigure={props.onFigure}
+          onTemplate={props.onTemplate}
+          bounds={viewRange(view)}
+          onWindow={onWindow}
+          pointIds={drawn.filter((g) => g.kind === 'point').map((g) => g.id)}
+          exportSource={exportSource}
+          onNotice={notice}
+          withExport={false}
+          lang={props.lang}
+        >
+          {props.onAddImage && style === 'screen' && (
+            <button type="button" title={t.addPicture} onClick={props.onAddImage}>
+              {t.picture}
+            </button>
+          )}
+        </GraphControls>
+      </div>
+      <div class="graph-controls-right">
+        {figure.style !== '3d' && (
+          <div class="graph-controls graph-export">
+            <ExportMenu lang={props.lang} exportSource={exportSource} onNotice={notice} />
+          </div>
+        )}
+        <div class="graph-zoom" role="group" aria-label={t.zoom}>
+        <button type="button" title={t.zoomIn} aria-label={t.zoomIn} onClick={() => centreZoom(1.25)}>
+          +
+        </button>
+        <button type="button" title={t.zoomOut} aria-label={t.zoomOut} onClick={() => centreZoom(0.8)}>
+          −
+        </button>
+        <button type="button" title={t.resetView} aria-label={t.resetView} onClick={() => setView({ ...viewNow.current, ...DEFAULT_CENTRE })}>
+          ⌂
+        </button>
+        <button
+          type="button"
+          title={t.zoomBoxHint}
+          aria-label={t.zoomBox}
+          aria-pressed={zoomMode}
+          onClick={() => setZoomMode((on) => !on)}
+        >
+          ⬚
+        </button>
+        <button type="button" title={t.fitCurves} aria-label={t.fitCurves} disabled={graphables.length === 0} onClick={fitToContent}>
+          ⤢
+        </button>
+        </div>
+      </div>
+      {style === 'exam' && tool === 'select' && scene.current && (
+        <GuideLayer
+          labels={scene.current.data.labels}
+          figure={figure}
+          onFigure={props.onFigure}
+          selected={guideSel}
+          onSelect={setGuideSel}
+          editing={guideEdit}
+          onEditing={setGuideEdit}
+          onClearLine={() => props.onSelect(null)}
+          lang={props.lang}
+        />
+      )}
+      {readout && (
+        <p class="graph-readout" aria-hidden="true">
+          {readout}
+        </p>
+      )}
+      {graphables.length === 0 && style === 'screen' && <EmptyGraph onInsert={props.onInsert} lang={props.lang} />}
+      {showInfo && (
+        <InfoPanel
+          t={t}
+          line={K}
+          swatch={K ? props.swatchOf(K.id) : undefined}
+          explicit={explicit}
+          points={points}
+          pinned={pinned}
+          onPin={(p) => setPinned(p && !samePoi(p, pinned) ? p : null)}
+          onMark={(x, y) => props.onAddPoint(x, y)}
+          lineNumber={props.lineNumber}
+          complex={complex}
+          sliders={props.sliders}
+          animated={animated}
+          onAnimated={setAnimated}
+        />
+      )}
+      <p id="graph-help" class="visually-hidden">
+        {t.graphHelp}
+      </p>
+    </section>
+  );
+}

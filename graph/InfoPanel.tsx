@@ -1,0 +1,109 @@
+// The information panel under the graph: the selected line with its points of
+// interest (or a hint for fields and other curves), the legend of a coloured
+// complex function, and the slider chosen for animation.
+import type { MainTexts } from '../app/tables/main';
+import type { PointOfInterest } from './scene-client';
+import { coordText, samePoi, type GraphableLike } from './view-logic';
+
+export interface InfoSlider {
+  name: string;
+}
+
+interface Props {
+  t: MainTexts;
+  /** The selected Graphable (not a point), if any. */
+  line: GraphableLike | null;
+  swatch: string | undefined;
+  explicit: boolean;
+  points: readonly PointOfInterest[];
+  pinned: PointOfInterest | null;
+  onPin: (point: PointOfInterest | null) => void;
+  onMark: (x: number, y: number) => void;
+  lineNumber: (id: string) => number;
+  /** The complex function that colours the plane, if any. */
+  complex: GraphableLike | null;
+  sliders: readonly InfoSlider[];
+  animated: string | null;
+  onAnimated: (name: string) => void;
+}
+
+export function pointText(p: { x: number; y: number }): string {
+  return `(${coordText(p.x)}, ${coordText(p.y)})`;
+}
+
+/** "Minimum (1, −1)", "Intersection with line 2 (1, 1)": the kind, the other line, the place. */
+export function poiText(t: MainTexts, p: PointOfInterest, lineNumber: (id: string) => number): string {
+  let text = t.poiKind[p.kind];
+  if (p.kind === 'intersection' && p.ids[1]) text += ` ${t.poiWith(lineNumber(p.ids[1]))}`;
+  return `${text} ${pointText(p)}`;
+}
+
+function labelOf(g: GraphableLike): string {
+  return typeof g.label === 'string' ? g.label : '';
+}
+
+export function InfoPanel({ t, line, swatch, explicit, points, pinned, onPin, onMark, lineNumber, complex, sliders, animated, onAnimated }: Props) {
+  const chosen = sliders.find((s) => s.name === animated) ?? sliders[0];
+  return (
+    <section class="graph-info" aria-label={line ? labelOf(line) || t.graph : t.graph}>
+      {line && (
+        <div class="graph-info-line">
+          <p class="graph-info-title">
+            <span class="graph-swatch" style={swatch ? { background: swatch } : undefined} aria-hidden="true" />
+            <span class="graph-info-label">{labelOf(line)}</span>
+          </p>
+          {line.kind === 'field' ? (
+            <p class="graph-info-note muted">{t.fieldHint}</p>
+          ) : !explicit ? (
+            <p class="graph-info-note muted">{t.poiOnlyExplicit}</p>
+          ) : points.length === 0 ? (
+            <p class="graph-info-note muted">{t.poiNone}</p>
+          ) : (
+            <ul class="graph-poi-list">
+              {points.map((p) => {
+                const on = samePoi(p, pinned);
+                const at = pointText(p);
+                return (
+                  <li key={`${p.kind}:${p.x}:${p.y}:${p.ids.join(',')}`} class="graph-poi">
+                    <button
+                      type="button"
+                      class="graph-poi-pin"
+                      aria-pressed={on}
+                      aria-label={t.pinPoint(at)}
+                      onClick={() => onPin(on ? null : p)}
+                    >
+                      {poiText(t, p, lineNumber)}
+                    </button>
+                    <button type="button" class="graph-poi-mark" aria-label={t.markPoint(at)} title={t.markPoint(at)} onClick={() => onMark(p.x, p.y)}>
+                      +
+                    </button>
+                  </li>
+                );
+              })}
+            </ul>
+          )}
+        </div>
+      )}
+      {complex && <p class="graph-info-note muted">{t.domainLegend(labelOf(complex))}</p>}
+      {sliders.length > 0 && chosen && (
+        <div class="graph-info-animation">
+          <p class="graph-info-title">{t.animation}</p>
+          {sliders.length > 1 ? (
+            <label class="graph-info-slider">
+              <span>{t.animateWhich}</span>
+              <select value={chosen.name} onChange={(e) => onAnimated((e.currentTarget as HTMLSelectElement).value)}>
+                {sliders.map((s) => (
+                  <option key={s.name} value={s.name}>
+                    {s.name}
+                  </option>
+                ))}
+              </select>
+            </label>
+          ) : (
+            <p class="graph-info-slider">{chosen.name}</p>
+          )}
+        </div>
+      )}
+    </section>
+  );
+}

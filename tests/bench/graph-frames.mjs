@@ -1,0 +1,91 @@
+// Frame cost of panning a graph of ten curves in Chromium. Prints numbers; it
+// checks nothing. Run after a build:
+//   node tests/bench/graph-frames.mjs            (the app in dist/)
+//   VELLUMO_DIST=build/x/dist node tests/bench/graph-frames.mjs
+//
+// "work" is the script time one pointer move costs: from the event to the end
+// of the rebuilt and repainted scene. "interval" is the time between display
+// frames while dragging, which also holds the browser's own raster and
+// compositing (software rendering here, without a GPU).
+import { distDir, openBrowser, serveApp } from '../e2e/helpers.mjs';
+
+// Typed into the lines as a user would; kept free of powers and fractions so that
+// plain text fields and typeset math fields read them alike.
+const CURVES = [
+  'y = sin(x)',
+  'y = cos(2x) + 1',
+  'y = 0.25x*x - 3',
+  'y = 0.05x*x*x',
+  'y = tan(0.5x)',
+  'y = exp(0 - x*x) + 2',
+  'y = ln(x*x + 1)',
+  'y = floor(x) - 1',
+  'y = 3sin(0.3x) - 2',
+  'y = x - 5',
+];
+const MOVES = Number(process.env.MOVES ?? 240);
+
+const stats = (values) => {
+  const s = [...values].sort((a, b) => a - b);
+  const at = (q) => s[Math.min(s.length - 1, Math.floor(q * s.length))] ?? NaN;
+  return { n: s.length, median: at(0.5), p95: at(0.95), worst: s[s.length - 1] ?? NaN };
+};
+const fmt = (x) => `${x.toFixed(2)} ms`;
+
+const app = await serveApp(distDir);
+const browser = await openBrowser({ viewport: { width: 1280, height: 800 } });
+try {
+  const { page } = browser;
+  await page.goto(`${app.url}/seed`);
+  await page.evaluate(() => localStorage.clear());
+  await page.goto(`${app.url}/`);
+  const first = page.getByLabel('Line 1', { exact: true }).first();
+  await first.waitFor({ timeout: 30_000 });
+  await page.locator('#splash').waitFor({ state: 'detached', timeout: 10_000 });
+  await first.click();
+  for (const [i, text] of CURVES.entries()) {
+    await page.keyboard.type(text);
+    if (i < CURVES.length - 1) await page.keyboard.press('Enter');
+  }
+  await page.waitForFunction((n) => (document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') ?? '').split('; ').length >= n, CURVES.length, {
+    timeout: 20_000,
+  });
+
+  // One pointer move per display frame, as a real drag delivers them. The view
+  // re-renders in a microtask after the handler, so awaiting one microtask after
+  // the dispatch ends after the scene is rebuilt and painted.
+  const { work, intervals, size } = await page.evaluate(async (moves) => {
+    const box = document.querySelector('.graph-canvas-box');
+    const rect = box.getBoundingClientRect();
+    const x0 = rect.left + rect.width / 2 + 37;
+    const y0 = rect.top + rect.height / 2 + 121;
+    const ev = (type, x, y) =>
+      new PointerEvent(type, { pointerId: 7, pointerType: 'mouse', isPrimary: true, button: 0, buttons: 1, clientX: x, clientY: y, bubbles: true });
+    box.dispatchEvent(ev('pointerdown', x0, y0));
+    const work = [];
+    const intervals = [];
+    let last = 0;
+    for (let i = 0; i < moves; i++) {
+      const t = await new Promise((r) => requestAnimationFrame(r));
+      if (last) intervals.push(t - last);
+      last = t;
+      const a = (i / moves) * Math.PI * 4;
+      const t0 = performance.now();
+      box.dispatchEvent(ev('pointermove', x0 + Math.cos(a) * 180 - 180, y0 + Math.sin(a) * 90));
+      await null;
+      work.push(performance.now() - t0);
+    }
+    box.dispatchEvent(ev('pointerup', x0, y0));
+    return { work, intervals, size: [rect.width, rect.height] };
+  }, MOVES);
+  const box = { width: size[0], height: size[1] };
+
+  const w = stats(work);
+  const f = stats(intervals);
+  console.log(`graph frames: ${CURVES.length} curves, ${box.width}x${box.height} px stage, ${MOVES} pointer moves`);
+  console.log(`work per move:   median ${fmt(w.median)}  p95 ${fmt(w.p95)}  worst ${fmt(w.worst)}  (${w.n} moves)`);
+  console.log(`frame interval:  median ${fmt(f.median)}  p95 ${fmt(f.p95)}  worst ${fmt(f.worst)}  (${f.n} frames)`);
+} finally {
+  await browser.close();
+  await app.close();
+}
