@@ -119,6 +119,12 @@ function modelOf(mf: MathfieldElement): ModelView | null {
   return inner?.model ?? null;
 }
 
+/** Forgets the keys the field keeps for its own shortcuts, so letters already replaced cannot combine again. */
+function forgetTypedKeys(mf: MathfieldElement): void {
+  const inner = (mf as unknown as { _mathfield?: { flushInlineShortcutBuffer?: () => void } | null })._mathfield;
+  inner?.flushInlineShortcutBuffer?.();
+}
+
 function caretInSubscript(mf: MathfieldElement): boolean {
   const model = modelOf(mf);
   return model?.at(model.position)?.parentBranch === 'subscript';
@@ -308,6 +314,7 @@ function LiveField(props: LiveProps) {
       if (typed !== step.word) return;
       mf.selection = { ranges: [[wordStart, end]], direction: 'forward' };
       mf.insert(step.latex, { format: 'latex', insertionMode: 'replaceSelection', selectionMode: 'placeholder' });
+      forgetTypedKeys(mf);
       sync();
     };
 

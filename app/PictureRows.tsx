@@ -159,7 +159,7 @@ function Row({ p, selected, onSelect, update, remove, degrees, t }: {
           />
         </label>
       </div>
-      <button type="button" class="picture-delete" onClick={remove}>
+      <button type="button" class="button picture-delete" onClick={remove}>
         {t.pictureDelete}
       </button>
     </li>

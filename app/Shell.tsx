@@ -22,8 +22,6 @@ interface Props {
   stored: StoredState;
   /** Lets the start code raise notices (the update notice) once the shell is drawn. */
   bindNotices?: (show: (notice: NoticeData) => void) => void;
-  /** The tool to open first; read from the store when not given. */
-  tool?: Tool;
 }
 
 function coarsePointer(): boolean {
@@ -36,13 +34,13 @@ export function applyLanguage(lang: Lang, doc: Document = document): void {
   doc.title = messages(mainTexts, lang).docTitle;
 }
 
-export function Shell({ core, stored, bindNotices, tool: firstTool }: Props) {
+export function Shell({ core, stored, bindNotices }: Props) {
   const keeper = useMemo(() => new StateKeeper(stored), []);
   const [lang, setLang] = useState<Lang>(stored.lang);
   const [theme, setTheme] = useState<Theme>(stored.theme);
   const [keypad, setKeypad] = useState(stored.keypad);
   const [settings, setSettings] = useState<CalcSettings>(stored.settings);
-  const [tool, setTool] = useState<Tool>(() => firstTool ?? loadTool());
+  const [tool, setTool] = useState<Tool>(loadTool);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [notice, setNotice] = useState<NoticeData | null>(null);
   const t = messages(mainTexts, lang);

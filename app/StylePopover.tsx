@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { DEFAULT_FILL, DEFAULT_WIDTH, isHexColour, loadRecent, paletteColour, paletteSlot, PALETTE_SIZE, saveRecent, tidyLook, withRecent } from './colours';
 import type { Dash, LineLook } from './lines';
+import { Segmented } from './Segmented';
 import type { StyleTexts } from './tables/style';
 
 /** What a line's swatch shows. */
@@ -170,21 +171,15 @@ function StylePopover({ id, n, look, info, t, onLook, onClose }: SwatchProps & {
       )}
       {info.kind !== 'point' && (
         <>
-          <div class="segmented" role="group" aria-label={t.dash}>
-            {DASHES.map((d) => (
-              <button
-                type="button"
-                key={d}
-                aria-pressed={(look?.dash ?? 'solid') === d}
-                onClick={() => {
-                  const { dash: _d, ...rest } = look ?? {};
-                  change(d === 'solid' ? rest : { ...rest, dash: d });
-                }}
-              >
-                {t.dashName[d]}
-              </button>
-            ))}
-          </div>
+          <Segmented
+            label={t.dash}
+            value={look?.dash ?? 'solid'}
+            options={DASHES.map((d) => [d, t.dashName[d]] as const)}
+            onChange={(d) => {
+              const { dash: _d, ...rest } = look ?? {};
+              change(d === 'solid' ? rest : { ...rest, dash: d });
+            }}
+          />
           <label class="style-range">
             <span>{t.thickness(draftWidth ?? width)}</span>
             <input

@@ -439,7 +439,7 @@ export function DrawLayer(props: Props) {
         </p>
       )}
       {penOn && anchors.length > 0 && (
-        <button type="button" class="draw-pen-done" onClick={() => finishPen(false)}>
+        <button type="button" class="button draw-pen-done" onClick={() => finishPen(false)}>
           {t.penDone}
         </button>
       )}

@@ -366,7 +366,8 @@ export function GraphView(props: Props) {
     traceCurve(ctx, curve);
     ctx.stroke();
     ctx.setLineDash([]);
-    const paper = getComputedStyle(document.documentElement).getPropertyValue('--color-paper').trim() || '#ffffff';
+    // The screen theme's halo is the paper colour, read with the theme (not on every hover).
+    const paper = th.halo ?? '#ffffff';
     for (const p of points) {
       ctx.beginPath();
       ctx.arc(toScreenX(view, p.x), toScreenY(view, p.y), 5, 0, Math.PI * 2);

@@ -4,7 +4,7 @@
 //   VELLUMO_DIST=build/x/dist node tests/bench/graph-frames.mjs
 //
 // "work" is the script time one pointer move costs: from the event to the end
-// of the rebuilt and repainted scene. "interval" is the time between display
+// of the rebuilt and repainted scene; "painting" is the canvas part of it. "interval" is the time between display
 // frames while dragging, which also holds the browser's own raster and
 // compositing (software rendering here, without a GPU).
 import { distDir, openBrowser, serveApp } from '../e2e/helpers.mjs';
@@ -54,13 +54,29 @@ try {
   // One pointer move per display frame, as a real drag delivers them. The view
   // re-renders in a microtask after the handler, so awaiting one microtask after
   // the dispatch ends after the scene is rebuilt and painted.
-  const { work, intervals, size } = await page.evaluate(async (moves) => {
+  const { work, paint, intervals, size } = await page.evaluate(async (moves) => {
     const box = document.querySelector('.graph-canvas-box');
     const rect = box.getBoundingClientRect();
     const x0 = rect.left + rect.width / 2 + 37;
     const y0 = rect.top + rect.height / 2 + 121;
     const ev = (type, x, y) =>
       new PointerEvent(type, { pointerId: 7, pointerType: 'mouse', isPrimary: true, button: 0, buttons: 1, clientX: x, clientY: y, bubbles: true });
+    // The painter starts with clearRect on the base canvas and ends with its last restore:
+    // the time between the two is the painting part of a move.
+    const base = box.querySelector('canvas');
+    const marks = { start: 0, end: 0 };
+    const proto = CanvasRenderingContext2D.prototype;
+    const clear = proto.clearRect;
+    const restore = proto.restore;
+    proto.clearRect = function (...args) {
+      if (this.canvas === base && !marks.start) marks.start = performance.now();
+      return clear.apply(this, args);
+    };
+    proto.restore = function () {
+      restore.call(this);
+      if (this.canvas === base) marks.end = performance.now();
+    };
+    const paint = [];
     box.dispatchEvent(ev('pointerdown', x0, y0));
     const work = [];
     const intervals = [];
@@ -72,18 +88,24 @@ try {
       const a = (i / moves) * Math.PI * 4;
       const t0 = performance.now();
       box.dispatchEvent(ev('pointermove', x0 + Math.cos(a) * 180 - 180, y0 + Math.sin(a) * 90));
+      marks.start = 0;
       await null;
       work.push(performance.now() - t0);
+      if (marks.start) paint.push(marks.end - marks.start);
     }
+    proto.clearRect = clear;
+    proto.restore = restore;
     box.dispatchEvent(ev('pointerup', x0, y0));
-    return { work, intervals, size: [rect.width, rect.height] };
+    return { work, paint, intervals, size: [rect.width, rect.height] };
   }, MOVES);
   const box = { width: size[0], height: size[1] };
 
   const w = stats(work);
   const f = stats(intervals);
+  const p = stats(paint);
   console.log(`graph frames: ${CURVES.length} curves, ${box.width}x${box.height} px stage, ${MOVES} pointer moves`);
   console.log(`work per move:   median ${fmt(w.median)}  p95 ${fmt(w.p95)}  worst ${fmt(w.worst)}  (${w.n} moves)`);
+  console.log(`of it painting:  median ${fmt(p.median)}  p95 ${fmt(p.p95)}  worst ${fmt(p.worst)}  (${p.n} paints)`);
   console.log(`frame interval:  median ${fmt(f.median)}  p95 ${fmt(f.p95)}  worst ${fmt(f.worst)}  (${f.n} frames)`);
 } finally {
   await browser.close();

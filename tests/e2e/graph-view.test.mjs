@@ -93,6 +93,14 @@ describe('graph view', () => {
     await page.keyboard.press('Escape');
     await info.waitFor({ state: 'detached', timeout: 5_000 });
 
+    // A press on the curve that moves more than 4 px pans instead of selecting.
+    await page.mouse.move(on.x, on.y);
+    await page.mouse.down();
+    await page.mouse.move(on.x + 30, on.y + 10, { steps: 3 });
+    await page.mouse.up();
+    assert.equal(await info.count(), 0);
+    await page.keyboard.press('0');
+
     // A click well away from every curve selects nothing.
     const off = await pixelOf(page, -4, 5);
     await page.mouse.click(off.x, off.y);
@@ -147,6 +155,32 @@ describe('graph view', () => {
     near(await readoutAt(page, right), [2, 0], 50);
     await page.keyboard.press('ArrowRight');
     near(await readoutAt(page, centre), [0.8, 0], 50);
+
+    // A double click zooms by 2 about the pointer.
+    await page.keyboard.press('0');
+    await page.mouse.dblclick(centre.x, centre.y);
+    near(await readoutAt(page, right), [1.25, 0], 80);
+
+    // Zoom to an area: a box of 8 x 100 px does nothing, a box from (1, 1) to (3, -1) fills the view.
+    await page.keyboard.press('0');
+    const zoomBox = page.getByRole('button', { name: 'Zoom to an area' });
+    await zoomBox.click();
+    assert.equal(await zoomBox.getAttribute('aria-pressed'), 'true');
+    await page.mouse.move(centre.x + 20, centre.y - 50);
+    await page.mouse.down();
+    await page.mouse.move(centre.x + 28, centre.y + 50, { steps: 3 });
+    await page.mouse.up();
+    assert.equal(await zoomBox.getAttribute('aria-pressed'), 'false', 'one box ends the mode');
+    near(await readoutAt(page, right), [2.5, 0], 40);
+    const a = await pixelOf(page, 1, 1);
+    const b = await pixelOf(page, 3, -1);
+    await page.keyboard.down('Shift');
+    await page.mouse.move(a.x, a.y);
+    await page.mouse.down();
+    await page.mouse.move(b.x, b.y, { steps: 4 });
+    await page.mouse.up();
+    await page.keyboard.up('Shift');
+    near(await readoutAt(page, centre), [2, 0], 40);
 
     // Fitting a single point shows the window around it: its centre is the point.
     await page.getByRole('button', { name: 'Fit to the graph' }).click();

@@ -67,6 +67,14 @@ describe('line math field', () => {
       await page.keyboard.type(typed);
       await expectText(page, 1, expected, typed);
     }
+    // In raw LaTeX entry every key is the field's own: Enter finishes the command, no new line.
+    await page.keyboard.press('Control+a');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('\\alpha');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('+1');
+    await expectText(page, 1, 'α + 1');
+    assert.equal(await page.locator('.line-row').count(), 1);
     // The field shows its fonts: the KaTeX faces it needs are loaded from the app.
     await page.waitForFunction(() => [...document.fonts].some((f) => f.family === 'KaTeX_Math' && f.status === 'loaded'));
     assert.deepEqual(errors, []);
@@ -79,8 +87,11 @@ describe('line math field', () => {
     await field(page, 1).click();
     await page.keyboard.type('le');
     // Still letters while the word may grow (leq, let…).
-    assert.equal(await text(page, 1), 'le');
+    await expectText(page, 1, 'le');
     await page.waitForFunction(() => document.querySelector('math-field')?.dataset.text === '<=', null, { timeout: 3000 });
+    // The replaced letters do not combine with the next ones (le + t is no longer let).
+    await page.keyboard.type('t');
+    await expectText(page, 1, '<= t');
 
     await page.keyboard.press('Control+a');
     await page.keyboard.type('int');

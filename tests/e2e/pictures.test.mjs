@@ -115,12 +115,45 @@ describe('pictures under the graph', () => {
     await fieldOf(page, 'Height').press('Escape');
     assert.equal(await fieldOf(page, 'Height').getAttribute('aria-invalid'), 'false');
 
+    // The top handle turns the picture: pulled to the left of the centre, with Shift snapping to 15°, a quarter turn.
+    const turn = await page.locator('.picture-turn').boundingBox();
+    const centre = { x: cx + 80, y: cy - 40 };
+    await page.mouse.move(turn.x + turn.width / 2, turn.y + turn.height / 2);
+    await page.mouse.down();
+    await page.keyboard.down('Shift');
+    await page.mouse.move(centre.x - 60, centre.y - 60, { steps: 4 });
+    await page.mouse.move(centre.x - 120, centre.y + 3, { steps: 4 });
+    await page.mouse.up();
+    await page.keyboard.up('Shift');
+    assert.equal(await fieldOf(page, 'Angle').inputValue(), '1.571 rad');
+
     await page.waitForTimeout(400);
     await page.reload();
     await rows(page).waitFor({ timeout: 30_000 });
     assert.equal(await fieldOf(page, 'Centre').inputValue(), '(2, 1)');
     assert.equal(await fieldOf(page, 'Width').inputValue(), '6');
+    assert.equal(await fieldOf(page, 'Angle').inputValue(), '1.571 rad');
     await page.waitForFunction(redPixels);
+
+    // An image file dropped on the stage is placed where it was dropped, and selected.
+    const png = redPng(10, 10).toString('base64');
+    await page.evaluate(
+      ({ data, x, y }) => {
+        const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([bytes], 'dropped.png', { type: 'image/png' }));
+        const stage = document.querySelector('.graph-canvas-box');
+        for (const type of ['dragenter', 'dragover', 'drop']) {
+          stage.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, clientX: x, clientY: y, bubbles: true, cancelable: true }));
+        }
+      },
+      { data: png, x: cx - 120, y: cy + 80 },
+    );
+    await rows(page).getByText('dropped.png').waitFor({ timeout: 5_000 });
+    const dropped = rows(page).locator('li').filter({ hasText: 'dropped.png' });
+    assert.equal(await dropped.getByLabel('Centre', { exact: true }).inputValue(), '(−3, −2)');
+    assert.equal(await dropped.getAttribute('aria-current'), 'true');
+    await dropped.getByRole('button', { name: 'Delete image' }).click();
 
     // Deleting from the row removes it from the graph and the store.
     await rows(page).getByRole('button', { name: 'Delete image' }).click();

@@ -188,16 +188,23 @@ describe('shell', () => {
   it('undoes and redoes a burst of typing with Ctrl+Z and Ctrl+Y', async () => {
     const { page, errors } = browser;
     await start(page, app.url);
+    // The field may take typed keys a moment after they were pressed: wait for each text.
+    const shows = (text) => page.waitForFunction((t) => document.querySelector('.line-field')?.dataset.text === t, text, { timeout: 5000 });
     await typeInto(page, 1, '12');
-    await page.waitForTimeout(1200);
+    await shows('12');
+    await page.waitForTimeout(1100);
     await page.keyboard.type('34');
-    assert.deepEqual(await texts(page), ['1234']);
-    const seen = [];
-    for (const keys of ['Control+z', 'Control+z', 'Control+y', 'Control+Shift+z']) {
+    await shows('1234');
+    for (const [keys, text] of [
+      ['Control+z', '12'],
+      ['Control+z', ''],
+      ['Control+y', '12'],
+      ['Control+Shift+z', '1234'],
+    ]) {
       await page.keyboard.press(keys);
-      seen.push((await texts(page))[0]);
+      await shows(text);
     }
-    assert.deepEqual(seen, ['12', '', '12', '1234']);
+    assert.deepEqual(await texts(page), ['1234']);
     assert.deepEqual(errors, []);
   });
 

@@ -1,0 +1,95 @@
+// Time from a keystroke to the updated result row on a 100-line worksheet in Chromium.
+// Prints numbers; it checks nothing. Run after a build:
+//   node tests/bench/worksheet-keystroke.mjs
+//   VELLUMO_DIST=build/x/dist node tests/bench/worksheet-keystroke.mjs
+//
+// "to result" runs from the keydown event to the moment the edited line's result shows the
+// new value; "to frame" adds the wait for the next display frame, which is when a person sees it.
+import { distDir, openBrowser, serveApp } from '../e2e/helpers.mjs';
+
+const LINES = 100;
+const KEYS = Number(process.env.KEYS ?? 60);
+
+// A worksheet of the usual kinds of lines: definitions, uses of them, functions, curves and sums.
+function worksheet() {
+  const sources = [];
+  for (let i = 0; sources.length < LINES - 1; i++) {
+    sources.push(`let a_${i} = ${i + 1}`);
+    sources.push(`a_${i}^2 + ${i}/7`);
+    sources.push(`let f_${i}(x) = x^2 - ${i}x`);
+    sources.push(`y = f_${i}(x) + a_${i}`);
+    sources.push(`sin(a_${i}) + sqrt(${i + 2})`);
+  }
+  sources.length = LINES - 1;
+  // The edited line: its result changes with every digit typed.
+  sources.push('1 + 1');
+  return sources.map((source, i) => ({ id: `bench-${i}`, source }));
+}
+
+const stats = (values) => {
+  const s = [...values].sort((a, b) => a - b);
+  const at = (q) => s[Math.min(s.length - 1, Math.floor(q * s.length))] ?? NaN;
+  return { median: at(0.5), p95: at(0.95), worst: s[s.length - 1] ?? NaN };
+};
+const ms = (x) => `${x.toFixed(2)} ms`;
+
+const app = await serveApp(distDir);
+const browser = await openBrowser();
+try {
+  const { page } = browser;
+  const stored = { lines: worksheet(), history: [], settings: { angle: 'rad', complex: false }, lang: 'en', keypad: false, theme: 'light' };
+  await page.addInitScript((state) => {
+    if (!sessionStorage.getItem('bench-seeded')) {
+      localStorage.setItem('calculator.v1', JSON.stringify(state));
+      sessionStorage.setItem('bench-seeded', '1');
+    }
+  }, stored);
+  await page.setViewportSize({ width: 1400, height: 900 });
+  await page.goto(`${app.url}/`);
+  const field = page.getByLabel(`Line ${LINES}`, { exact: true });
+  await field.waitFor({ timeout: 60_000 });
+  await page.waitForTimeout(1500);
+  await field.click();
+  await page.keyboard.press('End');
+
+  // Page side: stamp each keydown, and watch the last row until its result text changes.
+  await page.evaluate((n) => {
+    const rows = document.querySelectorAll('.line-row');
+    const row = rows[n - 1];
+    const results = [];
+    window.__bench = results;
+    let pending = null;
+    const resultText = () => row.querySelector('.line-result')?.textContent ?? '';
+    window.addEventListener(
+      'keydown',
+      () => {
+        pending = { start: performance.now(), before: resultText() };
+      },
+      true,
+    );
+    new MutationObserver(() => {
+      if (!pending || resultText() === pending.before) return;
+      const p = pending;
+      pending = null;
+      const shown = performance.now() - p.start;
+      requestAnimationFrame(() => results.push({ shown, frame: performance.now() - p.start }));
+    }).observe(row, { subtree: true, childList: true, characterData: true });
+  }, LINES);
+
+  // Digits change the sum every time; a Backspace after each keeps the text short.
+  for (let i = 0; i < KEYS; i++) {
+    await page.keyboard.press(String((i % 9) + 1));
+    await page.waitForTimeout(60);
+    await page.keyboard.press('Backspace');
+    await page.waitForTimeout(60);
+  }
+  const results = await page.evaluate(() => window.__bench);
+  const shown = stats(results.map((r) => r.shown));
+  const frame = stats(results.map((r) => r.frame));
+  console.log(`worksheet of ${LINES} lines, ${results.length} keystrokes measured`);
+  console.log(`  to result: median ${ms(shown.median)}, p95 ${ms(shown.p95)}, worst ${ms(shown.worst)}`);
+  console.log(`  to frame:  median ${ms(frame.median)}, p95 ${ms(frame.p95)}, worst ${ms(frame.worst)}  (target: one frame, under 16 ms)`);
+} finally {
+  await browser.close();
+  await app.close();
+}
