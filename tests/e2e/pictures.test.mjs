@@ -151,7 +151,9 @@ describe('pictures under the graph', () => {
     );
     await rows(page).getByText('dropped.png').waitFor({ timeout: 5_000 });
     const dropped = rows(page).locator('li').filter({ hasText: 'dropped.png' });
-    assert.equal(await dropped.getByLabel('Centre', { exact: true }).inputValue(), '(−3, −2)');
+    // Within a pixel: the stage's centre may fall between two pixels.
+    const [dx, dy] = (await dropped.getByLabel('Centre', { exact: true }).inputValue()).replace(/[()]/g, '').replaceAll('\u2212', '-').split(', ').map(Number);
+    assert.ok(Math.abs(dx + 3) <= 1 / 40 && Math.abs(dy + 2) <= 1 / 40, `dropped at (${dx}, ${dy})`);
     assert.equal(await dropped.getAttribute('aria-current'), 'true');
     await dropped.getByRole('button', { name: 'Delete image' }).click();
 
