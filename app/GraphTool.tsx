@@ -23,6 +23,7 @@ import {
   appendLine,
   backspaceLine,
   insertAfter,
+  revealLine,
   setFolder,
   setLook,
   setNote,
@@ -153,7 +154,9 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
     else saveState({ ...stored, ...part, settings });
   }, [lines, answers, settings]);
 
-  const commit = useCallback((next: readonly Line[], focusNext: FocusRequest | null = null) => {
+  const commit = useCallback((asked: readonly Line[], focusNext: FocusRequest | null = null) => {
+    // A line about to take the focus is never left inside a folded folder.
+    const next = focusNext ? revealLine(asked, focusNext.id) : asked;
     const before = live.current.lines;
     if (next !== before) {
       setUndoHistory((h) => record(h, before, next, Date.now()));
@@ -285,7 +288,7 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
   );
   const settingsChanged = shared.onSettings;
   const onSettings = useCallback((next: CalcSettings) => (settingsChanged ?? setOwnSettings)(next), [settingsChanged]);
-  const onGoTo = useCallback((id: string) => setFocus({ id, caret: 'end' }), []);
+  const onGoTo = useCallback((id: string) => commit(live.current.lines, { id, caret: 'end' }), [commit]);
   const onClearHistory = useCallback(() => setAnswers([]), []);
   const onFormat = useCallback((next: NumberFormat) => {
     setFormat(next);

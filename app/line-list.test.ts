@@ -5,6 +5,7 @@ import {
   addTable,
   insertAfter,
   insertLines,
+  revealLine,
   setFolder,
   setLook,
   setNote,
@@ -316,5 +317,23 @@ describe('Add menu, fits and line records', () => {
     expect(setNote(lines, 'n', 'text')[2]!.note).toBe('text');
     expect(setNote(lines, 'n', '')).toBe(lines);
     expect(setFolder(lines, 'f', { title: 'F', collapsed: true })[3]!.folder).toEqual({ title: 'F', collapsed: true });
+  });
+});
+
+describe('revealing a line', () => {
+  const lines: Line[] = [
+    { id: 'a', source: '1' },
+    { id: 'f', source: '', folder: { title: 'F', collapsed: true, hidden: true } },
+    { id: 'b', source: '2' },
+  ];
+  it.each([
+    ['a line in a folded folder opens it', 'b', { title: 'F', hidden: true }],
+    ['the folder line itself stays folded', 'f', { title: 'F', collapsed: true, hidden: true }],
+    ['a line before any folder changes nothing', 'a', { title: 'F', collapsed: true, hidden: true }],
+  ])('%s', (_name, id, folder) => {
+    expect(revealLine(lines, id)[1]!.folder).toEqual(folder);
+  });
+  it('keeps the same list when nothing is folded', () => {
+    expect(revealLine(lines, 'a')).toBe(lines);
   });
 });

@@ -1,7 +1,7 @@
 // The worksheet's line operations as pure functions over an immutable line list:
 // each returns the new list and which line should take the focus, or null when
 // the gesture does nothing.
-import { hasContent, newLineId, newTable, tableSource, type Line, type LineFolder, type LineLook, type LineTable, type SliderSettings } from './lines';
+import { folderOf, hasContent, newLineId, newTable, tableSource, type Line, type LineFolder, type LineLook, type LineTable, type SliderSettings } from './lines';
 import type { HistoryEntry } from './state';
 
 export type Caret = 'start' | 'end';
@@ -187,6 +187,14 @@ export function setNote(lines: readonly Line[], id: string, note: string): reado
 
 export function setFolder(lines: readonly Line[], id: string, folder: LineFolder): readonly Line[] {
   return replaceLine(lines, id, (line) => (line.folder ? { ...line, folder } : line));
+}
+
+/** The list with the folder of line `id` unfolded, so that the line can be seen and focused. */
+export function revealLine(lines: readonly Line[], id: string): readonly Line[] {
+  const folder = folderOf(lines).get(id);
+  if (!folder?.folder?.collapsed) return lines;
+  const { collapsed: _c, ...open } = folder.folder;
+  return setFolder(lines, folder.id, open);
 }
 
 /** The examples offer while the worksheet is one blank line. */

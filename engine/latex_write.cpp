@@ -3,6 +3,7 @@
 // (unbalanced brackets, a trailing operator) still shows.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,28 @@ bool allDigits(const std::string& s) {
     if (c < '0' || c > '9') return false;
   }
   return true;
+}
+
+// A decimal literal with an exponent, as the tokenizer reads it (1.5e+21,
+// 2.5E-7), typeset as a power of ten: 1.5\\times 10^{21}. Nothing for other
+// literals, including based integers whose digits hold an "e" (0x1E).
+std::optional<std::string> eNotationTex(const std::string& literal) {
+  if (literal.size() > 1 && literal[0] == '0' && std::string_view("bBoOxX").find(literal[1]) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const size_t e = literal.find_first_of("eE");
+  if (e == std::string::npos || e == 0) return std::nullopt;
+  size_t k = e + 1;
+  bool negative = false;
+  if (k < literal.size() && (literal[k] == '+' || literal[k] == '-')) negative = literal[k++] == '-';
+  if (k >= literal.size()) return std::nullopt;
+  for (size_t j = k; j < literal.size(); ++j) {
+    if (literal[j] < '0' || literal[j] > '9') return std::nullopt;
+  }
+  while (k + 1 < literal.size() && literal[k] == '0') ++k;
+  std::string exponent = literal.substr(k);
+  if (negative && exponent != "0") exponent = "-" + exponent;
+  return literal.substr(0, e) + "\\times 10^{" + exponent + "}";
 }
 
 // One converted piece of a sequence, with what a following "/" or "^" needs
@@ -354,6 +377,14 @@ class Writer {
       p.tex = tk.value;
       p.intLiteral = allDigits(tk.value);
       ++i_;
+      if (display_) {
+        if (std::optional<std::string> sci = eNotationTex(tk.value)) {
+          // A power or factorial applies to the whole number, not to the 10.
+          const bool postfix = isOp("^") || isOp("!") || isOp("\xC2\xB0");
+          p.tex = postfix ? "\\left(" + *sci + "\\right)" : *sci;
+          p.endsSup = !postfix;
+        }
+      }
       postfixes(p, stops);
       return p;
     }

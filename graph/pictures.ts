@@ -31,8 +31,8 @@ export interface ImportedImage {
 
 export const PICTURES_KEY = 'vellumo.graph.pictures';
 export const MAX_PICTURES = 40;
-/** A data URL longer than this is not kept: local storage holds only a few megabytes per origin. */
-export const MAX_SRC_LENGTH = 6_000_000;
+/** A data URL longer than this is not kept: local storage holds only a few million characters per origin. */
+export const MAX_SRC_LENGTH = 4_000_000;
 const MAX_NAME_LENGTH = 200;
 const MAX_COORD = 1e12;
 const MAX_SIZE = 1e12;
@@ -180,14 +180,25 @@ export async function importImage(file: File): Promise<ImportedImage | null> {
     const plan = importPlan(file.type, file.size, width, height);
     const name = file.name.slice(0, MAX_NAME_LENGTH);
     if (plan.keep) return isImageDataUrl(original) ? { src: original, w: width, h: height, name } : null;
-    const canvas = document.createElement('canvas');
-    canvas.width = plan.w;
-    canvas.height = plan.h;
-    const ctx = canvas.getContext('2d');
-    if (!ctx) return null;
-    ctx.drawImage(img, 0, 0, plan.w, plan.h);
-    const src = canvas.toDataURL(plan.format, 0.88);
-    return isImageDataUrl(src) ? { src, w: plan.w, h: plan.h, name } : null;
+    // A detailed image can encode larger than the store keeps: then JPEG, then smaller.
+    let { w, h } = plan;
+    let format: string = plan.format;
+    for (let attempt = 0; attempt < 4; attempt++) {
+      const canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      const ctx = canvas.getContext('2d');
+      if (!ctx) return null;
+      ctx.drawImage(img, 0, 0, w, h);
+      const src = canvas.toDataURL(format, 0.88);
+      if (isImageDataUrl(src)) return { src, w, h, name };
+      if (format === 'image/png') format = 'image/jpeg';
+      else {
+        w = Math.max(1, Math.round(w / 2));
+        h = Math.max(1, Math.round(h / 2));
+      }
+    }
+    return null;
   } catch {
     return null;
   }

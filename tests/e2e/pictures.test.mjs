@@ -157,6 +157,23 @@ describe('pictures under the graph', () => {
     assert.equal(await dropped.getAttribute('aria-current'), 'true');
     await dropped.getByRole('button', { name: 'Delete image' }).click();
 
+    // A large image is stored with its longest side at 1600 px.
+    await page.getByRole('button', { name: 'Add a table, note or folder' }).click();
+    const bigChooser = page.waitForEvent('filechooser');
+    await page.getByRole('menuitem', { name: /Image/ }).click();
+    await (await bigChooser).setFiles({ name: 'big.png', mimeType: 'image/png', buffer: redPng(2000, 1000) });
+    await rows(page).getByText('big.png').waitFor({ timeout: 10_000 });
+    await page.waitForFunction(() => (localStorage.getItem('vellumo.graph.pictures') ?? '').includes('"big.png"'));
+    const size = await page.evaluate(async () => {
+      const big = JSON.parse(localStorage.getItem('vellumo.graph.pictures')).find((p) => p.name === 'big.png');
+      const img = new Image();
+      img.src = big.src;
+      await img.decode();
+      return [img.naturalWidth, img.naturalHeight];
+    });
+    assert.deepEqual(size, [1600, 800]);
+    await rows(page).locator('li').filter({ hasText: 'big.png' }).getByRole('button', { name: 'Delete image' }).click();
+
     // Deleting from the row removes it from the graph and the store.
     await rows(page).getByRole('button', { name: 'Delete image' }).click();
     await page.waitForFunction(() => !document.querySelector('.picture-rows'));

@@ -173,7 +173,7 @@ describe('worksheet', () => {
     assert.equal(await page.evaluate(colouredAbove, 0), false, 'an empty worksheet draws no curve');
 
     await typeIn(page, 1, 'y = x');
-    await page.waitForFunction(() => document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') === 'Graph of Line 1');
+    await page.waitForFunction(() => document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') === 'Graph of y = x');
     await waitColoured(page, 100);
 
     // The splash covers the page for its first second; the pointer must reach the graph.

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/evaluator.h"
 #include "engine/json.h"
 #include "engine/latex.h"
 #include "engine/parser.h"
@@ -154,6 +156,71 @@ TEST(TextToLatex, DisplayForm) {
       {"x*|y|", "x\\cdot \\left|y\\right|"},
   };
   for (const Case& c : cases) EXPECT_EQ(textToLatex(c.in, true), c.out) << c.in;
+}
+
+// Typeset results write a number in E notation as a power of ten; only what the
+// tokenizer reads as one literal with an exponent counts.
+TEST(TextToLatex, DisplayFormWritesENotationAsPowerOfTen) {
+  const Case cases[] = {
+      {"1.5e+21", "1.5\\times 10^{21}"},
+      {"2.5e-7", "2.5\\times 10^{-7}"},
+      {"1e-7", "1\\times 10^{-7}"},
+      {"-2.25e+15", "-2.25\\times 10^{15}"},
+      {"3E5", "3\\times 10^{5}"},
+      {"4e+05", "4\\times 10^{5}"},
+      {"4e-00", "4\\times 10^{0}"},
+      {".5e3", ".5\\times 10^{3}"},
+      {"2.e3", "2.\\times 10^{3}"},
+      {"x = 1.5e+21", "x=1.5\\times 10^{21}"},
+      {"(1.5e+20, 2)", "(1.5\\times 10^{20},2)"},
+      {"1.5e+20 + 3i", "1.5\\times 10^{20}+3i"},
+      {"[[1e+20, 2], [3, 4]]", "\\begin{pmatrix}1\\times 10^{20}&2\\\\3&4\\end{pmatrix}"},
+      {"1e+21/3", "\\frac{1\\times 10^{21}}{3}"},
+      {"x/2e3", "\\frac{x}{2\\times 10^{3}}"},
+      {"1.5e+21x", "1.5\\times 10^{21}x"},
+      // A power or factorial of the number keeps it whole.
+      {"1e3^2", "\\left(1\\times 10^{3}\\right)^{2}"},
+      {"1e2!", "\\left(1\\times 10^{2}\\right)!"},
+      // Not one literal: Euler's e, a name, a based integer.
+      {"2e", "2e"},
+      {"2e + 20x", "2e+20x"},
+      {"2e+x", "2e+x"},
+      {"2e-", "2e-"},
+      {"2*e5", "2\\,\\mathrm{e5}"},
+      {"x1e5", "\\mathrm{x1e5}"},
+      {"0x1E", "0x1E"},
+      {"0b1e5", "0\\mathrm{b1e5}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(textToLatex(c.in, true), c.out) << c.in;
+  // The editing form keeps the literal as typed, so the line's text survives
+  // a trip through the math field unchanged.
+  EXPECT_EQ(textToLatex("1.5e+21"), "1.5e+21");
+  EXPECT_EQ(textToLatex("2.5e-7"), "2.5e-7");
+}
+
+// Typeset E notation read back (pasted or copied) gives the same number.
+TEST(LatexToText, PowerOfTenReadsBackAsTheSameNumber) {
+  const char* numbers[] = {"1.5e+21", "2.5e-7", "1e-7", "-2.25e+15", "6.02214076e+23", "1e3^2", "1e+21/3"};
+  for (const char* text : numbers) {
+    const std::string back = latexToText(textToLatex(text, true));
+    const Value want = evaluate(parseExpression(text));
+    Value got;
+    try {
+      got = evaluate(parseExpression(back));
+    } catch (const MathError& e) {
+      ADD_FAILURE() << text << " → " << back << ": " << e.message;
+      continue;
+    }
+    ASSERT_TRUE(got.isNum()) << back;
+    EXPECT_NEAR(got.z.re, want.z.re, std::abs(want.z.re) * 1e-14) << text << " → " << back;
+    EXPECT_EQ(got.z.im, 0) << back;
+  }
+  const Case cases[] = {
+      {"1.5\\times10^{21}", "1.5*10^21"},
+      {"2.5\\times 10^{-7}", "2.5*10^(-7)"},
+      {"2.5\\cdot 10^{-7}", "2.5*10^(-7)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(latexToText(c.in), c.out) << c.in;
 }
 
 TEST(TextToLatex, TextTheTokenizerRejects) {
