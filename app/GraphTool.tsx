@@ -479,8 +479,10 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
           onDelete={onDelete}
           onButton={onButton}
           onFix={onFix}
+          pictureRows={
+            <PictureRows pictures={pictures} setPictures={setPictures} picSel={picSel} onPicSel={onPicSel} degrees={settings.angle === 'deg'} t={t} />
+          }
         />
-        <PictureRows pictures={pictures} setPictures={setPictures} picSel={picSel} onPicSel={onPicSel} degrees={settings.angle === 'deg'} t={t} />
         </SidePanel>
       </aside>
       <GraphView

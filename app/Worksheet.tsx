@@ -1,6 +1,7 @@
 // The side panel's list of lines: the bar (new line, undo and redo, number
 // format), one row per line, and the input hint. The state lives in GraphTool;
 // this component draws it and hands the focus to the line that asked for it.
+import type { ComponentChildren } from 'preact';
 import { useCallback, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { Line } from './lines';
 import type { FocusRequest, RowAction } from './line-list';
@@ -32,6 +33,8 @@ export interface WorksheetProps {
   onSettings: (settings: CalcSettings) => void;
   /** Offer the examples (the worksheet is one blank line). */
   examples: boolean;
+  /** The rows of the pictures under the graph, shown right below the lines. */
+  pictureRows?: ComponentChildren;
   onInsert: (source: string) => void;
   onNewLine: () => void;
   onText: (id: string, source: string) => void;
@@ -167,6 +170,7 @@ export function Worksheet(props: WorksheetProps) {
           />
         ))}
       </ol>
+      {props.pictureRows}
       <p class="math-hint muted">{t.mathHint}</p>
       {props.examples && (
         <section class="examples" aria-labelledby="examples-title">

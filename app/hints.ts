@@ -1,4 +1,5 @@
 // Did-you-mean hints under a line whose names are unknown or whose text failed.
+import { builtinFunctionNamesOf } from '../engine/text';
 import { messages, type Lang } from './messages';
 import { hintTexts } from './tables/hints';
 
@@ -32,24 +33,12 @@ export function knownNameList(builtinFunctions: readonly string[]): string[] {
   return out;
 }
 
-// Words of the language that name no function.
-const NOT_FUNCTIONS = new Set(['let', 'const', 'ans']);
-
 /**
- * The built-in names the core lists (its `latexTables()` names), without the keywords; an
- * empty list when the core does not offer them, so that hints are then simply not made.
+ * The built-in function names the core lists; an empty list when the core does not
+ * offer them, so that hints are then simply not made.
  */
 export function builtinNamesOf(module: unknown): string[] {
-  const m = module as { latexTables?: unknown } | null | undefined;
-  if (typeof m?.latexTables !== 'function') return [];
-  try {
-    const tables = JSON.parse(String((m.latexTables as () => unknown)())) as unknown;
-    const names = (tables as { operatorNames?: unknown } | null)?.operatorNames;
-    if (!Array.isArray(names)) return [];
-    return names.filter((n): n is string => typeof n === 'string' && !NOT_FUNCTIONS.has(n));
-  } catch {
-    return [];
-  }
+  return builtinFunctionNamesOf(module);
 }
 
 const SINGLE_LETTER = /^(?:[A-Za-z]|[α-ω])$/u;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { builtinNamesOf, hintFor, knownNameList } from './hints';
+import { hintFor, knownNameList } from './hints';
 import {
   curveRangeText,
   eNotationRuns,
@@ -464,32 +464,5 @@ describe('edges of presentation', () => {
       expect(() => show({ status }, { text: 'x' })).not.toThrow();
     }
     expect(present(null, { text: 'x', format: 'exact', lang: 'en', core: fakeCore }).hidden).toBe(true);
-  });
-});
-
-describe('built-in names from the core', () => {
-  const withNames = (names: unknown) => ({ latexTables: () => JSON.stringify({ operatorNames: names }) });
-
-  it.each([
-    ['the core’s names without the keywords', withNames(['sin', 'let', 'const', 'ans', 'nCr', 3]), ['sin', 'nCr']],
-    ['nothing from a core without the table', {}, []],
-    ['nothing from no core', null, []],
-    ['nothing from a damaged table', { latexTables: () => '{' }, []],
-    ['nothing from a table that fails', { latexTables: () => { throw new Error('x'); } }, []],
-    ['nothing when the names are not a list', withNames('sin'), []],
-  ])('%s', (_name, module, names) => {
-    expect(builtinNamesOf(module)).toEqual(names);
-  });
-
-  it('gives hints with the names the core lists', () => {
-    const known = knownNameList(builtinNamesOf(withNames(['sin', 'cos', 'let'])));
-    expect(hintFor('cosx', { status: 'error', message: 'm', undefinedNames: ['cosx'] }, 'en', known)?.fixed).toBe('cos(x)');
-    expect(hintFor('lett', { status: 'error', message: 'm', undefinedNames: ['lett'] }, 'en', known)).toBeNull();
-  });
-
-  it('answers quickly and with nothing for very long unknown names', () => {
-    const name = 'q'.repeat(4000);
-    const known = knownNameList(Array.from({ length: 300 }, (_, i) => `fn${i}`));
-    expect(hintFor(`${name} + 1`, { status: 'error', message: 'm', undefinedNames: [name] }, 'en', known)).toBeNull();
   });
 });

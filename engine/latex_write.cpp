@@ -38,7 +38,7 @@ bool allDigits(const std::string& s) {
 }
 
 // A decimal literal with an exponent, as the tokenizer reads it (1.5e+21,
-// 2.5E-7), typeset as a power of ten: 1.5\\times 10^{21}. Nothing for other
+// 2.5E-7), typeset as a power of ten: 1.5\times 10^{21}. Nothing for other
 // literals, including based integers whose digits hold an "e" (0x1E).
 std::optional<std::string> eNotationTex(const std::string& literal) {
   if (literal.size() > 1 && literal[0] == '0' && std::string_view("bBoOxX").find(literal[1]) != std::string_view::npos) {

@@ -14,6 +14,8 @@ interface TextModule {
   formatCoordinate(x: number, format: string): string;
   parseNumberFormat(stored: string): string;
   latexTables(): string;
+  /** JSON array of the built-in function names, table by table. */
+  builtinFunctionNames?(): string;
 }
 
 const NEEDED: readonly (keyof TextModule)[] = [
@@ -66,6 +68,45 @@ export function parseVocabulary(json: string): LatexVocabulary {
   };
 }
 
+// Bounds for the name list read from the core: far above the real tables, low
+// enough that a damaged list cannot slow every hint down.
+const MAX_BUILTIN_NAMES = 2000;
+const MAX_NAME_LENGTH = 64;
+const NAME = /^[A-Za-z][A-Za-z0-9_]*$/;
+
+/** Reads a JSON array of function names; anything malformed reads as no names. */
+export function parseFunctionNames(json: string): string[] {
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(json) as unknown;
+  } catch {
+    return [];
+  }
+  if (!Array.isArray(parsed)) return [];
+  const seen = new Set<string>();
+  for (const name of parsed) {
+    if (seen.size >= MAX_BUILTIN_NAMES) break;
+    if (typeof name === 'string' && name.length <= MAX_NAME_LENGTH && NAME.test(name)) seen.add(name);
+  }
+  return [...seen];
+}
+
+/**
+ * The names of the core's built-in function tables (scalar, matrix and integer, shape,
+ * statistics), in table order; an empty list when the module does not offer them or
+ * the call fails.
+ */
+export function builtinFunctionNamesOf(module: unknown): string[] {
+  const m = module as Partial<Record<keyof TextModule, unknown>> | null | undefined;
+  const read = m?.builtinFunctionNames;
+  if (typeof read !== 'function') return [];
+  try {
+    return parseFunctionNames(String((read as () => unknown).call(m)));
+  } catch {
+    return [];
+  }
+}
+
 export interface EngineText extends CoreText {
   exactForm(x: number): string | null;
   /** "3/4" for 0.75; null when x is no simple fraction. */
@@ -78,6 +119,8 @@ export interface EngineText extends CoreText {
   parseNumberFormat(stored: string | undefined): NumberFormatName;
   /** The symbol, blackboard, Greek, accent and operator-name tables (read once). */
   vocabulary(): LatexVocabulary;
+  /** The built-in function names (read once); see builtinFunctionNamesOf. */
+  builtinFunctionNames(): readonly string[];
 }
 
 /** Checks that the module carries the text bindings and wraps them. */
@@ -87,6 +130,7 @@ export function engineText(module: unknown): EngineText {
   if (missing.length > 0) throw new Error(`The math engine was built without ${missing.join(', ')}.`);
   const raw = module as TextModule;
   let vocabulary: LatexVocabulary | null = null;
+  let functionNames: readonly string[] | null = null;
   return {
     exactForm: (x) => raw.exactForm(x) || null,
     fractionText: (x) => raw.fractionText(x) || null,
@@ -97,5 +141,6 @@ export function engineText(module: unknown): EngineText {
     formatCoordinate: (x, format) => raw.formatCoordinate(x, format),
     parseNumberFormat: (stored) => (raw.parseNumberFormat(stored ?? '') === 'decimal' ? 'decimal' : 'exact'),
     vocabulary: () => (vocabulary ??= parseVocabulary(raw.latexTables())),
+    builtinFunctionNames: () => (functionNames ??= builtinFunctionNamesOf(module)),
   };
 }

@@ -3,9 +3,12 @@
 // never lets an exception reach JavaScript.
 #include <emscripten/bind.h>
 
+#include <set>
 #include <string>
 
+#include "engine/builtins.h"
 #include "engine/format.h"
+#include "engine/json.h"
 #include "engine/latex.h"
 
 namespace {
@@ -43,6 +46,25 @@ std::string coordinateOf(double x, const std::string& format) {
 std::string numberFormatOf(const std::string& stored) { return numberFormatName(parseNumberFormat(stored)); }
 std::string superscriptsOf(const std::string& text) { return superscripts(text); }
 
+// The names of the four built-in function tables (scalar, matrix and integer,
+// shape, statistics), each in its table order, as a JSON array of strings.
+std::string builtinFunctionNamesJson() {
+  return guarded(
+      [] {
+        std::set<std::string> seen;
+        std::string out = "[";
+        for (const auto* table : {&scalarNames(), &matrixNames(), &shapeNames(), &statisticNames()}) {
+          for (const std::string& name : *table) {
+            if (!seen.insert(name).second) continue;
+            if (out.size() > 1) out += ',';
+            out += jsonQuote(name);
+          }
+        }
+        return out + "]";
+      },
+      "[]");
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(vellumo_text) {
@@ -58,4 +80,5 @@ EMSCRIPTEN_BINDINGS(vellumo_text) {
   emscripten::function("formatCoordinate", &coordinateOf);
   emscripten::function("parseNumberFormat", &numberFormatOf);
   emscripten::function("superscripts", &superscriptsOf);
+  emscripten::function("builtinFunctionNames", &builtinFunctionNamesJson);
 }

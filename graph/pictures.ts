@@ -114,8 +114,17 @@ export function checkPictures(value: unknown): Picture[] {
   return out;
 }
 
+/** The window's store, or null where reaching it throws (storage refused by the browser). */
+function windowStore(): Storage | null {
+  try {
+    return globalThis.localStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
 /** Reads the stored pictures; anything unreadable gives the empty list. */
-export function loadPictures(storage: Pick<Storage, 'getItem'> | null = globalThis.localStorage ?? null): Picture[] {
+export function loadPictures(storage: Pick<Storage, 'getItem'> | null = windowStore()): Picture[] {
   try {
     const text = storage?.getItem(PICTURES_KEY);
     return text ? checkPictures(JSON.parse(text)) : [];
@@ -125,7 +134,7 @@ export function loadPictures(storage: Pick<Storage, 'getItem'> | null = globalTh
 }
 
 /** Stores the list; a full or missing store is not an error the user can act on. */
-export function savePictures(pictures: readonly Picture[], storage: Pick<Storage, 'setItem'> | null = globalThis.localStorage ?? null): void {
+export function savePictures(pictures: readonly Picture[], storage: Pick<Storage, 'setItem'> | null = windowStore()): void {
   try {
     storage?.setItem(PICTURES_KEY, JSON.stringify(pictures));
   } catch {

@@ -325,6 +325,126 @@ CASES
   window_check "$exe" fixture 1
 }
 
+# graph_check EXE: the interface's graph self-test, which drives the app inside the page as a
+# person would (typing lines, clicking and dragging on the graph, sliders, a table's fit, an exam
+# template, a dropped picture) and exports SVG and PNG through save_file. The graph stays on
+# screen for a moment after the PNG is written, for the screenshot.
+graph_check() {
+  local exe=$1 png=$work/graph-export.png svg=$work/graph-export.svg shot="$bin/screenshots/app-graph.png"
+  local name
+  rm -f "$png" "$svg" "$shot"
+  # A store of its own, so the worksheet starts empty.
+  env XDG_DATA_HOME="$work/graph-data" VELLUMO_TEST_SAVE_PATH="$png" \
+    "$exe" --self-test "/index.html?selftest=graph&hold=4" --self-test-timeout 300 >"$work/out" 2>"$work/err" &
+  local pid=$!
+  local waited=0
+  # The SVG goes to the same answer first; the PNG is the last file written.
+  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 1500 ]; do
+    grep -q 'save dialog for "graph.png"' "$work/err" && [ "$(head -c 4 "$png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e47 ] && break
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+  local probe
+  probe=$("$bin/vellumo-xprobe" --title Vellumo --timeout 5 --delay 1 --png "$shot" 2>&1)
+  local probe_rc=$?
+  wait "$pid"
+  rc=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+  [ $rc -eq 0 ] && json_ok 'r["ok"] is True and r["host"] is True'
+  expect "graph: the graph self-test passes in the host" $? "exit $rc: $out $err"
+  for name in curve drag slider table exam svg picture png errors; do
+    json_ok 'r["checks"][a]["ok"] is True' "$name"
+    expect "graph: $name — $(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["checks"][sys.argv[2]]["detail"])' "$out" "$name" 2>/dev/null || echo 'no result')" $? ""
+  done
+  # A real PNG at twice the stage's pixels, as the page measured the stage.
+  local detail
+  detail=$(python3 - "$png" "$out" <<'PY'
+import json, struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+stage = json.loads(sys.argv[2]).get('stage') or {}
+bad = []
+if data[:8] != b'\x89PNG\r\n\x1a\n':
+    bad.append(f'no PNG signature: {data[:8]!r}')
+else:
+    at, chunks, idat = 8, [], b''
+    while at + 8 <= len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        crc, = struct.unpack('>I', data[at + 8 + length:at + 12 + length])
+        if zlib.crc32(kind + body) != crc:
+            bad.append(f'bad CRC in {kind!r}')
+        chunks.append(kind)
+        if kind == b'IDAT':
+            idat += body
+        if kind == b'IEND':
+            break
+        at += 12 + length
+    if chunks[:1] != [b'IHDR'] or chunks[-1:] != [b'IEND']:
+        bad.append(f'chunks {chunks}')
+    else:
+        width, height = struct.unpack('>II', data[16:24])
+        want = (2 * stage.get('width', 0), 2 * stage.get('height', 0))
+        if (width, height) != want:
+            bad.append(f'{width} x {height} pixels, expected {want[0]} x {want[1]}')
+        try:
+            raw = zlib.decompress(idat)
+        except zlib.error as e:
+            raw = b''
+            bad.append(f'image data does not inflate: {e}')
+        channels = {2: 3, 6: 4}.get(data[25], 0)
+        if raw and len(raw) != height * (width * channels + 1):
+            bad.append(f'{len(raw)} bytes of pixels for {width} x {height}')
+    if len(data) < 5000:
+        bad.append(f'only {len(data)} bytes')
+print('; '.join(bad) if bad else f'{len(data)} bytes')
+sys.exit(1 if bad else 0)
+PY
+)
+  expect "graph: the PNG written through save_file is a whole PNG at twice the stage's pixels ($detail)" $? "$detail"
+  [ $probe_rc -eq 0 ] && [ -s "$shot" ]
+  expect "graph: screenshot of the graph saved to $shot" $? "$probe"
+
+  # The exam figure alone, so that its SVG is the file the dialog's answer keeps.
+  run_host "$exe" "XDG_DATA_HOME=$work/graph-data-svg" "VELLUMO_TEST_SAVE_PATH=$svg" -- \
+    --self-test "/index.html?selftest=graph&checks=exam,svg" --self-test-timeout 300
+  [ $rc -eq 0 ] && json_ok 'r["ok"] is True and set(r["checks"]) == {"exam", "svg", "errors"}'
+  expect "graph: the exam figure's SVG export passes in the host" $? "exit $rc: $out $err"
+  detail=$(python3 - "$svg" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+text = open(sys.argv[1], encoding='utf-8').read()
+bad = []
+if not text.startswith('<svg xmlns="http://www.w3.org/2000/svg"'):
+    bad.append(f'begins {text[:60]!r}')
+try:
+    root = ET.fromstring(text)
+except ET.ParseError as e:
+    root = None
+    bad.append(f'not well-formed XML: {e}')
+if root is not None:
+    ns = '{http://www.w3.org/2000/svg}'
+    if root.tag != ns + 'svg':
+        bad.append(f'root {root.tag}')
+    if not (root.get('viewBox') or (root.get('width') and root.get('height'))):
+        bad.append('no size')
+    drawn = sum(1 for el in root.iter() if el.tag in (ns + 'path', ns + 'line', ns + 'polyline', ns + 'circle'))
+    labels = sum(1 for el in root.iter() if el.tag == ns + 'text')
+    if drawn < 3 or labels < 1:
+        bad.append(f'{drawn} drawn shapes and {labels} texts')
+if 'oklch' in text or 'color-mix' in text:
+    bad.append('colours only a browser reads')
+print('; '.join(bad) if bad else f'{len(text)} characters')
+sys.exit(1 if bad else 0)
+PY
+)
+  expect "graph: the SVG written through save_file is a well-formed SVG figure ($detail)" $? "$detail"
+  if command -v rsvg-convert >/dev/null; then
+    rsvg-convert -o "$work/graph-export-svg.png" "$svg" 2>"$work/rsvg-err" && [ -s "$work/graph-export-svg.png" ]
+    expect "graph: another renderer draws the SVG" $? "$(cat "$work/rsvg-err")"
+  fi
+}
+
 app_suite() {
   local exe=$bin/vellumo-desktop
   local dist
@@ -359,6 +479,8 @@ app_suite() {
   run_host "$exe" -- --self-test /no-such-page.html
   [ $rc -eq 2 ] && grep -q 'answered with status 404' <<<"$err"
   expect "a page outside the table is a 404" $? "exit $rc: $err"
+
+  graph_check "$exe"
 
   window_check "$exe" app 4
 }

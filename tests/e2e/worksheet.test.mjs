@@ -28,7 +28,7 @@ function colouredAbove(min) {
   return n > min;
 }
 const waitColoured = (page, min) => page.waitForFunction(colouredAbove, min, { timeout: 10_000 });
-const picture = (page) => page.locator('.graph-canvas').evaluate((c) => c.toDataURL());
+const picture = (page) => page.getByTestId('graph-canvas').evaluate((c) => c.toDataURL());
 
 describe('worksheet', () => {
   let app;
@@ -180,7 +180,7 @@ describe('worksheet', () => {
     await page.locator('#splash').waitFor({ state: 'detached', timeout: 10_000 });
     const box = await graph.boundingBox();
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-    const size = await page.locator('.graph-canvas').evaluate((c) => [c.width, c.height]);
+    const size = await page.getByTestId('graph-canvas').evaluate((c) => [c.width, c.height]);
     assert.ok(size[0] > 0 && size[1] > 0);
     const before = await picture(page);
     await page.mouse.wheel(0, 400);

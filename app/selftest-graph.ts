@@ -1,0 +1,641 @@
+// Graph self-test: drives the running app inside its own page as a person would — keys typed
+// into the line fields, pointer gestures on the graph, clicks on buttons found by their
+// accessible names — and checks what the graph shows and what it writes. Run when the address
+// carries `selftest=graph`; `checks=a,b` runs only some of the checks (in their fixed order),
+// `hold=S` keeps the finished graph on screen for S seconds before reporting (for a screenshot).
+// Browser tests read the result from the window; the desktop host gets it through its bridge.
+import { figureTexts } from './tables/figure';
+import { mainTexts } from './tables/main';
+import { messages, type Lang } from './messages';
+import { hostBridge } from './host-bridge';
+import { templateById } from '../graph/templates';
+
+export const GRAPH_CHECKS = ['curve', 'drag', 'slider', 'table', 'exam', 'svg', 'picture', 'png'] as const;
+export type GraphCheckName = (typeof GRAPH_CHECKS)[number];
+
+export interface GraphSelfTestCheck {
+  ok: boolean;
+  detail: string;
+}
+
+export interface GraphSelfTestResult {
+  ok: boolean;
+  host: boolean;
+  checks: Record<string, GraphSelfTestCheck>;
+  /** The graph stage in CSS pixels when the PNG was exported (the file has twice its pixels). */
+  stage: { width: number; height: number } | null;
+}
+
+export const MAX_HOLD_SECONDS = 60;
+
+export interface GraphSelfTestPlan {
+  checks: GraphCheckName[];
+  holdMs: number;
+}
+
+/** The checks and the hold time the address asks for; an unknown check name is an error. */
+export function graphSelfTestPlan(search: string): GraphSelfTestPlan | { error: string } {
+  const params = new URLSearchParams(search);
+  let checks: GraphCheckName[] = [...GRAPH_CHECKS];
+  const asked = params.get('checks');
+  if (asked !== null) {
+    const names = asked.split(',').map((s) => s.trim()).filter(Boolean);
+    const unknown = names.filter((n) => !(GRAPH_CHECKS as readonly string[]).includes(n));
+    if (unknown.length > 0) return { error: `unknown check ${unknown.map((n) => JSON.stringify(n)).join(', ')}` };
+    if (names.length === 0) return { error: 'no check asked for' };
+    checks = GRAPH_CHECKS.filter((n) => names.includes(n));
+  }
+  const hold = params.get('hold');
+  let holdMs = 0;
+  if (hold !== null) {
+    const seconds = Number(hold);
+    if (hold.trim() === '' || !Number.isFinite(seconds) || seconds < 0 || seconds > MAX_HOLD_SECONDS) {
+      return { error: `hold must be a number of seconds from 0 to ${MAX_HOLD_SECONDS}: ${JSON.stringify(hold)}` };
+    }
+    holdMs = Math.round(seconds * 1000);
+  }
+  return { checks, holdMs };
+}
+
+export interface KeyInit {
+  key: string;
+  code: string;
+  shiftKey: boolean;
+}
+
+const SHIFTED_DIGITS = ')!@#$%^&*(';
+const PUNCTUATION: Record<string, [string, string]> = {
+  ' ': ['Space', ''],
+  '-': ['Minus', '_'],
+  '=': ['Equal', '+'],
+  '[': ['BracketLeft', '{'],
+  ']': ['BracketRight', '}'],
+  '\\': ['Backslash', '|'],
+  ';': ['Semicolon', ':'],
+  "'": ['Quote', '"'],
+  ',': ['Comma', '<'],
+  '.': ['Period', '>'],
+  '/': ['Slash', '?'],
+  '`': ['Backquote', '~'],
+};
+
+/** The key a US keyboard sends for one typed character. */
+export function keyFor(ch: string): KeyInit {
+  if (/^[a-z]$/.test(ch)) return { key: ch, code: `Key${ch.toUpperCase()}`, shiftKey: false };
+  if (/^[A-Z]$/.test(ch)) return { key: ch, code: `Key${ch}`, shiftKey: true };
+  if (/^[0-9]$/.test(ch)) return { key: ch, code: `Digit${ch}`, shiftKey: false };
+  const shiftedDigit = SHIFTED_DIGITS.indexOf(ch);
+  if (shiftedDigit >= 0) return { key: ch, code: `Digit${shiftedDigit}`, shiftKey: true };
+  for (const [plain, [code, shifted]] of Object.entries(PUNCTUATION)) {
+    if (ch === plain) return { key: ch, code, shiftKey: false };
+    if (ch === shifted) return { key: ch, code, shiftKey: true };
+  }
+  throw new Error(`no key types ${JSON.stringify(ch)}`);
+}
+
+/** A line's text as the checks compare it: no spacing, no sizing commands, ASCII minus signs. */
+export function plainLine(text: string): string {
+  return text.replace(/\\left|\\right/g, '').replace(/\s+/g, '').replaceAll('\u2212', '-');
+}
+
+/** "(x, y)" as shown in fields and lists (with U+2212 minus signs), or null. */
+export function parsePair(text: string): [number, number] | null {
+  const m = /^\(\s*([^,()]+),\s*([^,()]+)\)$/.exec(text.trim().replaceAll('\u2212', '-'));
+  if (!m) return null;
+  const x = Number(m[1]);
+  const y = Number(m[2]);
+  return Number.isFinite(x) && Number.isFinite(y) ? [x, y] : null;
+}
+
+// ------------------------------------------------------------------ driving the page
+
+const describe = (error: unknown) => (error instanceof Error ? error.message : String(error));
+const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+/** Polls until `probe` gives a value other than null/undefined/false; fails with `what` after `timeoutMs`. */
+async function waitFor<T>(what: string, probe: () => T | null | undefined | false, timeoutMs = 10_000): Promise<T> {
+  const end = performance.now() + timeoutMs;
+  for (;;) {
+    const value = probe();
+    if (value !== null && value !== undefined && value !== false) return value;
+    if (performance.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(40);
+  }
+}
+
+class CheckFailure extends Error {}
+function expect(condition: boolean, detail: string): void {
+  if (!condition) throw new CheckFailure(detail);
+}
+
+function accessibleName(el: Element): string {
+  const label = el.getAttribute('aria-label');
+  if (label !== null) return label.trim();
+  return (el.textContent ?? '').replace(/\s+/g, ' ').trim();
+}
+
+const CLICKABLE = 'button, [role="button"], [role="menuitem"], a[href]';
+
+/** The first visible control whose accessible name is `name` (or starts with it, when `prefix`). */
+function control(name: string, scope: ParentNode = document, prefix = false): HTMLElement | null {
+  for (const el of scope.querySelectorAll<HTMLElement>(CLICKABLE)) {
+    const own = accessibleName(el);
+    if ((prefix ? own.startsWith(name) : own === name) && el.getClientRects().length > 0) return el;
+  }
+  return null;
+}
+
+/** An element with role `role` and accessible name `name`. */
+function byRole(role: string, name: string, scope: ParentNode = document): HTMLElement | null {
+  for (const el of scope.querySelectorAll<HTMLElement>(`[role="${role}"]`)) if (accessibleName(el) === name) return el;
+  return null;
+}
+
+/** A form field named `name` by aria-label or by the text of its wrapping label. */
+function fieldNamed(name: string, scope: ParentNode = document): HTMLInputElement | null {
+  for (const el of scope.querySelectorAll<HTMLInputElement>('input, textarea')) {
+    if (el.getAttribute('aria-label') === name) return el;
+    const label = el.closest('label');
+    if (label && label.querySelector('span')?.textContent?.trim() === name) return el;
+  }
+  return null;
+}
+
+function centreOf(el: Element): { x: number; y: number } {
+  const r = el.getBoundingClientRect();
+  return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+}
+
+interface PointerState {
+  x: number;
+  y: number;
+  buttons: number;
+  shift?: boolean;
+}
+
+function firePointer(target: Element, type: string, { x, y, buttons, shift = false }: PointerState): void {
+  const button = type.endsWith('move') ? -1 : 0;
+  const init = { bubbles: true, cancelable: true, composed: true, clientX: x, clientY: y, button, buttons, shiftKey: shift, view: window, detail: 1 };
+  target.dispatchEvent(new PointerEvent(type, { ...init, pointerId: 1, pointerType: 'mouse', isPrimary: true, width: 1, height: 1, pressure: buttons ? 0.5 : 0 }));
+  const mouse = { pointerdown: 'mousedown', pointermove: 'mousemove', pointerup: 'mouseup' }[type];
+  if (mouse) target.dispatchEvent(new MouseEvent(mouse, { ...init, button: Math.max(0, button) }));
+}
+
+function hit(x: number, y: number): Element {
+  const el = document.elementFromPoint(x, y);
+  if (!el) throw new CheckFailure(`nothing on screen at (${Math.round(x)}, ${Math.round(y)})`);
+  return el;
+}
+
+/** A mouse click at a point of the window: the element under it gets the whole sequence. */
+function clickAt(x: number, y: number): void {
+  const target = hit(x, y);
+  firePointer(target, 'pointermove', { x, y, buttons: 0 });
+  firePointer(target, 'pointerdown', { x, y, buttons: 1 });
+  firePointer(target, 'pointerup', { x, y, buttons: 0 });
+  target.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, composed: true, clientX: x, clientY: y, button: 0, view: window, detail: 1 }));
+}
+
+/** Presses a control as a pointer does, then lets the page update. */
+async function press(el: HTMLElement): Promise<void> {
+  el.scrollIntoView({ block: 'nearest' });
+  const { x, y } = centreOf(el);
+  const target = document.elementFromPoint(x, y);
+  // A control under another element still gets the click, as the keyboard would give it.
+  if (target && (target === el || el.contains(target))) clickAt(x, y);
+  else el.click();
+  await sleep(30);
+}
+
+async function pressNamed(name: string, scope: ParentNode = document, prefix = false): Promise<HTMLElement> {
+  const el = await waitFor(`the control "${name}"`, () => control(name, scope, prefix));
+  await press(el);
+  return el;
+}
+
+/** A mouse drag: the element under the start keeps the pointer (as a capture does) until release. */
+async function drag(from: { x: number; y: number }, to: { x: number; y: number }, steps = 8): Promise<void> {
+  const target = hit(from.x, from.y);
+  firePointer(target, 'pointermove', { x: from.x - 3, y: from.y, buttons: 0 });
+  firePointer(target, 'pointermove', { ...from, buttons: 0 });
+  firePointer(target, 'pointerdown', { ...from, buttons: 1 });
+  for (let i = 1; i <= steps; i++) {
+    const k = i / steps;
+    firePointer(target, 'pointermove', { x: from.x + (to.x - from.x) * k, y: from.y + (to.y - from.y) * k, buttons: 1 });
+    await sleep(16);
+  }
+  firePointer(target, 'pointerup', { ...to, buttons: 0 });
+  await sleep(30);
+}
+
+/** The element keys go to: the focused element, inside shadow roots. */
+function keyTarget(): Element {
+  let el: Element | null = document.activeElement;
+  while (el?.shadowRoot?.activeElement) el = el.shadowRoot.activeElement;
+  return el ?? document.body;
+}
+
+function fireKey(target: Element, type: string, init: KeyInit): boolean {
+  return target.dispatchEvent(new KeyboardEvent(type, { ...init, bubbles: true, cancelable: true, composed: true, view: window }));
+}
+
+/** Presses a named key (Enter, Escape, …) on the focused element. */
+function pressKey(key: string, code = key): void {
+  const target = keyTarget();
+  fireKey(target, 'keydown', { key, code, shiftKey: false });
+  fireKey(target, 'keyup', { key, code, shiftKey: false });
+}
+
+/**
+ * Types text on the focused element key by key: keydown, keypress, the text input the key
+ * produces (unless a handler took the key), keyup.
+ */
+async function typeText(text: string): Promise<void> {
+  for (const ch of text) {
+    const init = keyFor(ch);
+    const target = keyTarget();
+    const notTaken = fireKey(target, 'keydown', init);
+    if (notTaken && fireKey(target, 'keypress', init)) {
+      const input = { data: ch, inputType: 'insertText', bubbles: true, cancelable: true, composed: true };
+      if (target.dispatchEvent(new InputEvent('beforeinput', input))) {
+        if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement) {
+          const start = target.selectionStart ?? target.value.length;
+          const end = target.selectionEnd ?? start;
+          target.setRangeText(ch, start, end, 'end');
+        }
+        target.dispatchEvent(new InputEvent('input', { ...input, cancelable: false }));
+      }
+    }
+    fireKey(target, 'keyup', init);
+    await sleep(8);
+  }
+}
+
+/** Replaces an input's value as typing over it would, and commits it with `change`. */
+function fill(input: HTMLInputElement, value: string): void {
+  input.focus();
+  const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')?.set;
+  setter?.call(input, value);
+  input.dispatchEvent(new InputEvent('input', { bubbles: true, composed: true, data: value, inputType: 'insertText' }));
+  input.dispatchEvent(new Event('change', { bubbles: true }));
+}
+
+// ------------------------------------------------------------------ the app's pieces
+
+interface Texts {
+  t: ReturnType<typeof messages<typeof mainTexts.en>>;
+  f: ReturnType<typeof messages<typeof figureTexts.en>>;
+}
+
+const lineFields = () => [...document.querySelectorAll<HTMLElement>('.line-field')];
+const lineField = (t: Texts['t'], n: number) => document.querySelector<HTMLElement>(`.line-field[aria-label="${t.lineLabel(n)}"]`);
+const lineText = (el: Element | null) => (el as HTMLElement | null)?.dataset.text ?? (el as HTMLInputElement | null)?.value ?? '';
+const stageBox = () => document.querySelector<HTMLElement>('.graph-canvas-box');
+const graphLabel = () => stageBox()?.getAttribute('aria-label') ?? '';
+
+/** Window coordinates of a world point in the default view (centre 0, 0; 40 px per unit). */
+function pixelOf(x: number, y: number, scale = 40): { x: number; y: number } {
+  const box = stageBox()!.getBoundingClientRect();
+  return { x: box.left + box.width / 2 + x * scale, y: box.top + box.height / 2 - y * scale };
+}
+
+/** Gives a line field the focus as a click on it does; the typeset field only takes keys once its sink has it. */
+async function focusLine(field: HTMLElement): Promise<void> {
+  const { x, y } = centreOf(field);
+  field.scrollIntoView({ block: 'nearest' });
+  firePointer(field, 'pointerdown', { x, y, buttons: 1 });
+  firePointer(field, 'pointerup', { x, y, buttons: 0 });
+  field.focus();
+  await waitFor('the line field to take the focus', () => document.activeElement === field || field.contains(document.activeElement));
+}
+
+/** Types a line into the last line, adding a line with Enter when the last one has text; its number. */
+async function enterLine(t: Texts['t'], text: string): Promise<number> {
+  await waitFor('the math field of the lines', () => document.querySelector('math-field.line-field'), 30_000);
+  let fields = lineFields();
+  let last = fields[fields.length - 1]!;
+  if (lineText(last) !== '') {
+    await focusLine(last);
+    pressKey('End');
+    pressKey('Enter');
+    const count = fields.length;
+    fields = await waitFor('a new line after Enter', () => (lineFields().length > count ? lineFields() : null));
+    last = fields[fields.length - 1]!;
+  }
+  const n = fields.length;
+  await focusLine(last);
+  await typeText(text);
+  await waitFor(`line ${n} to read "${text}" (it reads "${lineText(lineField(t, n))}")`, () => plainLine(lineText(lineField(t, n))) === plainLine(text), 5_000).catch(
+    () => {
+      throw new CheckFailure(`line ${n} reads ${JSON.stringify(lineText(lineField(t, n)))} after typing ${JSON.stringify(text)}`);
+    },
+  );
+  return n;
+}
+
+async function openGraphOptions(t: Texts['t']): Promise<void> {
+  const toggle = await waitFor('the graph options button', () => control(t.graphOptions));
+  if (toggle.getAttribute('aria-expanded') !== 'true') await press(toggle);
+  await waitFor('the figure style buttons', () => byRole('group', t.graphStyle));
+}
+
+async function chooseStyle(t: Texts['t'], name: string): Promise<void> {
+  await openGraphOptions(t);
+  const group = byRole('group', t.graphStyle)!;
+  const button = await waitFor(`the style "${name}"`, () => control(name, group));
+  if (button.getAttribute('aria-pressed') !== 'true') await press(button);
+  await waitFor(`the style "${name}" to be chosen`, () => control(name, byRole('group', t.graphStyle)!)?.getAttribute('aria-pressed') === 'true');
+}
+
+/** The last notice shown, if any. */
+const noticeTexts = () => [...document.querySelectorAll('.notice-text')].map((el) => el.textContent ?? '');
+
+/** Names of files the page offered as downloads (outside the host) since the watch began. */
+function watchDownloads(): { names: string[]; stop: () => void } {
+  const names: string[] = [];
+  const listener = (event: Event) => {
+    const a = event.target;
+    if (a instanceof HTMLAnchorElement && a.hasAttribute('download')) names.push(a.download);
+  };
+  document.addEventListener('click', listener, true);
+  return { names, stop: () => document.removeEventListener('click', listener, true) };
+}
+
+/** Export → kind through the menu; resolves when the file was saved (host) or offered (browser). */
+async function exportThrough(texts: Texts, kind: 'svg' | 'png', expectedName: string): Promise<string> {
+  const { t, f } = texts;
+  const before = noticeTexts().length;
+  const downloads = watchDownloads();
+  try {
+    await pressNamed(t.exportLabel);
+    const menu = await waitFor('the export menu', () => byRole('menu', f.exportList));
+    await pressNamed(kind === 'svg' ? f.exportSvg : f.exportPng, menu);
+    if (hostBridge()) {
+      const saved = f.exportSaved(expectedName);
+      const failedPrefix = f.exportFailed('');
+      const text = await waitFor(`the notice "${saved}"`, () => noticeTexts().slice(before).find((s) => s === saved || s.startsWith(failedPrefix)) ?? null, 30_000);
+      expect(text === saved, `the export ended with "${text}"`);
+      return `saved through save_file: "${text}"`;
+    }
+    const name = await waitFor(`a download of ${expectedName}`, () => downloads.names[0] ?? null, 30_000);
+    expect(name === expectedName, `offered as ${name}, expected ${expectedName}`);
+    return `offered as the download ${name}`;
+  } finally {
+    downloads.stop();
+  }
+}
+
+/** A w × h PNG of one solid colour, drawn by the page itself. */
+async function solidPng(w: number, h: number, colour: string): Promise<Blob> {
+  const canvas = document.createElement('canvas');
+  canvas.width = w;
+  canvas.height = h;
+  const ctx = canvas.getContext('2d')!;
+  ctx.fillStyle = colour;
+  ctx.fillRect(0, 0, w, h);
+  return waitForBlob(canvas);
+}
+
+function waitForBlob(canvas: HTMLCanvasElement): Promise<Blob> {
+  return new Promise((resolve, reject) => canvas.toBlob((b) => (b ? resolve(b) : reject(new Error('the canvas gave no PNG'))), 'image/png'));
+}
+
+// ------------------------------------------------------------------ the checks
+
+type Check = (texts: Texts, result: GraphSelfTestResult) => Promise<string>;
+
+const CHECKS: Record<GraphCheckName, Check> = {
+  /** A typed curve, clicked on the graph, lists its intercepts and its minimum. */
+  async curve({ t }) {
+    await enterLine(t, 'y = x^2 - 2x');
+    await waitFor('the curve on the graph', () => graphLabel() !== '' && graphLabel() !== t.graphEmptyLabel);
+    const on = pixelOf(3, 3);
+    clickAt(on.x, on.y);
+    const info = await waitFor('the information panel of the clicked curve', () => document.querySelector('.graph-info .graph-poi-pin') && document.querySelector('.graph-info'));
+    const items = [...info.querySelectorAll('.graph-poi-pin')].map((el) => (el.textContent ?? '').replaceAll('\u2212', '-'));
+    const want = [`${t.poiKind['x-intercept']} (0, 0)`, `${t.poiKind['y-intercept']} (0, 0)`, `${t.poiKind.min} (1, -1)`, `${t.poiKind['x-intercept']} (2, 0)`];
+    expect(JSON.stringify(items) === JSON.stringify(want), `listed ${JSON.stringify(items)}, expected ${JSON.stringify(want)}`);
+    // Escape on the graph clears the selection again.
+    stageBox()!.focus();
+    pressKey('Escape');
+    await waitFor('the selection to clear', () => !document.querySelector('.graph-info .graph-poi-pin'), 5_000);
+    return `clicked at (3, 3): ${items.join('; ')}`;
+  },
+
+  /** A named point dragged on the graph lands on the grid and its line is rewritten. */
+  async drag({ t }) {
+    const n = await enterLine(t, 'let A = (1, 2)');
+    await waitFor('A at (1, 2) on the graph', () => /A \(1, 2\)/.test(graphLabel()));
+    const from = pixelOf(1, 2);
+    const to = pixelOf(3, -1);
+    await drag(from, { x: to.x + 3, y: to.y - 2 });
+    await waitFor(`A at (3, -1) on the graph (the graph reads "${graphLabel()}")`, () => /A \(3, [-\u2212]1\)/.test(graphLabel())).catch(() => {
+      throw new CheckFailure(`after the drag the graph reads "${graphLabel()}" and line ${n} "${lineText(lineField(t, n))}"`);
+    });
+    const text = plainLine(lineText(lineField(t, n)));
+    expect(text === 'letA=(3,-1)', `line ${n} reads ${JSON.stringify(text)}`);
+    return `dragged A from (1, 2) to (3, -1); line ${n} reads "${lineText(lineField(t, n))}"`;
+  },
+
+  /** A number definition's slider rewrites its line, plays and pauses. */
+  async slider({ t }) {
+    const n = await enterLine(t, 'let k = 2');
+    const slider = await waitFor('the slider of k', () => fieldNamed(t.slider('k')));
+    expect(slider.min === '-10' && slider.max === '10', `the slider runs from ${slider.min} to ${slider.max}`);
+    fill(slider, '5');
+    await waitFor('line to read "let k = 5"', () => plainLine(lineText(lineField(t, n))) === 'letk=5', 5_000).catch(() => {
+      throw new CheckFailure(`after moving the slider to 5, line ${n} reads "${lineText(lineField(t, n))}"`);
+    });
+    await pressNamed(t.play('k'));
+    await waitFor('the value to move while playing', () => plainLine(lineText(lineField(t, n))) !== 'letk=5', 5_000);
+    const pause = await waitFor('the pause button', () => control(t.pause('k')));
+    expect(pause.getAttribute('aria-pressed') === 'true', 'the pause button is not pressed while playing');
+    await press(pause);
+    const stopped = lineText(lineField(t, n));
+    await sleep(300);
+    const later = lineText(lineField(t, n));
+    expect(later === stopped, `the line kept changing after the pause: "${stopped}" then "${later}"`);
+    expect(/^letk=-?\d+(\.\d+)?$/.test(plainLine(later)), `the paused line reads "${later}"`);
+    return `the slider set "let k = 5"; playing moved it; paused at "${later}"`;
+  },
+
+  /** A table of points with a linear fit inserts linreg(…) after it, with its R². */
+  async table({ t }) {
+    const count = lineFields().length;
+    await pressNamed(t.addMoreLabel);
+    await pressNamed(t.newTable, document.querySelector('[role="menu"]') ?? document, true);
+    const grid = await waitFor('a table', () => [...document.querySelectorAll<HTMLElement>('[role="grid"]')].pop());
+    const fitGroup = () => [...grid.parentElement!.querySelectorAll<HTMLElement>('[role="group"]')].find((g) => accessibleName(g) === t.fitLabel);
+    const linear = await waitFor('the Linear fit button', () => control(t.fitModel.linreg, fitGroup() ?? grid));
+    expect((linear as HTMLButtonElement).disabled, 'a fit is offered before the table has points');
+    const rows: [string, string][] = [
+      ['1', '2'],
+      ['2', '4'],
+      ['3', '6'],
+    ];
+    for (const [r, [x, y]] of rows.entries()) {
+      fill(await waitFor(`cell x of row ${r + 1}`, () => fieldNamed(t.tableCell('x', r + 1), grid)), x);
+      fill(await waitFor(`cell y of row ${r + 1}`, () => fieldNamed(t.tableCell('y', r + 1), grid)), y);
+    }
+    await waitFor('a fourth, empty row', () => fieldNamed(t.tableCell('x', 4), grid));
+    await waitFor('the Linear fit button to be enabled', () => !(control(t.fitModel.linreg, fitGroup() ?? grid) as HTMLButtonElement | null)?.disabled);
+    await press(control(t.fitModel.linreg, fitGroup() ?? grid)!);
+    const want = 'linreg([1, 2, 3], [2, 4, 6])';
+    const fitLine = await waitFor(`a line reading "${want}"`, () => lineFields().find((el) => plainLine(lineText(el)) === plainLine(want)));
+    const row = fitLine.closest('.line-row');
+    await waitFor('the fit result with R²', () => /R²/.test(row?.textContent ?? ''));
+    const lines = lineFields().length;
+    expect(lines === count + 1, `${lines} line fields after the fit, expected ${count + 1}`);
+    return `the table's Linear fit inserted "${lineText(fitLine)}" with R²`;
+  },
+
+  /** The tangent line exam template replaces the lines and shows labelled length guides. */
+  async exam({ t, f }) {
+    const template = templateById('tangent');
+    expect(template !== undefined, 'there is no tangent line template');
+    await openGraphOptions(t);
+    await pressNamed(f.templates);
+    const menu = await waitFor('the list of templates', () => byRole('menu', f.templatesList));
+    await pressNamed(f.template.tangent.name, menu, true);
+    await waitFor('the template list to close', () => !byRole('menu', f.templatesList), 5_000);
+    const want = JSON.stringify(template!.lines);
+    const stored = () => {
+      try {
+        const lines = (JSON.parse(localStorage.getItem('calculator.v1') ?? '{}') as { lines?: { source: string }[] }).lines ?? [];
+        return JSON.stringify(lines.map((l) => l.source));
+      } catch {
+        return '';
+      }
+    };
+    await waitFor(`the stored lines to be the template's (they are ${stored()})`, () => stored() === want);
+    expect(lineFields().length === template!.lines.length, `${lineFields().length} line fields for ${template!.lines.length} template lines`);
+    const exam = control(t.examView, byRole('group', t.graphStyle)!);
+    expect(exam?.getAttribute('aria-pressed') === 'true', 'the exam figure style is not chosen');
+    const guides = await waitFor('two length guides', () => {
+      const els = [...document.querySelectorAll('.guide-box')];
+      return els.length === 2 ? els : null;
+    });
+    const labels = guides.map((g) => g.getAttribute('aria-label') ?? '');
+    expect(
+      labels.every((l) => l === t.guideLabel('2')),
+      `guide labels ${JSON.stringify(labels)}, expected two of ${JSON.stringify(t.guideLabel('2'))}`,
+    );
+    return `${template!.lines.length} lines; exam style; guides ${labels.map((l) => JSON.stringify(l)).join(', ')}`;
+  },
+
+  /** Export → SVG writes the figure's SVG file. */
+  async svg(texts) {
+    const exam = control(texts.t.examView, byRole('group', texts.t.graphStyle) ?? document)?.getAttribute('aria-pressed') === 'true';
+    return exportThrough(texts, 'svg', exam ? 'figure.svg' : 'graph.svg');
+  },
+
+  /**
+   * An image file dropped on the graph is placed where it was dropped, moved by a drag, and
+   * stored. (The Add menu's chooser needs a real user gesture, which a page cannot give itself.)
+   */
+  async picture({ t }) {
+    await chooseStyle(t, t.graphView);
+    stageBox()!.focus();
+    pressKey('0', 'Digit0');
+    await sleep(50);
+    const file = new File([await solidPng(40, 20, 'rgb(220, 20, 20)')], 'red.png', { type: 'image/png' });
+    const transfer = new DataTransfer();
+    transfer.items.add(file);
+    const at = pixelOf(0, 0);
+    const stage = stageBox()!;
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      stage.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, clientX: at.x, clientY: at.y, bubbles: true, cancelable: true, composed: true }));
+    }
+    const list = await waitFor('the picture rows', () => document.querySelector<HTMLElement>(`ul[aria-label="${t.picture}"]`));
+    const row = await waitFor('the row of red.png', () => [...list.querySelectorAll('li')].find((li) => li.textContent?.includes('red.png')));
+    expect(row.getAttribute('aria-current') === 'true', 'the dropped picture is not selected');
+    const centre = () => fieldNamed(t.pictureCenter, row)?.value ?? '';
+    // Within a pixel (40 px per unit): the stage's centre may fall between two pixels.
+    const near = (x: number, y: number) => {
+      const p = parsePair(centre());
+      return p !== null && Math.abs(p[0] - x) <= 1 / 40 + 1e-9 && Math.abs(p[1] - y) <= 1 / 40 + 1e-9 ? p : null;
+    };
+    const placed = near(0, 0);
+    expect(placed !== null, `dropped at the origin but placed at "${centre()}"`);
+    // Dragging inside the selected picture moves it by the pointer's offset: 80 px right and 40 px up are (2, 1).
+    await drag(at, { x: at.x + 80, y: at.y - 40 }, 10);
+    const moved = await waitFor(`the picture near (2, 1) (its centre reads "${centre()}")`, () => near(placed![0] + 2, placed![1] + 1), 5_000).catch(() => {
+      throw new CheckFailure(`after the drag the centre reads "${centre()}", expected (2, 1) from "${placed!.join(', ')}"`);
+    });
+    const stored = await waitFor('the moved picture in the store', () => {
+      try {
+        const kept = JSON.parse(localStorage.getItem('vellumo.graph.pictures') ?? '[]') as { name?: string; cx?: number; cy?: number; src?: string }[];
+        return kept.find((p) => p.name === 'red.png' && Math.abs((p.cx ?? NaN) - moved[0]) < 2e-3 && Math.abs((p.cy ?? NaN) - moved[1]) < 2e-3) ?? null;
+      } catch {
+        return null;
+      }
+    }, 5_000);
+    expect(typeof stored.src === 'string' && stored.src.startsWith('data:image/'), 'the stored picture has no image data');
+    return `red.png dropped at "${placed!.join(', ')}", dragged to "${centre()}", stored with its image`;
+  },
+
+  /** Export → PNG writes the graph at twice the stage's pixels. */
+  async png(texts, result) {
+    await chooseStyle(texts.t, texts.t.graphView);
+    const box = stageBox()!;
+    result.stage = { width: box.clientWidth, height: box.clientHeight };
+    return `${await exportThrough(texts, 'png', 'graph.png')}; stage ${box.clientWidth} x ${box.clientHeight}`;
+  },
+};
+
+/** Runs the asked checks in order; never rejects (a failure is a check with `ok` false). */
+export async function runGraphSelfTest(plan: GraphSelfTestPlan): Promise<GraphSelfTestResult> {
+  const checks: Record<string, GraphSelfTestCheck> = {};
+  const result: GraphSelfTestResult = { ok: false, host: hostBridge() !== undefined, checks, stage: null };
+  const errors: string[] = [];
+  const onError = (event: ErrorEvent) => errors.push(event.message);
+  const onRejection = (event: PromiseRejectionEvent) => errors.push(`unhandled rejection: ${describe(event.reason)}`);
+  window.addEventListener('error', onError);
+  window.addEventListener('unhandledrejection', onRejection);
+  try {
+    const lang: Lang = document.documentElement.lang === 'ko' ? 'ko' : 'en';
+    const texts: Texts = { t: messages(mainTexts, lang), f: messages(figureTexts, lang) };
+    try {
+      await waitFor('the line fields', () => document.querySelector(`[aria-label="${texts.t.lineLabel(1)}"]`), 30_000);
+      await waitFor('the graph canvas', () => (document.querySelector<HTMLCanvasElement>('.graph-canvas')?.width ?? 0) > 0, 30_000);
+      await waitFor('the splash to go', () => !document.getElementById('splash'), 15_000);
+    } catch (error) {
+      checks.start = { ok: false, detail: describe(error) };
+      return result;
+    }
+    for (const name of plan.checks) {
+      try {
+        checks[name] = { ok: true, detail: await CHECKS[name](texts, result) };
+      } catch (error) {
+        checks[name] = { ok: false, detail: describe(error) };
+      }
+    }
+    checks.errors = { ok: errors.length === 0, detail: errors.length === 0 ? 'no page errors' : errors.join('; ') };
+  } finally {
+    window.removeEventListener('error', onError);
+    window.removeEventListener('unhandledrejection', onRejection);
+  }
+  result.ok = Object.values(checks).every((check) => check.ok);
+  return result;
+}
+
+declare global {
+  interface Window {
+    __vellumoGraphSelfTest?: GraphSelfTestResult;
+  }
+}
+
+/** Runs the test the address asks for, keeps the graph shown for the hold time, then reports. */
+export async function reportGraphSelfTest(win: Window = window): Promise<GraphSelfTestResult> {
+  const plan = graphSelfTestPlan(win.location.search);
+  const result =
+    'error' in plan
+      ? { ok: false, host: hostBridge() !== undefined, checks: { plan: { ok: false, detail: plan.error } }, stage: null }
+      : await runGraphSelfTest(plan);
+  if (!('error' in plan) && plan.holdMs > 0) await sleep(plan.holdMs);
+  win.__vellumoGraphSelfTest = result;
+  win.dispatchEvent(new CustomEvent('vellumo:selftest-graph', { detail: result }));
+  const bridge = hostBridge();
+  if (bridge) await bridge.invoke('self_test_report', { result });
+  return result;
+}
