@@ -12,30 +12,18 @@ export function messages<T>(table: MessageTable<T>, lang: Lang): T {
 }
 
 interface EngineTexts {
-  engine: string;
   engineStarting: string;
-  engineReady: (version: string) => string;
   engineFailed: (reason: string) => string;
-  expression: string;
-  result: string;
 }
 
-/** The start screen's report on the math engine. */
+/** What the workspace says while the math engine starts, or why it could not. */
 export const engineTable: MessageTable<EngineTexts> = {
   en: {
-    engine: 'Math engine',
     engineStarting: 'Starting the math engine…',
-    engineReady: (version) => `Version ${version}, running as WebAssembly`,
     engineFailed: (reason) => `The math engine could not start: ${reason}`,
-    expression: 'Expression',
-    result: 'Result',
   },
   ko: {
-    engine: '계산 엔진',
     engineStarting: '계산 엔진을 시작하는 중…',
-    engineReady: (version) => `버전 ${version}, WebAssembly로 실행 중`,
     engineFailed: (reason) => `계산 엔진을 시작하지 못했습니다: ${reason}`,
-    expression: '식',
-    result: '결과',
   },
 };

@@ -347,8 +347,15 @@ async function chooseStyle(t: Texts['t'], name: string): Promise<void> {
   await waitFor(`the style "${name}" to be chosen`, () => control(name, byRole('group', t.graphStyle)!)?.getAttribute('aria-pressed') === 'true');
 }
 
-/** The last notice shown, if any. */
 const noticeTexts = () => [...document.querySelectorAll('.notice-text')].map((el) => el.textContent ?? '');
+
+/** Notice texts shown after the watch began (a new notice replaces the one shown). */
+function watchNotices(): { texts: string[]; stop: () => void } {
+  const texts: string[] = [];
+  const observer = new MutationObserver(() => texts.push(...noticeTexts()));
+  observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+  return { texts, stop: () => observer.disconnect() };
+}
 
 /** Names of files the page offered as downloads (outside the host) since the watch began. */
 function watchDownloads(): { names: string[]; stop: () => void } {
@@ -364,7 +371,7 @@ function watchDownloads(): { names: string[]; stop: () => void } {
 /** Export → kind through the menu; resolves when the file was saved (host) or offered (browser). */
 async function exportThrough(texts: Texts, kind: 'svg' | 'png', expectedName: string): Promise<string> {
   const { t, f } = texts;
-  const before = noticeTexts().length;
+  const notices = watchNotices();
   const downloads = watchDownloads();
   try {
     await pressNamed(t.exportLabel);
@@ -373,7 +380,7 @@ async function exportThrough(texts: Texts, kind: 'svg' | 'png', expectedName: st
     if (hostBridge()) {
       const saved = f.exportSaved(expectedName);
       const failedPrefix = f.exportFailed('');
-      const text = await waitFor(`the notice "${saved}"`, () => noticeTexts().slice(before).find((s) => s === saved || s.startsWith(failedPrefix)) ?? null, 30_000);
+      const text = await waitFor(`the notice "${saved}"`, () => notices.texts.find((s) => s === saved || s.startsWith(failedPrefix)) ?? null, 30_000);
       expect(text === saved, `the export ended with "${text}"`);
       return `saved through save_file: "${text}"`;
     }
@@ -381,6 +388,7 @@ async function exportThrough(texts: Texts, kind: 'svg' | 'png', expectedName: st
     expect(name === expectedName, `offered as ${name}, expected ${expectedName}`);
     return `offered as the download ${name}`;
   } finally {
+    notices.stop();
     downloads.stop();
   }
 }
@@ -415,6 +423,14 @@ const CHECKS: Record<GraphCheckName, Check> = {
     const items = [...info.querySelectorAll('.graph-poi-pin')].map((el) => (el.textContent ?? '').replaceAll('\u2212', '-'));
     const want = [`${t.poiKind['x-intercept']} (0, 0)`, `${t.poiKind['y-intercept']} (0, 0)`, `${t.poiKind.min} (1, -1)`, `${t.poiKind['x-intercept']} (2, 0)`];
     expect(JSON.stringify(items) === JSON.stringify(want), `listed ${JSON.stringify(items)}, expected ${JSON.stringify(want)}`);
+    const named = (name: string) => [...info.querySelectorAll<HTMLElement>('button')].find((b) => accessibleName(b).replaceAll('\u2212', '-') === name) ?? null;
+    expect(named(t.markPoint('(1, -1)')) !== null, `no button "${t.markPoint('(1, -1)')}"`);
+    // Keeping a point marked shows its tip on the graph.
+    const keep = named(t.pinPoint('(1, -1)'));
+    expect(keep !== null, `no button "${t.pinPoint('(1, -1)')}"`);
+    await press(keep!);
+    const tip = await waitFor('the tip of the kept point', () => document.querySelector('.graph-tip')?.textContent?.replaceAll('\u2212', '-'), 5_000);
+    expect(tip === `${t.poiKind.min} (1, -1)`, `the tip reads "${tip}"`);
     // Escape on the graph clears the selection again.
     stageBox()!.focus();
     pressKey('Escape');
@@ -451,12 +467,25 @@ const CHECKS: Record<GraphCheckName, Check> = {
     const pause = await waitFor('the pause button', () => control(t.pause('k')));
     expect(pause.getAttribute('aria-pressed') === 'true', 'the pause button is not pressed while playing');
     await press(pause);
-    const stopped = lineText(lineField(t, n));
-    await sleep(300);
-    const later = lineText(lineField(t, n));
-    expect(later === stopped, `the line kept changing after the pause: "${stopped}" then "${later}"`);
-    expect(/^letk=-?\d+(\.\d+)?$/.test(plainLine(later)), `the paused line reads "${later}"`);
-    return `the slider set "let k = 5"; playing moved it; paused at "${later}"`;
+    await waitFor('the play button back', () => control(t.play('k'))?.getAttribute('aria-pressed') === 'false', 5_000);
+    // Values set in the last frames may still be on their way to the line: it must come to rest.
+    const settle = async () => {
+      let seen = lineText(lineField(t, n));
+      let since = performance.now();
+      const end = since + 5_000;
+      while (performance.now() < end) {
+        await sleep(50);
+        const now = lineText(lineField(t, n));
+        if (now !== seen) {
+          seen = now;
+          since = performance.now();
+        } else if (performance.now() - since >= 800) return seen;
+      }
+      throw new CheckFailure(`the line kept changing after the pause (it reads "${seen}")`);
+    };
+    const stopped = await settle();
+    expect(/^letk=-?\d+(\.\d+)?$/.test(plainLine(stopped)), `the paused line reads "${stopped}"`);
+    return `the slider set "let k = 5"; playing moved it; paused at "${stopped}"`;
   },
 
   /** A table of points with a linear fit inserts linreg(…) after it, with its R². */
@@ -530,8 +559,8 @@ const CHECKS: Record<GraphCheckName, Check> = {
   },
 
   /**
-   * An image file dropped on the graph is placed where it was dropped, moved by a drag, and
-   * stored. (The Add menu's chooser needs a real user gesture, which a page cannot give itself.)
+   * An image file dropped on the graph is placed where it was dropped, moved by a drag, resized
+   * from its row, and stored. (The Add menu's chooser needs a real user gesture, which a page cannot give itself.)
    */
   async picture({ t }) {
     await chooseStyle(t, t.graphView);
@@ -562,16 +591,25 @@ const CHECKS: Record<GraphCheckName, Check> = {
     const moved = await waitFor(`the picture near (2, 1) (its centre reads "${centre()}")`, () => near(placed![0] + 2, placed![1] + 1), 5_000).catch(() => {
       throw new CheckFailure(`after the drag the centre reads "${centre()}", expected (2, 1) from "${placed!.join(', ')}"`);
     });
+    // A typed width changes the picture's frame on the graph: 3 units are 120 px.
+    const width = await waitFor('the Width field', () => fieldNamed(t.pictureWidth, row));
+    fill(width, '3');
+    await sleep(50);
+    pressKey('Enter');
+    await waitFor('a frame 120 px wide', () => document.querySelector('.picture-frame[width="120"]'), 5_000).catch(() => {
+      throw new CheckFailure(`after typing the width 3 the frame is ${document.querySelector('.picture-frame')?.getAttribute('width') ?? 'gone'} px wide`);
+    });
     const stored = await waitFor('the moved picture in the store', () => {
       try {
-        const kept = JSON.parse(localStorage.getItem('vellumo.graph.pictures') ?? '[]') as { name?: string; cx?: number; cy?: number; src?: string }[];
-        return kept.find((p) => p.name === 'red.png' && Math.abs((p.cx ?? NaN) - moved[0]) < 2e-3 && Math.abs((p.cy ?? NaN) - moved[1]) < 2e-3) ?? null;
+        const kept = JSON.parse(localStorage.getItem('vellumo.graph.pictures') ?? '[]') as { name?: string; cx?: number; cy?: number; w?: number; src?: string }[];
+        const near = (a: number | undefined, b: number) => Math.abs((a ?? NaN) - b) < 2e-3;
+        return kept.find((p) => p.name === 'red.png' && near(p.cx, moved[0]) && near(p.cy, moved[1]) && p.w === 3) ?? null;
       } catch {
         return null;
       }
     }, 5_000);
     expect(typeof stored.src === 'string' && stored.src.startsWith('data:image/'), 'the stored picture has no image data');
-    return `red.png dropped at "${placed!.join(', ')}", dragged to "${centre()}", stored with its image`;
+    return `red.png dropped at "${placed!.join(', ')}", dragged to "${centre()}", made 3 wide, stored with its image`;
   },
 
   /** Export → PNG writes the graph at twice the stage's pixels. */

@@ -22,7 +22,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 echo "build-web: math engine (WebAssembly)"
 # Release: the default build type carries debug information, which makes the module many times larger.
-emcmake cmake -S "$root" -B "$root/build/wasm" -DVELLUMO_TESTS=OFF -DVELLUMO_BENCH=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+emcmake cmake -S "$root" -B "$root/build/wasm" -DVELLUMO_TESTS=OFF -DVELLUMO_BENCH=OFF -DCMAKE_BUILD_TYPE=Release -DVELLUMO_WASM_EXCEPTIONS=ON >/dev/null
 cmake --build "$root/build/wasm" --target vellumo_wasm -j"$jobs"
 
 echo "build-web: symbolic engine files"

@@ -120,6 +120,33 @@ describe('worksheet', () => {
     assert.deepEqual(errors, []);
   });
 
+  it('offers a did-you-mean fix that puts the fixed text into the line', async () => {
+    const { page, errors } = browser;
+    await page.goto(`${app.url}/seed`);
+    // `sinx` as kept by an earlier worksheet (typing it in the math field turns sin into the function at once).
+    await page.evaluate(() => {
+      localStorage.clear();
+      localStorage.setItem('calculator.v1', JSON.stringify({ lines: [{ id: 'aaaaaaaa', source: 'sinx' }] }));
+    });
+    await page.goto(`${app.url}/`);
+    await field(page, 1).waitFor({ timeout: 30_000 });
+    const fix = row(page, 1).getByRole('button', { name: 'Did you mean sin(x)?' });
+    await fix.waitFor({ timeout: 10_000 });
+    await fix.click();
+    assert.deepEqual(await fieldValues(page), ['sin(x)']);
+
+    // A misspelt name typed in the field gets the nearest known name.
+    await field(page, 1).press('Enter');
+    await page.keyboard.type('sqr(2)');
+    const sqrt = row(page, 2).getByRole('button', { name: 'Did you mean sqrt(2)?' });
+    await sqrt.waitFor({ timeout: 10_000 });
+    await sqrt.click();
+    assert.equal((await fieldValues(page))[1], 'sqrt(2)');
+    await row(page, 2).locator('.line-result').getByText('1.41421', { exact: false }).first().waitFor({ timeout: 10_000 });
+    assert.equal(await row(page, 2).locator('.line-hint').count(), 0, 'the hint goes once the line is fixed');
+    assert.deepEqual(errors, []);
+  });
+
   it('offers examples on an empty worksheet and follows the angle unit', async () => {
     const { page, errors } = browser;
     await page.goto(`${app.url}/seed`);
