@@ -2,6 +2,7 @@
 // field that last had the focus and never takes the focus from it.
 import { useRef, useState } from 'preact/hooks';
 import { activeTarget } from './active-field';
+import { Indicator, useIndicator } from './Segmented';
 import { EDIT_KEYS, KEYPAD_KEYS, KEYPAD_TAB_KEY, KEYPAD_TABS, pressKey, readKeypadTab, TAB_LABELS, type KeypadKey, type KeypadTab } from './keypad-keys';
 import { readText, writeText } from './local-store';
 import { messages, type Lang } from './messages';
@@ -39,6 +40,8 @@ export function Keypad({ lang }: KeypadProps) {
   const t = messages(mainTexts, lang);
   const [tab, setTab] = useState<KeypadTab>(() => readKeypadTab(readText(KEYPAD_TAB_KEY)));
   const tabs = useRef(new Map<KeypadTab, HTMLButtonElement>());
+  const list = useRef<HTMLDivElement>(null);
+  const indicator = useIndicator(list, '[role="tab"][aria-selected="true"]', tab);
 
   const choose = (next: KeypadTab, focus: boolean) => {
     setTab(next);
@@ -56,7 +59,8 @@ export function Keypad({ lang }: KeypadProps) {
 
   return (
     <section class="keypad" aria-label={t.keypad}>
-      <div class="keypad-tabs" role="tablist" aria-label={t.keypad} onKeyDown={onTabKey}>
+      <div ref={list} class="keypad-tabs" role="tablist" aria-label={t.keypad} onKeyDown={onTabKey}>
+        <Indicator {...indicator} />
         {KEYPAD_TABS.map((name) => (
           <button
             key={name}
