@@ -46,7 +46,7 @@ try {
   }, stored);
   await page.setViewportSize({ width: 1400, height: 900 });
   await page.goto(`${app.url}/`);
-  const field = page.getByLabel(`Line ${LINES}`, { exact: true });
+  const field = page.locator(`.line-field[aria-label="Line ${LINES}"]`);
   await field.waitFor({ timeout: 60_000 });
   await page.waitForTimeout(1500);
   await field.click();
