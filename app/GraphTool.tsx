@@ -11,7 +11,8 @@ import { GraphView, type FitRequest } from '../graph/GraphView';
 import { nextPointName, withSeed } from '../graph/view-logic';
 import { templateChange, templateFigure, type FigureTemplate } from '../graph/templates';
 import { graphLook, SeriesSlots, swatchColour, useDarkTheme } from './colours';
-import type { LineExtras } from './LineExtras';
+import type { ExtraActions } from './LineExtras';
+import { graphKey, hiddenLines } from './graph-revision';
 import { defaultRange, sliderOf, type SliderLine } from './slider';
 import type { SwatchInfo } from './StylePopover';
 import { styleTexts } from './tables/style';
@@ -50,7 +51,7 @@ import { DEFAULT_FIGURE, loadFigure, saveFigure, type FigureSettings } from './f
 import { readText, writeText } from './local-store';
 import { messages, type Lang } from './messages';
 import { builtinNamesOf, knownNameList } from './hints';
-import { curveRangeText, pendingNotes, present, type NumberFormat, type Presentation, type ResultButton } from './present';
+import { curveRangeText, pendingNotes, PresentationCache, type NumberFormat, type Presentation, type ResultButton } from './present';
 import { symbolicSession } from './symbolic-session';
 import { SidePanel } from './SidePanel';
 import { saveState, type CalcSettings, type HistoryEntry, type StoredState } from './state';
@@ -271,7 +272,7 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
     [worksheet, commit, fail],
   );
   // The row callbacks; the swatches, sliders and folder counts of each drawing are added where the rows are drawn.
-  const lineActions = useMemo<Omit<LineExtras, 'swatches' | 'sliders' | 'folderCounts' | 'styleTexts'>>(
+  const lineActions = useMemo<Omit<ExtraActions, 'onAddImage'>>(
     () => ({
       onLook,
       onSliderValue,
@@ -300,18 +301,19 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
   const dark = useDarkTheme();
   const slots = useRef(new SeriesSlots()).current;
   const folders = folderOf(lines);
-  const hiddenIds = new Set(lines.filter((l) => l.look?.hidden || folders.get(l.id)?.folder?.hidden).map((l) => l.id));
+  const hiddenIds = hiddenLines(lines);
 
   const allGraphables = worksheet.released ? [] : worksheet.graphables();
   const graphableById = new Map(allGraphables.map((g) => [g.id, g]));
   const notes = pendingNotes(results, engineState, lang);
   const presentations = new Map<string, Presentation>();
+  const presented = useRef(new PresentationCache()).current;
   for (const line of lines) {
     const result = resultById.get(line.id) ?? null;
     const drawn = result?.status === 'equation' || result?.status === 'function' || result?.status === 'curve';
     presentations.set(
       line.id,
-      present(result, {
+      presented.present(line.id, result, {
         text: line.source,
         format,
         lang,
@@ -325,6 +327,7 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
       }),
     );
   }
+  presented.prune(new Set(presentations.keys()));
 
   // What the lines draw. Hidden lines and the lines of hidden folders stay off the graph
   // but keep their colour slots, so showing them again brings back the same colour.
@@ -350,8 +353,10 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
       swatches.set(line.id, { kind: 'point', colour, crossed: hiddenIds.has(line.id), autoSlot: undefined, fillable });
     }
   }
-  // The graph redraws when the lines or the settings (degrees change trigonometric curves) change.
-  const revision = useMemo(() => ({}), [lines, settings, answered]);
+  // The graph redraws only when something it draws may have changed (degrees change trigonometric curves).
+  const definitions = worksheet.released ? [] : worksheet.definitions();
+  const drawKey = graphKey({ lines, graphables: allGraphables, definitions, hidden: hiddenIds, angle: settings.angle, complex: settings.complex, answered });
+  const revision = useMemo(() => ({}), [drawKey]);
   const seriesKey = JSON.stringify(series);
   const stableSeries = useMemo(() => series, [seriesKey]);
 
@@ -394,6 +399,8 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
       onPicSel(p.id);
     });
   }, [onPicSel]);
+  const extraActions = useMemo<ExtraActions>(() => ({ ...lineActions, onAddImage }), [lineActions, onAddImage]);
+  const onFocused = useCallback(() => setFocus(null), []);
   const [figure, setFigure] = useState<FigureSettings>(loadFigure);
   // The kept choices are written on every change; the style and exam toggles start over next time.
   useEffect(() => saveFigure(figure), [figure]);
@@ -447,7 +454,7 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
       <aside class="side-panel" aria-label={t.sheet}>
         <SidePanel
           t={t}
-          definitions={worksheet.released ? [] : worksheet.definitions()}
+          definitions={definitions}
           history={answers}
           onGoTo={onGoTo}
           onInsert={onInsert}
@@ -461,7 +468,7 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
           format={format}
           typeset={typeset}
           focus={focus}
-          onFocused={() => setFocus(null)}
+          onFocused={onFocused}
           canUndo={canUndo(undoHistory)}
           canRedo={canRedo(undoHistory)}
           onUndo={() => step('undo')}
@@ -472,7 +479,7 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
           examples={isEmptyWorksheet(lines)}
           onInsert={onInsert}
           onDropLine={onDropLine}
-          extras={{ ...lineActions, swatches, sliders, folderCounts, styleTexts: messages(styleTexts, lang), onAddImage }}
+          extras={{ swatches, sliders, folderCounts, styleTexts: messages(styleTexts, lang), actions: extraActions }}
           onNewLine={onNewLine}
           onText={onText}
           onAction={onAction}

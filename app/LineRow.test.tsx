@@ -3,8 +3,19 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { LineRow, type RowProps } from './LineRow';
+import type { RowExtras } from './LineExtras';
 import type { Presentation } from './present';
 import { mainTexts } from './tables/main';
+import { styleTexts } from './tables/style';
+
+// A plain stand-in keeps the typeset field out of these tests and counts how often the row draws it.
+const fieldDrawn = vi.hoisted(() => ({ count: 0 }));
+vi.mock('./MathField', () => ({
+  MathField: () => {
+    fieldDrawn.count++;
+    return <input class="stand-in" />;
+  },
+}));
 
 let host: HTMLElement;
 
@@ -27,8 +38,8 @@ function row(p: Partial<Presentation>, over: Partial<RowProps> = {}) {
     onDelete: vi.fn(),
     onButton: vi.fn(),
     onFix: vi.fn(),
-    // A plain editor keeps the typeset field out of this test.
-    editor: <input class="stand-in" />,
+    focus: false,
+    onFocused: vi.fn(),
     dropMark: null,
     onDragOverRow: vi.fn(),
     onDropRow: vi.fn(),
@@ -131,5 +142,30 @@ describe('a row shows every part of its presentation', () => {
   it('no steps control without the steps display', () => {
     row({ main: { kind: 'math', text: 'x = 2' }, steps: true, stepsLabels: { show: 'Show steps', hide: 'Hide steps' } });
     expect(q('.line-steps')).toBeNull();
+  });
+});
+
+describe('a row is drawn again only when what it shows changed', () => {
+  const actions = { onLook: vi.fn() } as unknown as RowExtras['actions'];
+  const extras = (over: Partial<RowExtras> = {}): RowExtras => ({
+    swatch: { kind: 'series', colour: '#2563eb', crossed: false, autoSlot: 0, fillable: false },
+    styleTexts: styleTexts.en,
+    actions,
+    ...over,
+  });
+
+  it.each<[string, (p: RowProps) => Partial<RowProps>, boolean]>([
+    ['equal props with fresh swatch and slider objects', () => ({ extras: extras({ slider: { name: 'a', value: 2 } }) }), false],
+    ['a new presentation', (p) => ({ presentation: { ...p.presentation } }), true],
+    ['a new line', (p) => ({ line: { ...p.line, source: 'x + 1' } }), true],
+    ['another line number', () => ({ n: 2 }), true],
+    ['the focus asked for', () => ({ focus: true }), true],
+    ['a changed swatch', () => ({ extras: extras({ swatch: { kind: 'series', colour: '#dc2626', crossed: false, autoSlot: 0, fillable: false } }) }), true],
+    ['a changed slider value', () => ({ extras: extras({ slider: { name: 'a', value: 3 } }) }), true],
+  ])('%s', (_, change, redrawn) => {
+    const props = row({ main: { kind: 'plain', runs: [{ text: '2' }] } }, { extras: extras({ slider: { name: 'a', value: 2 } }) });
+    const before = fieldDrawn.count;
+    act(() => render(<LineRow {...props} {...change(props)} />, host));
+    expect(fieldDrawn.count > before).toBe(redrawn);
   });
 });

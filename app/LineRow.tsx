@@ -1,7 +1,9 @@
 // One worksheet row: number, the line's field, its result and its delete button.
-// The field is the typeset math field (a plain box until it has loaded).
-import type { ComponentChild } from 'preact';
+// The field is the typeset math field (a plain box until it has loaded). A row is drawn
+// again only when what it shows changed: typing in one line leaves the others alone.
+import { Component, type ComponentChild } from 'preact';
 import { useState } from 'preact/hooks';
+import { lineParts, sameRowExtras, type RowExtras } from './LineExtras';
 import type { Line } from './lines';
 import { LINE_DRAG_TYPE, type RowAction } from './line-list';
 import { MathField, type FieldHandle } from './MathField';
@@ -25,12 +27,15 @@ export interface RowProps {
   onFix: (id: string, fixed: string) => void;
   /** The worked steps of the line, drawn under the result while the steps control is open. */
   renderSteps?: (id: string) => ComponentChild;
-  /** The colour swatch (lines that draw), in place before the editor. */
-  swatch?: ComponentChild;
-  /** The editor of a table, note or folder line, in place of the math field. */
-  editor?: ComponentChild;
-  /** Under the editor: the slider of a number definition. */
-  below?: ComponentChild;
+  /**
+   * The row's swatch, slider and folder count with their handlers: the swatch goes before
+   * the editor, a table, note or folder editor replaces the math field, a slider goes below.
+   */
+  extras?: RowExtras;
+  /** This line asked for the focus (table, note and folder editors take it themselves). */
+  focus: boolean;
+  /** Called once the requested focus was given. */
+  onFocused: () => void;
   /** The drop mark shown on this row while a line is dragged over it. */
   dropMark: 'above' | 'below' | null;
   onDragOverRow: (id: string, mark: 'above' | 'below' | null) => void;
@@ -91,9 +96,28 @@ function PieceView({ piece, typeset }: { piece: Piece; typeset: RowProps['typese
   }
 }
 
-export function LineRow(props: RowProps) {
+function sameRow(a: RowProps, b: RowProps): boolean {
+  for (const key in a) {
+    if (key === 'extras') continue;
+    if (!Object.is(a[key as keyof RowProps], b[key as keyof RowProps])) return false;
+  }
+  for (const key in b) if (!(key in a)) return false;
+  return sameRowExtras(a.extras, b.extras);
+}
+
+export class LineRow extends Component<RowProps> {
+  shouldComponentUpdate(next: RowProps): boolean {
+    return !sameRow(this.props, next);
+  }
+  render(props: RowProps) {
+    return <Row {...props} />;
+  }
+}
+
+function Row(props: RowProps) {
   const { line, n, presentation: p, t } = props;
   const id = line.id;
+  const parts = lineParts(line, props.extras, { n, t, focus: props.focus, onFocused: props.onFocused, onAction: props.onAction });
   const [stepsOpen, setStepsOpen] = useState(false);
   const showsResult = !p.hidden && p.main !== null;
   const resultId = `line-result-${id}`;
@@ -128,9 +152,9 @@ export function LineRow(props: RowProps) {
       >
         {n}
       </span>
-      {props.swatch}
+      {parts.swatch}
       <div class="line-body">
-        {props.editor ?? (
+        {parts.editor ?? (
         <MathField
           id={id}
           value={line.source}
@@ -145,7 +169,7 @@ export function LineRow(props: RowProps) {
           onAction={props.onAction}
         />
         )}
-        {props.below}
+        {parts.below}
         {showsResult && p.main && (
           <div
             id={resultId}

@@ -262,6 +262,8 @@ function LiveField(props: LiveProps) {
   // The calculator text this field produced or was given last: the same text coming
   // back from the line list must not reset the field (the caret would jump).
   const produced = useRef(props.value);
+  // The LaTeX that `produced` was last read from; forgotten when a text is set from outside.
+  const readLatex = useRef<string | null>(null);
 
   const target = useRef<EditTarget | null>(null);
 
@@ -290,11 +292,25 @@ function LiveField(props: LiveProps) {
     produced.current = live.current.value;
 
     const sync = () => {
-      const text = engine.latexToText(mf.getValue('latex'));
+      const now = mf.getValue('latex');
+      // The same LaTeX read again (the field's own late notice) needs no new conversion.
+      if (now === readLatex.current) return;
+      readLatex.current = now;
+      const text = engine.latexToText(now);
       mf.dataset.text = text;
       if (text === produced.current) return;
       produced.current = text;
       live.current.onText(live.current.id, text);
+    };
+    // The field tells of a change only in a timer of its own, after the next frame has been drawn;
+    // reading it before that frame lets the line's result appear together with the key typed.
+    let frame = 0;
+    const syncBeforeFrame = () => {
+      if (frame) return;
+      frame = requestAnimationFrame(() => {
+        frame = 0;
+        sync();
+      });
     };
     const act = (action: RowAction) => live.current.onAction(live.current.id, action);
 
@@ -322,6 +338,7 @@ function LiveField(props: LiveProps) {
 
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.isComposing) return;
+      syncBeforeFrame();
       // Raw LaTeX entry: every key belongs to the field.
       if (mf.mode === 'latex') {
         words.reset();
@@ -474,6 +491,7 @@ function LiveField(props: LiveProps) {
 
     return () => {
       stopTimer();
+      cancelAnimationFrame(frame);
       mf.removeEventListener('keydown', onKeyDown, true);
       mf.removeEventListener('input', sync);
       mf.removeEventListener('move-out', onMoveOut as EventListener);
@@ -502,6 +520,7 @@ function LiveField(props: LiveProps) {
     mf.dataset.text = props.value;
     if (props.value === produced.current) return;
     produced.current = props.value;
+    readLatex.current = null;
     mf.setValue(props.engine.textToLatex(props.value, false), { silenceNotifications: true });
   });
 

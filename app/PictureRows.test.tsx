@@ -117,5 +117,8 @@ describe('picture rows', () => {
       slider.dispatchEvent(new Event('input', { bubbles: true }));
     });
     expect(pictures[0]!.opacity).toBe(0.35);
+    // Shown as a decimal, read aloud as a percentage.
+    expect(host.querySelector('output')!.textContent).toBe('0.35');
+    expect((host.querySelector('input[type="range"]') as HTMLInputElement).getAttribute('aria-valuetext')).toBe('35%');
   });
 });

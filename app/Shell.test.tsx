@@ -108,7 +108,7 @@ describe('shell', () => {
     });
     draw();
     click('Switch to Korean');
-    click('테마: 시스템 설정');
+    click('테마: 시스템 설정 따르기');
     expect(document.documentElement.lang).toBe('ko');
     expect(document.documentElement.getAttribute('data-theme')).toBe('light');
   });

@@ -2,7 +2,7 @@
 // line, play and pause (back and forth once per display frame), and the
 // settings panel for the bounds, the step and the speed.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { checkSlider, type SliderSettings } from './lines';
+import { checkSlider, MAX_SPEED, type SliderSettings } from './lines';
 import { boundText, playFrame, settingNumber, sliderRange, type PlayState, type SliderLine } from './slider';
 import type { MainTexts } from './tables/main';
 
@@ -23,6 +23,7 @@ function SettingField(props: {
   /** The value in force when the setting is absent. */
   shown: number;
   min?: number;
+  max?: number;
   step?: number;
   onCommit: (value: number) => void;
 }) {
@@ -37,7 +38,8 @@ function SettingField(props: {
     typing.current = false;
     if (text.trim() === '') return;
     const n = settingNumber(text);
-    if (n === undefined || (props.min !== undefined && n < props.min)) {
+    // A value the stored settings would drop is refused here, so the field never shows a speed that is not in force.
+    if (n === undefined || (props.min !== undefined && n < props.min) || (props.max !== undefined && n > props.max)) {
       setInvalid(true);
       return;
     }
@@ -52,6 +54,7 @@ function SettingField(props: {
         value={text}
         placeholder={String(props.shown)}
         min={props.min}
+        max={props.max}
         step={props.step ?? 'any'}
         aria-invalid={invalid ? 'true' : undefined}
         onInput={(event) => {
@@ -152,7 +155,7 @@ export function SliderRow({ id, slider, settings, t, onValue, onSettings }: Slid
           <SettingField label={t.sliderMin} value={settings?.min} shown={range.min} onCommit={(v) => commit('min', v)} />
           <SettingField label={t.sliderMax} value={settings?.max} shown={range.max} onCommit={(v) => commit('max', v)} />
           <SettingField label={t.sliderStep} value={settings?.step} shown={range.step} min={0} onCommit={(v) => commit('step', v)} />
-          <SettingField label={t.sliderSpeed} value={settings?.speed} shown={range.speed} min={0} step={0.25} onCommit={(v) => commit('speed', v)} />
+          <SettingField label={t.sliderSpeed} value={settings?.speed} shown={range.speed} min={0} max={MAX_SPEED} step={0.25} onCommit={(v) => commit('speed', v)} />
           <button
             type="button"
             class="link-button"

@@ -7,7 +7,7 @@ import type { Line } from './lines';
 import type { FocusRequest, RowAction } from './line-list';
 import { LineRow } from './LineRow';
 import { AddMenu } from './AddMenu';
-import { lineParts, type LineExtras } from './LineExtras';
+import { rowExtras, type LineExtras } from './LineExtras';
 import { folderOf } from './lines';
 import type { FieldHandle } from './MathField';
 import { Segmented } from './Segmented';
@@ -104,10 +104,10 @@ export function Worksheet(props: WorksheetProps) {
         {props.extras && (
           <AddMenu
             t={t}
-            onAddTable={props.extras.onAddTable}
-            onAddNote={props.extras.onAddNote}
-            onAddFolder={props.extras.onAddFolder}
-            onAddImage={props.extras.onAddImage}
+            onAddTable={props.extras.actions.onAddTable}
+            onAddNote={props.extras.actions.onAddNote}
+            onAddFolder={props.extras.actions.onAddFolder}
+            onAddImage={props.extras.actions.onAddImage}
           />
         )}
         <div class="button-group" role="group" aria-label={t.editHistory}>
@@ -151,8 +151,10 @@ export function Worksheet(props: WorksheetProps) {
       <ol class="line-list">
         {lines.map((line, i) => folded.has(line.id) ? null : (
           <LineRow
-            {...lineParts(line, props.extras, { n: i + 1, t, focus: props.focus?.id === line.id, onFocused: props.onFocused, onAction: props.onAction })}
             key={line.id}
+            extras={props.extras && rowExtras(line.id, props.extras)}
+            focus={props.focus?.id === line.id}
+            onFocused={props.onFocused}
             line={line}
             n={i + 1}
             presentation={props.presentations.get(line.id) ?? EMPTY}

@@ -188,13 +188,22 @@ describe('window shortcuts', () => {
     ['Cmd+Y does nothing', key('y', { metaKey: true }), null],
     ['Ctrl+Alt+Z does nothing', key('z', { ctrlKey: true, altKey: true }), null],
     ['plain z is typing', key('z'), null],
+    // A Korean layout reports the Hangul letter; the key's place still says Z or Y.
+    ['Ctrl+Z under a Korean layout', key('ㅋ', { ctrlKey: true, code: 'KeyZ' }), 'undo'],
+    ['Ctrl+Y under a Korean layout', key('ㅛ', { ctrlKey: true, code: 'KeyY' }), 'redo'],
+    ['Cmd+Y under a Korean layout does nothing', key('ㅛ', { metaKey: true, code: 'KeyY' }), null],
+    ['a Latin letter wins over its place (Dvorak)', key('z', { ctrlKey: true, code: 'Semicolon' }), 'undo'],
   ])('%s', (_name, k, action) => {
     expect(shortcutAction(k)).toBe(action);
   });
 
   it.each([
     ['a line field', { tagName: 'INPUT', dataset: { lineField: '' } }, true],
-    ['a plain text box', { tagName: 'INPUT', dataset: {} }, false],
+    ['a plain text box', { tagName: 'INPUT', type: 'text', dataset: {} }, false],
+    ['a number box (slider bound)', { tagName: 'INPUT', type: 'number', dataset: {} }, false],
+    ['a slider', { tagName: 'INPUT', type: 'range', dataset: {} }, true],
+    ['a checkbox', { tagName: 'INPUT', type: 'checkbox', dataset: {} }, true],
+    ['an editable region', { tagName: 'DIV', dataset: {}, isContentEditable: true }, false],
     ['a text area (note)', { tagName: 'TEXTAREA', dataset: {} }, false],
     ['a button', { tagName: 'BUTTON', dataset: {} }, true],
     ['nothing focused', null, true],

@@ -2,7 +2,7 @@
 // each returns the new list and which line should take the focus, or null when
 // the gesture does nothing.
 import { folderOf, hasContent, newLineId, newTable, tableSource, type Line, type LineFolder, type LineLook, type LineTable, type SliderSettings } from './lines';
-import type { HistoryEntry } from './state';
+import { MAX_HISTORY, type HistoryEntry } from './state';
 
 export type Caret = 'start' | 'end';
 
@@ -16,7 +16,7 @@ export interface Edit {
   focus: FocusRequest | null;
 }
 
-export const MAX_ANSWERS = 100;
+export const MAX_ANSWERS = MAX_HISTORY;
 
 // A note, folder or table line is never blank, so Enter on it adds a line after it.
 const blank = (line: Line | undefined) => !line || !hasContent(line);
@@ -237,6 +237,8 @@ export interface KeyInfo {
   shiftKey: boolean;
   ctrlKey: boolean;
   metaKey: boolean;
+  /** The key's place on the keyboard (`KeyZ`), whatever the layout types there. */
+  code?: string;
 }
 
 export interface FieldInfo {
@@ -266,24 +268,37 @@ export function rowKeyAction(key: KeyInfo, field: FieldInfo): RowAction | null {
 
 export type ShortcutAction = 'undo' | 'redo';
 
+/** The letter of a shortcut key; under a non-Latin layout (Korean) the key's place on the keyboard says it. */
+function shortcutLetter(key: KeyInfo): string {
+  if (/^[a-z]$/i.test(key.key)) return key.key.toLowerCase();
+  const place = /^Key([A-Z])$/.exec(key.code ?? '');
+  return place ? place[1]!.toLowerCase() : '';
+}
+
 /** The window's undo and redo keys: Ctrl or Cmd+Z, Ctrl or Cmd+Shift+Z, and Ctrl+Y (never Cmd+Y). */
 export function shortcutAction(key: KeyInfo): ShortcutAction | null {
   if (key.altKey) return null;
-  const k = key.key.toLowerCase();
+  const k = shortcutLetter(key);
   if (k === 'z' && (key.ctrlKey || key.metaKey)) return key.shiftKey ? 'redo' : 'undo';
   if (k === 'y' && key.ctrlKey && !key.metaKey && !key.shiftKey) return 'redo';
   return null;
 }
 
+/** Input types in which Ctrl+Z belongs to the text being typed. */
+const TEXT_INPUTS = new Set(['', 'text', 'search', 'url', 'tel', 'email', 'password', 'number']);
+
 /**
  * Whether the window's undo keys act while `target` has the focus: not in a plain
  * text box or text area, except a line's own field, where they undo the worksheet.
+ * Buttons, checkboxes and sliders have no typing of their own to undo.
  */
-export function undoKeysApply(target: { tagName?: string; dataset?: Record<string, string | undefined>; isContentEditable?: boolean } | null): boolean {
+export function undoKeysApply(
+  target: { tagName?: string; type?: string; dataset?: Record<string, string | undefined>; isContentEditable?: boolean } | null,
+): boolean {
   if (!target) return true;
   if (target.dataset?.lineField !== undefined) return true;
   const tag = (target.tagName ?? '').toUpperCase();
   if (tag === 'TEXTAREA' || target.isContentEditable) return false;
-  if (tag === 'INPUT') return false;
+  if (tag === 'INPUT') return !TEXT_INPUTS.has((target.type ?? '').toLowerCase());
   return true;
 }

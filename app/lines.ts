@@ -46,6 +46,8 @@ export type LineRecord = Omit<Line, 'id'>;
 export const MAX_TEXT = 4000;
 export const MAX_FOLDER_TITLE = 80;
 export const MAX_TABLE_ROWS = 1000;
+/** The fastest a slider plays. */
+export const MAX_SPEED = 20;
 
 const finite = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
 
@@ -70,7 +72,7 @@ export function checkSlider(value: unknown): SliderSettings | undefined {
   if (finite(value.min)) s.min = value.min;
   if (finite(value.max)) s.max = value.max;
   if (finite(value.step) && value.step > 0) s.step = value.step;
-  if (finite(value.speed) && value.speed > 0 && value.speed <= 20) s.speed = value.speed;
+  if (finite(value.speed) && value.speed > 0 && value.speed <= MAX_SPEED) s.speed = value.speed;
   return Object.keys(s).length > 0 ? s : undefined;
 }
 

@@ -381,6 +381,50 @@ export function present(result: LineResultJson | null | undefined, opts: Present
   return out;
 }
 
+// ---------------------------------------------------------------- reuse
+
+/**
+ * Presentations of the lines, kept between drawings: a line whose result and options did not
+ * change gets the very same object back, so its row can tell at a glance that nothing changed.
+ */
+export class PresentationCache {
+  private kept = new Map<string, { key: string; presentation: Presentation }>();
+  private core: CoreText | null = null;
+  private knownNames: readonly string[] | undefined;
+
+  /** The presentation of line `id`; lines not asked for since the last `prune` are forgotten then. */
+  present(id: string, result: LineResultJson | null | undefined, opts: PresentOptions): Presentation {
+    if (opts.core !== this.core || opts.knownNames !== this.knownNames) {
+      this.kept.clear();
+      this.core = opts.core;
+      this.knownNames = opts.knownNames;
+    }
+    const key = JSON.stringify([
+      result ?? null,
+      opts.text,
+      opts.format,
+      opts.lang,
+      opts.pendingNote ?? null,
+      opts.graphIssue ?? null,
+      opts.curveRange ?? null,
+      opts.lineHidden === true,
+      opts.symbolicOp ?? null,
+      opts.stepsDisplay === true,
+      opts.lineKind ?? null,
+    ]);
+    const old = this.kept.get(id);
+    if (old?.key === key) return old.presentation;
+    const presentation = present(result, opts);
+    this.kept.set(id, { key, presentation });
+    return presentation;
+  }
+
+  /** Forgets every line but `ids`. */
+  prune(ids: ReadonlySet<string>): void {
+    for (const id of [...this.kept.keys()]) if (!ids.has(id)) this.kept.delete(id);
+  }
+}
+
 // ---------------------------------------------------------------- pending notes
 
 /** The note of each pending line: all "Calculating…" once the engine is ready, else only the first says it is loading. */

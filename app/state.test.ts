@@ -38,6 +38,11 @@ describe('stored state', () => {
   it('copes with 10 000 lines and wrong top-level types', () => {
     const lines = Array.from({ length: 10000 }, (_, i) => ({ id: `l${i}`, source: `x + ${i}` }));
     expect(stateFrom({ lines }, en).lines).toHaveLength(10000);
+    // The answer history keeps its 100 newest (first) entries.
+    const history = Array.from({ length: 150 }, (_, i) => ({ id: `h${i}`, source: `${i}`, text: `${i}` }));
+    const kept = stateFrom({ history }, en).history;
+    expect(kept).toHaveLength(100);
+    expect([kept[0]?.id, kept[99]?.id]).toEqual(['h0', 'h99']);
     for (const raw of [42, 'text', [], { lines: 'nope' }, { lines: {} }]) {
       expect(stateFrom(raw, en).lines).toHaveLength(1);
     }

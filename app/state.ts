@@ -33,7 +33,8 @@ export interface Platform {
   coarsePointer: boolean;
 }
 
-const MAX_HISTORY = 200;
+// The answer history keeps the 100 newest entries; a longer stored list is cut to them.
+export const MAX_HISTORY = 100;
 
 function checkHistory(value: unknown): HistoryEntry[] {
   if (!Array.isArray(value)) return [];

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { dashPattern, examTheme, paintScene, screenTheme, seriesColour, type FigureTheme, type StyleSource } from './paint';
+import { dashPattern, examTheme, paintScene, paintSelection, screenTheme, seriesColour, type FigureTheme, type StyleSource } from './paint';
 import { RecordingContext, type DrawOp } from './recording-context';
 import type { SceneData, SceneLabel } from './scene-types';
 
@@ -306,5 +306,34 @@ describe('labels', () => {
       ['fill', 'x', `13px ${theme.font}`, theme.ink, 'middle'],
     ]);
     expect(t[3]!.x).toBeCloseTo(100 - 11 / 2);
+  });
+});
+
+describe('selected curve highlight', () => {
+  const theme = screenTheme(source(LIGHT));
+  const base = { id: 'a', series: 1, dashed: false, lines: [f(0, 0, 10, 10)], segs: f() };
+  const highlight = (curve: Parameters<typeof paintSelection>[1], trace: { x: number; y: number } | null = null) => {
+    const ctx = new RecordingContext();
+    paintSelection(ctx.asContext(), curve, theme, [{ x: 3, y: 4 }], trace);
+    expect(ctx.depth).toBe(0);
+    return ctx;
+  };
+
+  it.each([
+    ['series colour, theme width + 2, solid', base, 'c2', 4.5, []],
+    ['look colour and width + 2, dashes of the drawn width', { ...base, color: '#123456', width: 4, dash: 'dashed' as const }, '#123456', 6, [12.8, 9.6]],
+    ['a strict inequality keeps its dashes', { ...base, dashed: true }, 'c2', 4.5, [8, 6]],
+  ])('%s', (_name, curve, colour, width, dash) => {
+    const [stroke] = ops(highlight(curve), 'stroke');
+    expect(stroke).toMatchObject({ color: colour, width, dash, join: 'round', cap: 'round', path: [['M', 0, 0], ['L', 10, 10]] });
+  });
+
+  it('rings points of interest in paper and the curve colour, and dots the hover trace', () => {
+    const ctx = highlight(base, { x: 7, y: 8 });
+    const [, ring] = ops(ctx, 'stroke');
+    const [ringFill, dot] = ops(ctx, 'fill');
+    expect(ringFill).toMatchObject({ color: 'oklch(100% 0 0)', path: [['A', 3, 4, 5, 0, 2 * Math.PI]] });
+    expect(ring).toMatchObject({ color: 'c2', width: 2.5, dash: [], path: [['A', 3, 4, 5, 0, 2 * Math.PI]] });
+    expect(dot).toMatchObject({ color: 'c2', path: [['A', 7, 8, 5, 0, 2 * Math.PI]] });
   });
 });

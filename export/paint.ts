@@ -257,6 +257,53 @@ function paintRuns(ctx: CanvasRenderingContext2D, label: SceneLabel, theme: Figu
 }
 
 /**
+ * The selected curve drawn again over the graph: 2 px wider in its own colour,
+ * with the dashes it is drawn with (so they line up with the curve underneath);
+ * then its points of interest as paper-filled rings and the hover trace as a dot.
+ * `marks` and `trace` are in pixels.
+ */
+export function paintSelection(
+  ctx: CanvasRenderingContext2D,
+  curve: Pick<SceneCurve, 'lines' | 'segs' | 'width' | 'weight' | 'ink' | 'color' | 'series' | 'dash' | 'dashed'>,
+  theme: FigureTheme,
+  marks: readonly { x: number; y: number }[],
+  trace: { x: number; y: number } | null,
+): void {
+  const colour = curveColour(curve, theme, false);
+  const w = curveWidth(curve, theme);
+  const paper = theme.halo ?? theme.background ?? '#ffffff';
+  ctx.save();
+  try {
+    ctx.strokeStyle = colour;
+    ctx.lineWidth = w + 2;
+    ctx.lineJoin = 'round';
+    ctx.lineCap = 'round';
+    ctx.setLineDash(dashPattern(curve, false, w));
+    ctx.beginPath();
+    traceCurve(ctx, curve);
+    ctx.stroke();
+    ctx.setLineDash([]);
+    for (const p of marks) {
+      ctx.beginPath();
+      ctx.arc(p.x, p.y, 5, 0, Math.PI * 2);
+      ctx.fillStyle = paper;
+      ctx.fill();
+      ctx.lineWidth = 2.5;
+      ctx.strokeStyle = colour;
+      ctx.stroke();
+    }
+    if (trace) {
+      ctx.beginPath();
+      ctx.arc(trace.x, trace.y, 5, 0, Math.PI * 2);
+      ctx.fillStyle = colour;
+      ctx.fill();
+    }
+  } finally {
+    ctx.restore();
+  }
+}
+
+/**
  * Draws `scene` in its own pixel units. `underlay` is called once with the
  * context after the background and before everything else (pictures under the graph).
  */

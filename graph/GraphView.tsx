@@ -8,7 +8,7 @@ import type { FigureSettings } from '../app/figure-settings';
 import type { Lang } from '../app/messages';
 import { prettyFormula } from '../app/pretty-formula';
 import type { MainTexts } from '../app/tables/main';
-import { curveColour, curveWidth, dashPattern, examTheme, paintScene, screenTheme, traceCurve, type FigureTheme } from '../export/paint';
+import { examTheme, paintScene, paintSelection, screenTheme, type FigureTheme } from '../export/paint';
 import { DrawLayer, type DrawApi } from './DrawLayer';
 import { EmptyGraph } from './EmptyGraph';
 import type { FigureSource } from './figure-export';
@@ -354,36 +354,13 @@ export function GraphView(props: Props) {
     if (!curve) return;
     overlayDrawn.current = true;
     ctx.setTransform(size.ratio, 0, 0, size.ratio, 0, 0);
-    const colour = curveColour(curve, th, false);
-    const width = curveWidth(curve, th) + 2;
-    ctx.save();
-    ctx.strokeStyle = colour;
-    ctx.lineWidth = width;
-    ctx.lineJoin = 'round';
-    ctx.lineCap = 'round';
-    ctx.setLineDash(dashPattern(curve, false, width));
-    ctx.beginPath();
-    traceCurve(ctx, curve);
-    ctx.stroke();
-    ctx.setLineDash([]);
-    // The screen theme's halo is the paper colour, read with the theme (not on every hover).
-    const paper = th.halo ?? '#ffffff';
-    for (const p of points) {
-      ctx.beginPath();
-      ctx.arc(toScreenX(view, p.x), toScreenY(view, p.y), 5, 0, Math.PI * 2);
-      ctx.fillStyle = paper;
-      ctx.fill();
-      ctx.lineWidth = 2.5;
-      ctx.strokeStyle = colour;
-      ctx.stroke();
-    }
-    if (trace) {
-      ctx.beginPath();
-      ctx.arc(toScreenX(view, trace.x), toScreenY(view, trace.y), 5, 0, Math.PI * 2);
-      ctx.fillStyle = colour;
-      ctx.fill();
-    }
-    ctx.restore();
+    paintSelection(
+      ctx,
+      curve,
+      th,
+      points.map((p) => toPixel(p.x, p.y)),
+      trace ? toPixel(trace.x, trace.y) : null,
+    );
   }, [sceneTick, selected, points, trace, size, style]);
 
   // ------------------------------------------------------------ input
@@ -412,7 +389,8 @@ export function GraphView(props: Props) {
       // A pointer that is already gone cannot be captured; the gesture still works without it.
     }
     const p = local(event);
-    if ((zoomMode || event.shiftKey) && pointers.current.size === 0 && event.button === 0 && tool === 'select') {
+    // Shift with the point tool places a point freely, so only the select tool reads it as a zoom box.
+    if ((zoomMode || (event.shiftKey && tool === 'select')) && pointers.current.size === 0 && event.button === 0) {
       setBox({ x0: p.x, y0: p.y, x1: p.x, y1: p.y, pointer: event.pointerId });
       return;
     }
@@ -607,7 +585,8 @@ export function GraphView(props: Props) {
       build: (options) => buildScene(module, ws, v, options),
       options: JSON.parse(optionsJson) as SceneOptions,
       style: figure.style,
-      extra: style === 'screen' ? picturesSvg(props.pictures ?? NO_PICTURES, v) : '',
+      // The pictures go into every export the way the canvas paints them: under the figure in both styles.
+      extra: picturesSvg(props.pictures ?? NO_PICTURES, v),
       underlay: pictureUnderlay.underlay(v),
     };
   };
@@ -763,7 +742,11 @@ export function GraphView(props: Props) {
           onSelect={setGuideSel}
           editing={guideEdit}
           onEditing={setGuideEdit}
-          onClearLine={() => props.onSelect(null)}
+          onClearLine={() => {
+            // A picture selected earlier in the screen style would otherwise take the guide's Delete key.
+            props.onSelect(null);
+            props.onPicSel?.(null);
+          }}
           lang={props.lang}
         />
       )}

@@ -122,6 +122,14 @@ describe('figure export', () => {
     expect(release).toHaveBeenCalledTimes(1);
   });
 
+  it('reports a PNG without a canvas in the language of the notice, and lets the scene go', async () => {
+    vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
+    const { source, release } = fakeSource('screen');
+    const done = await exportFigure('png', source, 'PNG를 만들지 못했습니다');
+    expect(done).toEqual({ name: 'graph.png', result: { outcome: 'failed', error: 'PNG를 만들지 못했습니다' } });
+    expect(release).toHaveBeenCalledTimes(1);
+  });
+
   it('hands the SVG text to the host as base64', async () => {
     const invoke = vi.fn(async () => true);
     (globalThis as { HostBridge?: unknown }).HostBridge = { invoke };

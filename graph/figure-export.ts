@@ -174,8 +174,8 @@ export function canvasToPng(canvas: HTMLCanvasElement, failure = 'PNG failed'): 
   });
 }
 
-/** The export figure painted on a canvas of `ratio` pixels per scene pixel. */
-export function figureCanvas(source: FigureSource, ratio = PNG_PIXEL_RATIO): HTMLCanvasElement {
+/** The export figure painted on a canvas of `ratio` pixels per scene pixel; `failure` is the error text without a canvas. */
+export function figureCanvas(source: FigureSource, ratio = PNG_PIXEL_RATIO, failure = 'PNG failed'): HTMLCanvasElement {
   const scene = source.build(exportOptions(source));
   try {
     const { width, height } = scene.data;
@@ -183,7 +183,7 @@ export function figureCanvas(source: FigureSource, ratio = PNG_PIXEL_RATIO): HTM
     canvas.width = Math.max(1, Math.round(width * ratio));
     canvas.height = Math.max(1, Math.round(height * ratio));
     const ctx = canvas.getContext('2d');
-    if (!ctx) throw new Error('PNG failed');
+    if (!ctx) throw new Error(failure);
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     const theme = exportTheme(scene.data.style === 'exam', styleSource(source));
     paintScene(ctx, scene.data, theme, source.underlay);
@@ -201,7 +201,7 @@ export async function exportFigure(kind: ExportKind, source: FigureSource, pngFa
       const bytes = new TextEncoder().encode(figureSvg(source));
       return { name, result: await saveFile(name, 'image/svg+xml', bytes) };
     }
-    const bytes = await canvasToPng(figureCanvas(source), pngFailure);
+    const bytes = await canvasToPng(figureCanvas(source, PNG_PIXEL_RATIO, pngFailure), pngFailure);
     return { name, result: await saveFile(name, 'image/png', bytes) };
   } catch (error) {
     return { name, result: { outcome: 'failed', error: error instanceof Error ? error.message : String(error) } };

@@ -63,7 +63,8 @@ try {
     await page.getByRole('button', { name: 'Graph options' }).click();
     await page.getByRole('button', { name: 'Templates' }).click();
     await page.getByRole('option', { name: /Tangent line/ }).or(page.getByRole('menuitem', { name: /Tangent line/ })).first().click();
-    await page.waitForTimeout(3000);
+    // The tangent line needs a derivative from the symbolic engine, which loads on first use.
+    await page.waitForTimeout(Number(process.env.SETTLE_MS ?? 15_000));
     const file = join(out, 'exam-figure.png');
     await page.screenshot({ path: file });
     console.log(file);

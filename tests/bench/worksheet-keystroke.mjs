@@ -4,7 +4,9 @@
 //   VELLUMO_DIST=build/x/dist node tests/bench/worksheet-keystroke.mjs
 //
 // "to result" runs from the keydown event to the moment the edited line's result shows the
-// new value; "to frame" adds the wait for the next display frame, which is when a person sees it.
+// new value; "to frame" runs on until the display frame that shows it has been drawn, which is
+// when a person sees it. A result that changed while a frame was being prepared (in a frame
+// callback) is drawn by that very frame; any other waits for the next one.
 import { distDir, openBrowser, serveApp } from '../e2e/helpers.mjs';
 
 const LINES = 100;
@@ -60,6 +62,28 @@ try {
     window.__bench = results;
     let pending = null;
     const resultText = () => row.querySelector('.line-result')?.textContent ?? '';
+    // A task posted from a frame runs once that frame's drawing is done.
+    const channel = new MessageChannel();
+    let afterFrame = [];
+    channel.port1.onmessage = () => {
+      const due = afterFrame;
+      afterFrame = [];
+      for (const f of due) f();
+    };
+    const post = (f) => {
+      afterFrame.push(f);
+      channel.port2.postMessage(0);
+    };
+    // Registered before any callback the app asks for, so it marks when a frame is being prepared.
+    let inFrame = false;
+    const everyFrame = () => {
+      inFrame = true;
+      post(() => {
+        inFrame = false;
+      });
+      requestAnimationFrame(everyFrame);
+    };
+    requestAnimationFrame(everyFrame);
     window.addEventListener(
       'keydown',
       () => {
@@ -72,7 +96,9 @@ try {
       const p = pending;
       pending = null;
       const shown = performance.now() - p.start;
-      requestAnimationFrame(() => results.push({ shown, frame: performance.now() - p.start }));
+      const drawn = () => results.push({ shown, frame: performance.now() - p.start });
+      if (inFrame) post(drawn);
+      else requestAnimationFrame(() => post(drawn));
     }).observe(row, { subtree: true, childList: true, characterData: true });
   }, LINES);
 

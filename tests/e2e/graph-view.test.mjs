@@ -182,6 +182,18 @@ describe('graph view', () => {
     await page.keyboard.up('Shift');
     near(await readoutAt(page, centre), [2, 0], 40);
 
+    // The zoom-box mode also wins over the point tool: the box zooms and drops no point.
+    await page.keyboard.press('0');
+    await page.keyboard.press('d');
+    await zoomBox.click();
+    await page.mouse.move(a.x, a.y);
+    await page.mouse.down();
+    await page.mouse.move(b.x, b.y, { steps: 4 });
+    await page.mouse.up();
+    near(await readoutAt(page, centre), [2, 0], 40);
+    assert.equal(await page.locator('.graph-canvas-box').getAttribute('aria-label'), 'Graph of P (2, 3)');
+    await page.keyboard.press('v');
+
     // Fitting a single point shows the window around it: its centre is the point.
     await page.getByRole('button', { name: 'Fit to the graph' }).click();
     near(await readoutAt(page, centre), [2, 3], 40);

@@ -62,7 +62,7 @@ describe('shell', () => {
       const tools = page.getByRole('group', { name: '도구', exact: true });
       assert.deepEqual(await tools.getByRole('button').allTextContents(), ['그래프', '계산기', '기하', '학습', '프로젝트']);
       assert.deepEqual((await page.getByRole('tab').allTextContents()).map((t) => t.trim()), ['수식', '이름', '기록']);
-      for (const name of ['영어로 바꾸기', '테마: 시스템 설정', '키패드 보기', '설정', '새 줄']) {
+      for (const name of ['영어로 바꾸기', '테마: 시스템 설정 따르기', '키패드 보기', '설정', '새 줄']) {
         assert.equal(await page.getByRole('button', { name, exact: true }).count(), 1, name);
       }
       const shown = await page.evaluate(() => [document.querySelector('.top-bar').innerText, document.querySelector('.side-panel').innerText].join('\n'));
@@ -208,6 +208,29 @@ describe('shell', () => {
     assert.deepEqual(errors, []);
   });
 
+  it('leaves Ctrl+Z in a note to the note, undoes from a slider, and ignores Cmd+Y', async () => {
+    const { page, errors } = browser;
+    await start(page, app.url, { lines: [{ id: 'a', source: '' }, { id: 'n', source: '', note: 'hello' }, { id: 's', source: 'k = 2' }] });
+    const shows = (text) => page.waitForFunction((t) => document.querySelector('.line-field')?.dataset.text === t, text, { timeout: 5000 });
+    await typeInto(page, 1, '7');
+    await shows('7');
+    await page.getByRole('textbox', { name: 'Note, line 2' }).click();
+    await page.keyboard.press('Control+z');
+    await page.waitForTimeout(300);
+    assert.equal(await fields(page).first().getAttribute('data-text'), '7', 'the worksheet kept the typed 7');
+    // A slider has no typing of its own: Ctrl+Z there undoes the worksheet.
+    await page.getByRole('slider').first().focus();
+    await page.keyboard.press('Control+z');
+    await shows('');
+    await fields(page).first().click();
+    await page.keyboard.press('Meta+y');
+    await page.waitForTimeout(300);
+    assert.equal(await fields(page).first().getAttribute('data-text'), '');
+    await page.keyboard.press('Control+y');
+    await shows('7');
+    assert.deepEqual(errors, []);
+  });
+
   it('places the sliding indicator under the pressed tool', async () => {
     const { page } = browser;
     await start(page, app.url);
@@ -264,7 +287,7 @@ describe('refused local store', () => {
         await typeInto(page, 1, '2+3');
         await result(page, 1).getByText('5', { exact: true }).waitFor({ timeout: 10_000 });
         await page.getByRole('button', { name: 'Switch to Korean' }).click();
-        await page.getByRole('button', { name: '테마: 시스템 설정' }).click();
+        await page.getByRole('button', { name: '테마: 시스템 설정 따르기' }).click();
         await page.getByRole('group', { name: '도구', exact: true }).getByRole('button', { name: '계산기' }).click();
         await page.getByText('계산기 도구는 아직 쓸 수 없습니다.').waitFor();
         assert.equal(await page.title(), 'Vellumo: 그래프, 정확한 계산, 기하');

@@ -143,6 +143,13 @@ describe('styles, sliders, tables and folders', () => {
     for (const [r, [x, y]] of cells.entries()) {
       await page.getByLabel(`x, row ${r + 1}`).fill(x);
       await page.getByLabel(`y, row ${r + 1}`).fill(y);
+      if (r === 1) {
+        // Two complete rows are enough for every model but the quadratic one.
+        const fits = page.getByRole('group', { name: 'Fit' });
+        const disabled = {};
+        for (const name of ['Linear', 'Quadratic', 'Exponential', 'Logarithmic']) disabled[name] = await fits.getByRole('button', { name }).isDisabled();
+        assert.deepEqual(disabled, { Linear: false, Quadratic: true, Exponential: false, Logarithmic: false });
+      }
     }
     // Typing into the last row appended an empty fourth row.
     await page.getByLabel('x, row 4').waitFor();

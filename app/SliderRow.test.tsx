@@ -1,0 +1,143 @@
+// @vitest-environment happy-dom
+import { render } from 'preact';
+import { act } from 'preact/test-utils';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { SliderSettings } from './lines';
+import type { SliderLine } from './slider';
+import { SliderRow } from './SliderRow';
+import { mainTexts } from './tables/main';
+
+const t = mainTexts.en;
+let host: HTMLDivElement;
+let frames: FrameRequestCallback[];
+let now: number;
+
+beforeEach(() => {
+  host = document.createElement('div');
+  document.body.append(host);
+  frames = [];
+  now = 0;
+  vi.stubGlobal('requestAnimationFrame', (cb: FrameRequestCallback) => frames.push(cb));
+  vi.stubGlobal('cancelAnimationFrame', () => {
+    frames = [];
+  });
+});
+afterEach(() => {
+  render(null, host);
+  host.remove();
+  vi.unstubAllGlobals();
+});
+
+/** Runs one display frame `ms` after the previous one. */
+function frame(ms: number) {
+  now += ms;
+  const due = frames;
+  frames = [];
+  act(() => due.forEach((cb) => cb(now)));
+}
+
+function mount(slider: SliderLine, settings?: SliderSettings) {
+  const values: number[] = [];
+  const saved: (SliderSettings | undefined)[] = [];
+  const draw = (s: SliderLine) =>
+    act(() =>
+      render(
+        <SliderRow
+          id="l1"
+          slider={s}
+          settings={settings}
+          t={t}
+          onValue={(_id, _name, v) => {
+            values.push(v);
+            draw({ ...s, value: v });
+          }}
+          onSettings={(_id, next) => saved.push(next)}
+        />,
+        host,
+      ),
+    );
+  draw(slider);
+  return { values, saved };
+}
+
+const q = <T extends HTMLElement>(selector: string) => host.querySelector<T>(selector)!;
+const byLabel = <T extends HTMLElement>(label: string) => q<T>(`[aria-label="${label}"]`);
+
+describe('slider row', () => {
+  it.each<[string, number, SliderSettings | undefined, [string, string, string, string]]>([
+    ['the default range around a fraction', 0.75, undefined, ['\u221210', '10', '-10', '10']],
+    ['a value beyond 10', 25, undefined, ['\u221210', '25', '-10', '25']],
+    ['equal bounds open up by one', 2, { min: 5, max: 5 }, ['5', '6', '5', '6']],
+  ])('%s', (_, value, settings, [lo, hi, min, max]) => {
+    mount({ name: 'a', value }, settings);
+    const bounds = [...host.querySelectorAll('.slider-bound')].map((b) => b.textContent);
+    expect(bounds).toEqual([lo, hi]);
+    const range = byLabel<HTMLInputElement>('a slider');
+    expect([range.min, range.max]).toEqual([min, max]);
+  });
+
+  it('moving the range control stops playing and sets the value', () => {
+    const { values } = mount({ name: 'a', value: 0.75 });
+    act(() => byLabel<HTMLButtonElement>('Play a').click());
+    expect(byLabel('Pause a').getAttribute('aria-pressed')).toBe('true');
+    const range = byLabel<HTMLInputElement>('a slider');
+    act(() => {
+      range.value = '2';
+      range.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    expect(values.at(-1)).toBe(2);
+    expect(byLabel('Play a').getAttribute('aria-pressed')).toBe('false');
+  });
+
+  it('plays in multiples of the step and turns at the ends', () => {
+    const { values } = mount({ name: 'a', value: 9 }, { step: 0.5, speed: 2 });
+    act(() => byLabel<HTMLButtonElement>('Play a').click());
+    frame(0);
+    for (let i = 0; i < 12; i++) frame(100);
+    expect(values.length).toBeGreaterThan(3);
+    for (const v of values) expect(Math.abs(v * 2 - Math.round(v * 2))).toBeLessThan(1e-9);
+    const top = values.indexOf(10);
+    expect(top).toBeGreaterThan(-1);
+    expect(values.slice(top + 1).every((v) => v < 10)).toBe(true);
+    // A long pause counts as 100 ms: one frame moves at most 2 × 20 × 100 / 6000 ≈ 0.67.
+    const before = values.at(-1)!;
+    frame(5000);
+    expect(Math.abs(values.at(-1)! - before)).toBeLessThanOrEqual(1);
+  });
+
+  it.each<[string, string, string, SliderSettings | undefined | 'invalid' | 'none']>([
+    ['Min', '-5', 'Min', { min: -5 }],
+    ['Speed', '2.5', 'Speed', { speed: 2.5 }],
+    ['a speed above the fastest', '25', 'Speed', 'invalid'],
+    ['a negative step', '-1', 'Step', 'invalid'],
+    ['a blank field', '   ', 'Max', 'none'],
+  ])('settings: %s', (_, text, field, expected) => {
+    const { saved } = mount({ name: 'a', value: 1 });
+    act(() => byLabel<HTMLButtonElement>('Slider settings for a').click());
+    const group = q('[role="group"][aria-label="Slider settings for a"]');
+    const label = [...group.querySelectorAll('label')].find((l) => l.querySelector('span')?.textContent === field)!;
+    const input = label.querySelector('input')!;
+    act(() => {
+      input.value = text;
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    act(() => {
+      input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+      input.dispatchEvent(new FocusEvent('blur'));
+    });
+    if (expected === 'invalid') {
+      expect(saved).toEqual([]);
+      expect(input.getAttribute('aria-invalid')).toBe('true');
+    } else if (expected === 'none') expect(saved).toEqual([]);
+    else expect(saved).toEqual([expected]);
+  });
+
+  it('Reset removes the settings and closes the panel', () => {
+    const { saved } = mount({ name: 'a', value: 1 }, { min: 0 });
+    act(() => byLabel<HTMLButtonElement>('Slider settings for a').click());
+    const reset = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Reset')!;
+    act(() => reset.click());
+    expect(saved).toEqual([undefined]);
+    expect(host.querySelector('[role="group"]')).toBeNull();
+  });
+});
