@@ -105,31 +105,18 @@ describe('slider row', () => {
     expect(Math.abs(values.at(-1)! - before)).toBeLessThanOrEqual(1);
   });
 
-  it.each<[string, string, string, SliderSettings | undefined | 'invalid' | 'none']>([
-    ['Min', '-5', 'Min', { min: -5 }],
-    ['Speed', '2.5', 'Speed', { speed: 2.5 }],
-    ['a speed above the fastest', '25', 'Speed', 'invalid'],
-    ['a negative step', '-1', 'Step', 'invalid'],
-    ['a blank field', '   ', 'Max', 'none'],
-  ])('settings: %s', (_, text, field, expected) => {
+  it('marks a speed the settings cannot keep as invalid instead of storing it', () => {
     const { saved } = mount({ name: 'a', value: 1 });
     act(() => byLabel<HTMLButtonElement>('Slider settings for a').click());
     const group = q('[role="group"][aria-label="Slider settings for a"]');
-    const label = [...group.querySelectorAll('label')].find((l) => l.querySelector('span')?.textContent === field)!;
-    const input = label.querySelector('input')!;
+    const input = [...group.querySelectorAll('label')].find((l) => l.querySelector('span')?.textContent === 'Speed')!.querySelector('input')!;
     act(() => {
-      input.value = text;
+      input.value = '25';
       input.dispatchEvent(new Event('input', { bubbles: true }));
     });
-    act(() => {
-      input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
-      input.dispatchEvent(new FocusEvent('blur'));
-    });
-    if (expected === 'invalid') {
-      expect(saved).toEqual([]);
-      expect(input.getAttribute('aria-invalid')).toBe('true');
-    } else if (expected === 'none') expect(saved).toEqual([]);
-    else expect(saved).toEqual([expected]);
+    act(() => void input.dispatchEvent(new FocusEvent('blur')));
+    expect(saved).toEqual([]);
+    expect(input.getAttribute('aria-invalid')).toBe('true');
   });
 
   it('Reset removes the settings and closes the panel', () => {

@@ -79,7 +79,7 @@ describe('slider settings', () => {
     ['a blank text changes nothing', 'Max', '  ', null],
     ['a negative step is refused', 'Step', '-1', null],
     ['a step of 0 is no setting', 'Step', '0', undefined],
-    ['a speed above 20 is dropped', 'Speed', '25', undefined],
+    ['a speed above 20 is refused', 'Speed', '25', null],
   ])('%s', (_name, label, text, expected) => {
     const got: (SliderSettings | undefined)[] = [];
     act(() =>

@@ -104,6 +104,18 @@ describe('SeriesSlots', () => {
     expect([slots.auto('a'), slots.auto('c'), slots.auto('d')]).toEqual([0, 2, 1]);
   });
 
+  it('gives lines with a palette colour no automatic slot', () => {
+    const slots = new SeriesSlots();
+    slots.update(['a']);
+    // Line a is coloured c3: its first colour is free for the next new curve.
+    slots.update(['a', 'b'], new Set(['a']));
+    expect([slots.auto('a'), slots.auto('b')]).toEqual([undefined, 0]);
+    expect(slots.seriesSlot('a', { color: 'c3' })).toBe(2);
+    // Back to automatic, it takes the lowest free slot.
+    slots.update(['a', 'b']);
+    expect(slots.auto('a')).toBe(1);
+  });
+
   it('counts upwards without limit and prefers a palette colour of the look', () => {
     const slots = new SeriesSlots();
     const ids = Array.from({ length: 10 }, (_, i) => `l${i}`);

@@ -38,13 +38,17 @@ export function paletteColour(slot: number): string {
 export class SeriesSlots {
   private held = new Map<string, number>();
 
-  /** Takes the ids of the lines that draw a non-point graphable, in worksheet order. */
-  update(drawing: readonly string[]): void {
-    const wanted = new Set(drawing);
+  /**
+   * Takes the ids of the lines that draw a non-point graphable, in worksheet order,
+   * and those of them coloured with a palette colour (`cN`): such a line shows its
+   * own colour and holds no automatic slot, so its former slot goes to the next newcomer.
+   */
+  update(drawing: readonly string[], paletteColoured: ReadonlySet<string> = new Set()): void {
+    const wanted = new Set(drawing.filter((id) => !paletteColoured.has(id)));
     for (const id of [...this.held.keys()]) if (!wanted.has(id)) this.held.delete(id);
     const taken = new Set(this.held.values());
     for (const id of drawing) {
-      if (this.held.has(id)) continue;
+      if (this.held.has(id) || !wanted.has(id)) continue;
       let slot = 0;
       while (taken.has(slot)) slot++;
       this.held.set(id, slot);

@@ -31,6 +31,7 @@ describe('picture numbers', () => {
     ['(1, 2', null],
     ['1, 2, 3', null],
     ['1', null],
+    ['(2000000000000, 0)', null],
   ])('centre %j', (text, value) => expect(parseCentre(text)).toEqual(value));
 
   it.each<[string, boolean, number | null]>([
@@ -49,6 +50,9 @@ describe('picture numbers', () => {
     expect(parseSize('0')).toBeNull();
     expect(parseSize('-2')).toBeNull();
     expect(parseSize('2.5')).toBe(2.5);
+    // Sizes the stored list would replace by a default are refused as typed.
+    expect(parseSize('2000000000000')).toBeNull();
+    expect(parseSize('1/100000000000000')).toBeNull();
   });
 
   it('shows 4 significant digits with a true minus sign', () => {

@@ -1,5 +1,5 @@
 // Numbers typed into a picture's fields: "2", "-1.5", "pi/2", "−2π", "3/4".
-import { roundSignificant } from './pictures';
+import { MAX_COORD, MAX_SIZE, MIN_SIZE, roundSignificant } from './pictures';
 
 // sign, optional decimal, optional π, optional divisor; blanks are removed first.
 const NUMBER = /^([+\-\u2212]?)(\d+(?:\.\d*)?|\.\d+)?(π|pi)?(?:\/(\d+(?:\.\d*)?|\.\d+))?$/i;
@@ -25,7 +25,9 @@ export function parseCentre(text: string): { x: number; y: number } | null {
   if (parts.length !== 2) return null;
   const x = parsePictureNumber(parts[0]!);
   const y = parsePictureNumber(parts[1]!);
-  return x === null || y === null ? null : { x, y };
+  // A centre the stored list would not keep is refused here rather than lost on the next start.
+  if (x === null || y === null || Math.abs(x) > MAX_COORD || Math.abs(y) > MAX_COORD) return null;
+  return { x, y };
 }
 
 /** An angle in the unit shown (a trailing ° or rad is ignored); the result is in radians. */
@@ -36,10 +38,10 @@ export function parseAngle(text: string, degrees: boolean): number | null {
   return degrees ? (v * Math.PI) / 180 : v;
 }
 
-/** A width or height: a number above 0. */
+/** A width or height: a number above 0 (within what the stored list keeps). */
 export function parseSize(text: string): number | null {
   const v = parsePictureNumber(text);
-  return v !== null && v > 0 ? v : null;
+  return v !== null && v >= MIN_SIZE && v <= MAX_SIZE ? v : null;
 }
 
 /** A number as the fields show it: 4 significant digits, minus as U+2212. */

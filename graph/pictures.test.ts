@@ -26,7 +26,8 @@ describe('stored pictures', () => {
   it.each<[string, unknown, number]>([
     ['not an array', { src: PNG }, 0],
     ['entries without src', [{ cx: 1 }, null, 3, 'x'], 0],
-    ['script and remote sources', [{ src: 'javascript:alert(1)' }, { src: 'https://example.org/a.png' }, { src: 'data:image/svg+xml;base64,PHN2Zz4=' }], 0],
+    ['script and remote sources', [{ src: 'javascript:alert(1)' }, { src: 'https://example.org/a.png' }, { src: 'data:text/html;base64,PHN2Zz4=' }], 0],
+    ['an SVG drawing as base64 data', [{ src: 'data:image/svg+xml;base64,PHN2Zz4=' }, { src: 'data:image/svg+xml,<svg></svg>' }], 1],
     ['data URL with stray characters', [{ src: `${PNG}"><script>` }], 0],
     ['valid and broken mixed', [{ src: PNG }, { src: 42 }, { src: 'data:image/jpeg;base64,/9j/' }], 2],
   ])('%s', (_, value, count) => expect(checkPictures(value)).toHaveLength(count));
@@ -59,7 +60,8 @@ describe('import and placing', () => {
     ['a big JPEG shrinks to 1600 px as JPEG', 'image/jpeg', 3_000_000, 4000, 3000, { keep: false, w: 1600, h: 1200, format: 'image/jpeg' }],
     ['a small PNG is kept', 'image/png', 50_000, 300, 200, { keep: true }],
     ['a large small-pixel PNG is re-encoded', 'image/png', 500_000, 300, 200, { keep: false, w: 300, h: 200, format: 'image/png' }],
-    ['an SVG becomes a PNG', 'image/svg+xml', 2_000, 300, 150, { keep: false, w: 300, h: 150, format: 'image/png' }],
+    ['an SVG is kept as drawn', 'image/svg+xml', 2_000, 300, 150, { keep: true }],
+    ['an SVG is kept even when large', 'image/svg+xml', 900_000, 4000, 3000, { keep: true }],
     ['a tall thin image keeps at least a pixel', 'image/png', 10, 1, 5000, { keep: false, w: 1, h: 1600, format: 'image/png' }],
   ])('%s', (_, type, bytes, w, h, plan) => expect(importPlan(type, bytes, w, h)).toEqual(plan));
 

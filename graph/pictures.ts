@@ -34,14 +34,15 @@ export const MAX_PICTURES = 40;
 /** A data URL longer than this is not kept: local storage holds only a few million characters per origin. */
 export const MAX_SRC_LENGTH = 4_000_000;
 const MAX_NAME_LENGTH = 200;
-const MAX_COORD = 1e12;
-const MAX_SIZE = 1e12;
-const MIN_SIZE = 1e-12;
+/** Largest centre coordinate and size, and the smallest size, that a stored picture keeps. */
+export const MAX_COORD = 1e12;
+export const MAX_SIZE = 1e12;
+export const MIN_SIZE = 1e-12;
 const LONGEST_SIDE = 1600;
 const KEEP_BYTES = 400_000;
 
-// Only raster formats that every viewer decodes and that cannot carry scripts.
-const DATA_URL = /^data:image\/(png|jpeg|gif|webp);base64,[A-Za-z0-9+/]+={0,2}$/;
+// Base64 image data only: drawn as images (an SVG's scripts never run in an image), never as documents.
+const DATA_URL = /^data:image\/(png|jpeg|gif|webp|svg\+xml);base64,[A-Za-z0-9+/]+={0,2}$/;
 
 export function isImageDataUrl(src: unknown): src is string {
   return typeof src === 'string' && src.length <= MAX_SRC_LENGTH && DATA_URL.test(src);
@@ -154,6 +155,8 @@ export function importSize(width: number, height: number): { w: number; h: numbe
  */
 export function importPlan(type: string, bytes: number, width: number, height: number): { keep: true } | { keep: false; w: number; h: number; format: 'image/jpeg' | 'image/png' } {
   const { w, h, k } = importSize(width, height);
+  // A drawing scales without loss, so it is kept as drawn at any size.
+  if (type === 'image/svg+xml') return { keep: true };
   const kept = /^image\/(png|jpeg|gif|webp)$/.test(type);
   if (kept && k === 1 && bytes < KEEP_BYTES) return { keep: true };
   return { keep: false, w, h, format: type === 'image/jpeg' ? 'image/jpeg' : 'image/png' };
@@ -188,10 +191,13 @@ export async function importImage(file: File): Promise<ImportedImage | null> {
     if (!(width > 0 && height > 0)) return null;
     const plan = importPlan(file.type, file.size, width, height);
     const name = file.name.slice(0, MAX_NAME_LENGTH);
-    if (plan.keep) return isImageDataUrl(original) ? { src: original, w: width, h: height, name } : null;
+    if (plan.keep && isImageDataUrl(original)) return { src: original, w: width, h: height, name };
+    // A drawing too large to keep as it is is kept as a picture of itself.
+    if (plan.keep && file.type !== 'image/svg+xml') return null;
+    const size = plan.keep ? importSize(width, height) : plan;
     // A detailed image can encode larger than the store keeps: then JPEG, then smaller.
-    let { w, h } = plan;
-    let format: string = plan.format;
+    let { w, h } = size;
+    let format: string = plan.keep ? 'image/png' : plan.format;
     for (let attempt = 0; attempt < 4; attempt++) {
       const canvas = document.createElement('canvas');
       canvas.width = w;

@@ -100,6 +100,18 @@ describe('drawing on the graph', () => {
     assert.deepEqual(errors, []);
   });
 
+  it('closes the pen path on its first anchor', async () => {
+    const { page, errors } = browser;
+    await page.getByRole('button', { name: 'Pen', exact: true }).click();
+    for (const [x, y] of [[0, 0], [2, 0], [1, 2], [0, 0]]) {
+      const at = await pixelOf(page, x, y);
+      await page.mouse.click(at.x + 2, at.y - 2);
+    }
+    await waitForLines(page, ['bezier((0, 0), (0, 0), (2, 0), (2, 0), (2, 0), (1, 2), (1, 2), (1, 2), (0, 0), (0, 0))']);
+    assert.equal(await page.getByRole('button', { name: 'Move', exact: true }).getAttribute('aria-pressed'), 'true');
+    assert.deepEqual(errors, []);
+  });
+
   it('moves the named points of a dragged shape with it', async () => {
     const { page, errors } = browser;
     await typeLine(page, 1, 'let A = (0, 0)');

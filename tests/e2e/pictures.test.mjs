@@ -76,7 +76,7 @@ describe('pictures under the graph', () => {
     await page.goto(`${app.url}/seed`);
     await page.evaluate(() => localStorage.clear());
     await page.goto(`${app.url}/`);
-    await page.getByLabel('Line 1', { exact: true }).waitFor({ timeout: 30_000 });
+    await page.locator('.line-field[aria-label="Line 1"]').waitFor({ timeout: 30_000 });
     await page.waitForFunction(() => document.querySelector('.graph-canvas')?.width > 0);
 
     // The Add menu's Image item opens the file chooser; a 40 × 20 PNG is chosen.
