@@ -10,7 +10,7 @@ import type { ComponentChildren } from 'preact';
 import { GraphView, type FitRequest } from '../graph/GraphView';
 import { nextPointName, withSeed } from '../graph/view-logic';
 import { templateChange, templateFigure, type FigureTemplate } from '../graph/templates';
-import { graphLook, SeriesSlots, swatchColour, useDarkTheme } from './colours';
+import { graphLook, paletteSlot, SeriesSlots, swatchColour, useDarkTheme } from './colours';
 import type { ExtraActions } from './LineExtras';
 import { graphKey, hiddenLines } from './graph-revision';
 import { defaultRange, sliderOf, type SliderLine } from './slider';
@@ -333,7 +333,11 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
   // but keep their colour slots, so showing them again brings back the same colour.
   const graphables = allGraphables.filter((g) => !hiddenIds.has(g.id));
   const drawsSeries = new Set(allGraphables.filter((g) => g.kind !== 'point').map((g) => g.id));
-  slots.update(lines.filter((l) => drawsSeries.has(l.id)).map((l) => l.id));
+  // A line with a palette colour takes that colour's slot and holds no automatic one.
+  slots.update(
+    lines.filter((l) => drawsSeries.has(l.id)).map((l) => l.id),
+    new Set(lines.filter((l) => paletteSlot(l.look?.color) !== undefined).map((l) => l.id)),
+  );
   const series: Record<string, number> = {};
   const swatches = new Map<string, SwatchInfo>();
   const drawnBy = new Map<string, GraphableInfo[]>();

@@ -52,7 +52,8 @@ function loadMathLive(): Promise<MathLive> {
   return loading;
 }
 
-function useMathLive(): MathLive | null {
+/** MathLive, configured for the app's own files; null until it has loaded (or when it cannot). */
+export function useMathLive(): MathLive | null {
   const [mathlive, setMathLive] = useState(loaded);
   useEffect(() => {
     if (mathlive) return;
@@ -303,7 +304,8 @@ function LiveField(props: LiveProps) {
       live.current.onText(live.current.id, text);
     };
     // The field tells of a change only in a timer of its own, after the next frame has been drawn;
-    // reading it before that frame lets the line's result appear together with the key typed.
+    // reading it before that frame lets the line's result appear together with the key typed
+    // (for keys the sink does not see itself).
     let frame = 0;
     const syncBeforeFrame = () => {
       if (frame) return;
@@ -424,7 +426,20 @@ function LiveField(props: LiveProps) {
       else if (event.detail.direction === 'downward') act('focusDown');
     };
     const sink = () => mf.shadowRoot?.querySelector<HTMLElement>('[part="keyboard-sink"]') ?? null;
+    // Listening on the keyboard sink after the field's own handlers reads a typed key in the very
+    // task that typed it, so the result is ready before the frame is drawn.
+    let heard: HTMLElement | null = null;
+    const listenToSink = () => {
+      const el = sink();
+      if (!el || el === heard) return;
+      heard?.removeEventListener('input', sync);
+      heard?.removeEventListener('keydown', sync);
+      heard = el;
+      el.addEventListener('input', sync);
+      el.addEventListener('keydown', sync);
+    };
     const onFocus = () => {
+      listenToSink();
       setActiveTarget(target.current);
       // Keys must reach the field at once, not only after its own delayed focus.
       const el = sink();
@@ -435,6 +450,7 @@ function LiveField(props: LiveProps) {
       stopTimer();
       afterUnderscore = false;
       // The field takes the focus only after a delay of its own; keys typed at once must not be lost.
+      listenToSink();
       const el = sink();
       if (el && mf.shadowRoot?.activeElement !== el) el.focus();
     };
@@ -478,6 +494,7 @@ function LiveField(props: LiveProps) {
       focus: (caret) => {
         // The field gives its keyboard sink the focus only after a delay; keys typed right
         // after Enter must already land in the new line.
+        listenToSink();
         sink()?.focus();
         mf.focus();
         mf.executeCommand(caret === 'start' ? 'moveToMathfieldStart' : 'moveToMathfieldEnd');
@@ -492,6 +509,8 @@ function LiveField(props: LiveProps) {
     return () => {
       stopTimer();
       cancelAnimationFrame(frame);
+      heard?.removeEventListener('input', sync);
+      heard?.removeEventListener('keydown', sync);
       mf.removeEventListener('keydown', onKeyDown, true);
       mf.removeEventListener('input', sync);
       mf.removeEventListener('move-out', onMoveOut as EventListener);

@@ -82,14 +82,27 @@ export function SliderRow({ id, slider, settings, t, onValue, onSettings }: Slid
   // The frame loop reads the latest range and callback without restarting.
   const live = useRef({ range, slider, onValue });
   live.current = { range, slider, onValue };
+  // Stops the running loop at once: the effect's clean-up only comes after the next paint,
+  // and a frame in between would move the value after the user paused.
+  const stopLoop = useRef<() => void>(() => {});
+  const play = (on: boolean) => {
+    if (!on) stopLoop.current();
+    setPlaying(on);
+  };
 
   useEffect(() => {
     if (!playing) return;
     let frame = 0;
+    let stopped = false;
+    stopLoop.current = () => {
+      stopped = true;
+      cancelAnimationFrame(frame);
+    };
     let last: number | null = null;
     let state: PlayState = { position: live.current.slider.value, direction: 1 };
     let shown = live.current.slider.value;
     const tick = (now: number) => {
+      if (stopped) return;
       const { range: r, slider: s, onValue: set } = live.current;
       // A value set from elsewhere (typing, undo) is where playing goes on from.
       if (s.value !== shown) state = { ...state, position: s.value };
@@ -103,7 +116,7 @@ export function SliderRow({ id, slider, settings, t, onValue, onSettings }: Slid
       frame = requestAnimationFrame(tick);
     };
     frame = requestAnimationFrame(tick);
-    return () => cancelAnimationFrame(frame);
+    return () => stopLoop.current();
   }, [playing, id]);
 
   const commit = (field: Field, value: number) => {
@@ -119,7 +132,7 @@ export function SliderRow({ id, slider, settings, t, onValue, onSettings }: Slid
           aria-label={playing ? t.pause(slider.name) : t.play(slider.name)}
           title={playing ? t.pause(slider.name) : t.play(slider.name)}
           aria-pressed={playing}
-          onClick={() => setPlaying((p) => !p)}
+          onClick={() => play(!playing)}
         >
           <span aria-hidden="true">{playing ? '❚❚' : '▶'}</span>
         </button>
@@ -133,7 +146,7 @@ export function SliderRow({ id, slider, settings, t, onValue, onSettings }: Slid
           value={Math.min(range.max, Math.max(range.min, slider.value))}
           aria-label={t.slider(slider.name)}
           onInput={(event) => {
-            setPlaying(false);
+            play(false);
             const x = Number((event.currentTarget as HTMLInputElement).value);
             if (Number.isFinite(x)) onValue(id, slider.name, x);
           }}

@@ -199,6 +199,9 @@ describe('window shortcuts', () => {
 
   it.each([
     ['a line field', { tagName: 'INPUT', dataset: { lineField: '' } }, true],
+    ['a line math field', { tagName: 'MATH-FIELD', dataset: { lineField: '' } }, true],
+    ['a guide math field', { tagName: 'MATH-FIELD', dataset: { guideField: '' } }, false],
+    ['the guide field stand-in', { tagName: 'INPUT', type: 'text', dataset: { guideField: '' } }, false],
     ['a plain text box', { tagName: 'INPUT', type: 'text', dataset: {} }, false],
     ['a number box (slider bound)', { tagName: 'INPUT', type: 'number', dataset: {} }, false],
     ['a slider', { tagName: 'INPUT', type: 'range', dataset: {} }, true],

@@ -297,6 +297,8 @@ export function undoKeysApply(
 ): boolean {
   if (!target) return true;
   if (target.dataset?.lineField !== undefined) return true;
+  // A guide's text field is a math field too, but it keeps its own undo.
+  if (target.dataset?.guideField !== undefined) return false;
   const tag = (target.tagName ?? '').toUpperCase();
   if (tag === 'TEXTAREA' || target.isContentEditable) return false;
   if (tag === 'INPUT') return !TEXT_INPUTS.has((target.type ?? '').toLowerCase());
