@@ -3,35 +3,30 @@ import { existsSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import type { Core } from '../engine/core';
 import { createNodeCore, wasmDir } from '../engine/core-node';
 import { GraphTool } from './GraphTool';
 import { stateFrom, type StoredState } from './state';
+import { mountPoint } from '../tests/support/mount';
 
 const built = existsSync(resolve(wasmDir, 'vellumo-core.mjs')) && existsSync(resolve(wasmDir, 'vellumo-core.wasm'));
 
-let host: HTMLDivElement;
+const dom = mountPoint();
 let core: Core;
 
 beforeEach(async () => {
   core ??= await createNodeCore();
   localStorage.clear();
-  host = document.createElement('div');
-  document.body.append(host);
 });
 
-afterEach(() => {
-  render(null, host);
-  host.remove();
-});
 
-const fields = () => [...host.querySelectorAll<HTMLInputElement>('input.line-field')];
-const resultText = (n: number) => host.querySelectorAll('.line-row')[n - 1]?.querySelector('.line-result')?.textContent?.trim() ?? null;
+const fields = () => [...dom.el.querySelectorAll<HTMLInputElement>('input.line-field')];
+const resultText = (n: number) => dom.el.querySelectorAll('.line-row')[n - 1]?.querySelector('.line-result')?.textContent?.trim() ?? null;
 
 function draw(lines: string[]): void {
   const stored: StoredState = stateFrom({ lines: lines.map((source, i) => ({ id: `line000${i}`, source })) }, { language: 'en', coarsePointer: false });
-  act(() => render(<GraphTool core={core} lang="en" stored={stored} />, host));
+  act(() => render(<GraphTool core={core} lang="en" stored={stored} />, dom.el));
 }
 
 function type(n: number, text: string): void {
@@ -74,9 +69,9 @@ describe.skipIf(!built)('GraphTool with the WebAssembly core', () => {
   it('removes a deleted line from the core: its users fail', () => {
     draw(['k = 3', 'k + 1']);
     expect(resultText(2)).toBe('4');
-    act(() => host.querySelector<HTMLButtonElement>('button[aria-label="Delete line 1"]')!.click());
+    act(() => dom.el.querySelector<HTMLButtonElement>('button[aria-label="Delete line 1"]')!.click());
     expect(fields().map((f) => f.value)).toEqual(['k + 1']);
-    expect(host.querySelector('.line-row')?.getAttribute('data-status')).toBe('error');
+    expect(dom.el.querySelector('.line-row')?.getAttribute('data-status')).toBe('error');
     expect(fields()[0]!.getAttribute('aria-invalid')).toBe('true');
   });
 

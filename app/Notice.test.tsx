@@ -3,24 +3,21 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Notice, type NoticeData } from './Notice';
+import { mountPoint } from '../tests/support/mount';
 
-let host: HTMLDivElement;
+const dom = mountPoint();
 
 beforeEach(() => {
   vi.useFakeTimers();
-  host = document.createElement('div');
-  document.body.append(host);
 });
 
 afterEach(() => {
-  render(null, host);
-  host.remove();
   vi.useRealTimers();
 });
 
 function show(notice: NoticeData) {
   const onClose = vi.fn();
-  act(() => render(<Notice notice={notice} dismissLabel="Dismiss" onClose={onClose} />, host));
+  act(() => render(<Notice notice={notice} dismissLabel="Dismiss" onClose={onClose} />, dom.el));
   return onClose;
 }
 
@@ -40,7 +37,7 @@ describe('Notice', () => {
 
   it('holds while the pointer is over it and starts again when it leaves', () => {
     const onClose = show({ text: 'Saved' });
-    const box = host.querySelector('.notice')!;
+    const box = dom.el.querySelector('.notice')!;
     advance(3000);
     act(() => void box.dispatchEvent(new PointerEvent('pointerenter')));
     advance(20000);
@@ -53,7 +50,7 @@ describe('Notice', () => {
   it('runs the action and closes; the close button closes', () => {
     const run = vi.fn();
     const onClose = show({ text: 'A new version is ready.', action: { label: 'Reload to update', run } });
-    const buttons = [...host.querySelectorAll('button')];
+    const buttons = [...dom.el.querySelectorAll('button')];
     expect(buttons.map((b) => b.textContent || b.getAttribute('aria-label'))).toEqual(['Reload to update', 'Dismiss']);
     act(() => buttons[0]!.click());
     expect(run).toHaveBeenCalledTimes(1);
@@ -67,7 +64,7 @@ describe('Notice', () => {
     const onClose = show({ text: 'Copy this link:', link });
     advance(60000);
     expect(onClose).not.toHaveBeenCalled();
-    const field = host.querySelector<HTMLInputElement>('input.notice-link')!;
+    const field = dom.el.querySelector<HTMLInputElement>('input.notice-link')!;
     expect(field.readOnly).toBe(true);
     expect(field.value).toBe(link);
     act(() => field.focus());

@@ -1,13 +1,14 @@
 // @vitest-environment happy-dom
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import type { Picture } from '../graph/pictures';
 import { PictureRows } from './PictureRows';
 import { mainTexts } from './tables/main';
+import { mountPoint } from '../tests/support/mount';
 
 const PNG = 'data:image/png;base64,iVBORw0KGgo=';
-let host: HTMLDivElement;
+const dom = mountPoint();
 let pictures: readonly Picture[];
 let selected: string | null;
 
@@ -27,12 +28,12 @@ function draw(degrees = false) {
       degrees={degrees}
       t={mainTexts.en}
     />,
-    host,
+    dom.el,
   );
 }
 
 function input(label: string): HTMLInputElement {
-  const span = [...host.querySelectorAll('label span')].find((s) => s.textContent?.startsWith(label));
+  const span = [...dom.el.querySelectorAll('label span')].find((s) => s.textContent?.startsWith(label));
   return span!.parentElement!.querySelector('input')!;
 }
 
@@ -47,8 +48,6 @@ function typeAndLeave(el: HTMLInputElement, text: string) {
 }
 
 beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
   pictures = [
     { id: 'a', src: PNG, name: 'one.png', cx: 0, cy: 0, w: 4, h: 2, angle: 0, opacity: 1 },
     { id: 'b', src: PNG, name: '', cx: 1, cy: -1.23456, w: 2, h: 2, angle: Math.PI / 2, opacity: 0.5 },
@@ -57,18 +56,14 @@ beforeEach(() => {
   act(() => draw());
 });
 
-afterEach(() => {
-  render(null, host);
-  host.remove();
-});
 
 describe('picture rows', () => {
   it('shows the numbers of each picture', () => {
-    expect(host.querySelector('ul')!.getAttribute('aria-label')).toBe('Image');
-    const names = [...host.querySelectorAll('.picture-name')].map((n) => n.textContent);
+    expect(dom.el.querySelector('ul')!.getAttribute('aria-label')).toBe('Image');
+    const names = [...dom.el.querySelectorAll('.picture-name')].map((n) => n.textContent);
     expect(names).toEqual(['one.png', 'Image']);
     expect(input('Centre').value).toBe('(0, 0)');
-    const second = host.querySelectorAll('li')[1]!;
+    const second = dom.el.querySelectorAll('li')[1]!;
     expect(second.querySelector('input')!.value).toBe('(1, \u22121.235)');
   });
 
@@ -98,7 +93,7 @@ describe('picture rows', () => {
   });
 
   it('selects the picture whose row is used and deletes from the row', () => {
-    const second = host.querySelectorAll('li')[1]!;
+    const second = dom.el.querySelectorAll('li')[1]!;
     act(() => {
       second.querySelector('input')!.dispatchEvent(new FocusEvent('focus'));
     });
@@ -111,14 +106,14 @@ describe('picture rows', () => {
   });
 
   it('sets the opacity from the slider', () => {
-    const slider = host.querySelector('input[type="range"]') as HTMLInputElement;
+    const slider = dom.el.querySelector('input[type="range"]') as HTMLInputElement;
     act(() => {
       slider.value = '35';
       slider.dispatchEvent(new Event('input', { bubbles: true }));
     });
     expect(pictures[0]!.opacity).toBe(0.35);
     // Shown as a decimal, read aloud as a percentage.
-    expect(host.querySelector('output')!.textContent).toBe('0.35');
-    expect((host.querySelector('input[type="range"]') as HTMLInputElement).getAttribute('aria-valuetext')).toBe('35%');
+    expect(dom.el.querySelector('output')!.textContent).toBe('0.35');
+    expect((dom.el.querySelector('input[type="range"]') as HTMLInputElement).getAttribute('aria-valuetext')).toBe('35%');
   });
 });

@@ -3,15 +3,14 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { indicatorBox, Segmented } from './Segmented';
+import { mountPoint } from '../tests/support/mount';
 
-let host: HTMLDivElement;
+const dom = mountPoint();
 
 // happy-dom lays nothing out: each button is given a place by its text.
 const PLACES: Record<string, [number, number]> = { Rad: [2, 40], Deg: [42, 38] };
 
 beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
   vi.spyOn(HTMLElement.prototype, 'offsetLeft', 'get').mockImplementation(function (this: HTMLElement) {
     return PLACES[this.textContent ?? '']?.[0] ?? 0;
   });
@@ -21,8 +20,6 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  render(null, host);
-  host.remove();
   vi.restoreAllMocks();
 });
 
@@ -32,17 +29,17 @@ const options = [
 ] as const;
 
 function draw(value: 'rad' | 'deg', onChange = vi.fn()) {
-  act(() => render(<Segmented label="Angle unit" value={value} options={options} onChange={onChange} />, host));
+  act(() => render(<Segmented label="Angle unit" value={value} options={options} onChange={onChange} />, dom.el));
   return onChange;
 }
 
-const indicator = () => host.querySelector<HTMLElement>('.seg-indicator')!;
+const indicator = () => dom.el.querySelector<HTMLElement>('.seg-indicator')!;
 
 describe('segmented control', () => {
   it('presses one button and reports a choice', () => {
     const onChange = draw('rad');
-    const buttons = [...host.querySelectorAll('button')];
-    expect(host.querySelector('[role="group"]')?.getAttribute('aria-label')).toBe('Angle unit');
+    const buttons = [...dom.el.querySelectorAll('button')];
+    expect(dom.el.querySelector('[role="group"]')?.getAttribute('aria-label')).toBe('Angle unit');
     expect(buttons.map((b) => b.getAttribute('aria-pressed'))).toEqual(['true', 'false']);
     act(() => buttons[1]!.click());
     expect(onChange).toHaveBeenCalledWith('deg');

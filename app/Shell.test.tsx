@@ -6,29 +6,26 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { wrapTarget } from './SettingsDialog';
 import { Shell } from './Shell';
 import { stateFrom, TOOL_KEY } from './state';
+import { mountPoint } from '../tests/support/mount';
 
-let host: HTMLDivElement;
+const dom = mountPoint();
 
 beforeEach(() => {
   localStorage.clear();
   document.documentElement.removeAttribute('data-theme');
-  host = document.createElement('div');
-  document.body.append(host);
 });
 
 afterEach(() => {
-  render(null, host);
-  host.remove();
   vi.restoreAllMocks();
 });
 
 function draw(raw: unknown = {}) {
   const stored = stateFrom(raw, { language: 'en-US', coarsePointer: false });
-  act(() => render(<Shell core={{ status: 'loading' }} stored={stored} />, host));
+  act(() => render(<Shell core={{ status: 'loading' }} stored={stored} />, dom.el));
 }
 
 const button = (name: string) => {
-  const found = [...host.querySelectorAll<HTMLButtonElement>('button')].find((b) => (b.getAttribute('aria-label') ?? b.textContent) === name);
+  const found = [...dom.el.querySelectorAll<HTMLButtonElement>('button')].find((b) => (b.getAttribute('aria-label') ?? b.textContent) === name);
   if (!found) throw new Error(`no button named ${name}`);
   return found;
 };
@@ -40,10 +37,10 @@ const key = (target: EventTarget, k: string, init: KeyboardEventInit = {}) =>
 describe('shell', () => {
   it('switches the language at once: texts, document language and title, and the store', () => {
     draw();
-    expect(host.querySelector('h1')?.textContent).toBe('Vellumo');
+    expect(dom.el.querySelector('h1')?.textContent).toBe('Vellumo');
     click('Switch to Korean');
     expect([document.documentElement.lang, document.title]).toEqual(['ko', 'Vellumo: 그래프, 정확한 계산, 기하']);
-    expect([...host.querySelectorAll('.tool-switch button')].map((b) => b.textContent)).toEqual(['그래프', '계산기', '기하', '학습', '프로젝트']);
+    expect([...dom.el.querySelectorAll('.tool-switch button')].map((b) => b.textContent)).toEqual(['그래프', '계산기', '기하', '학습', '프로젝트']);
     expect(button('영어로 바꾸기').textContent).toBe('English');
     expect(stored().lang).toBe('ko');
     click('영어로 바꾸기');
@@ -58,7 +55,7 @@ describe('shell', () => {
     const seen: Array<[string | null, string | null, unknown]> = [];
     for (const name of ['Theme: Match system', 'Theme: Light', 'Theme: Dark']) {
       click(name);
-      seen.push([document.documentElement.getAttribute('data-theme'), host.querySelector('.top-actions svg[data-icon]')?.getAttribute('data-icon') ?? null, stored().theme]);
+      seen.push([document.documentElement.getAttribute('data-theme'), dom.el.querySelector('.top-actions svg[data-icon]')?.getAttribute('data-icon') ?? null, stored().theme]);
     }
     window.removeEventListener('themechange', changes);
     expect(seen).toEqual([
@@ -72,14 +69,14 @@ describe('shell', () => {
 
   it('switches tools, stores the choice and says which tool is not there yet', () => {
     draw();
-    const pressed = () => host.querySelector('.tool-switch [aria-pressed="true"]')?.textContent;
+    const pressed = () => dom.el.querySelector('.tool-switch [aria-pressed="true"]')?.textContent;
     expect(pressed()).toBe('Graph');
-    act(() => [...host.querySelectorAll<HTMLButtonElement>('.tool-switch button')][1]!.click());
+    act(() => [...dom.el.querySelectorAll<HTMLButtonElement>('.tool-switch button')][1]!.click());
     expect(pressed()).toBe('Calculator');
     expect(localStorage.getItem(TOOL_KEY)).toBe('calc');
-    expect(host.querySelector('.tool-missing')?.textContent).toBe('Calculator is not available yet.');
+    expect(dom.el.querySelector('.tool-missing')?.textContent).toBe('Calculator is not available yet.');
     click('Switch to Korean');
-    expect(host.querySelector('.tool-missing')?.textContent).toBe('계산기 도구는 아직 쓸 수 없습니다.');
+    expect(dom.el.querySelector('.tool-missing')?.textContent).toBe('계산기 도구는 아직 쓸 수 없습니다.');
   });
 
   it.each([
@@ -88,8 +85,8 @@ describe('shell', () => {
   ])('opens the stored tool %s', (tool, shown, text) => {
     localStorage.setItem(TOOL_KEY, tool);
     draw();
-    expect(host.querySelector(shown)).not.toBeNull();
-    if (text) expect(host.querySelector(shown)?.textContent).toBe(text);
+    expect(dom.el.querySelector(shown)).not.toBeNull();
+    if (text) expect(dom.el.querySelector(shown)?.textContent).toBe(text);
   });
 
   it('toggles the keypad and keeps the choice', () => {
@@ -115,14 +112,14 @@ describe('shell', () => {
 });
 
 describe('settings dialog', () => {
-  const dialog = () => host.querySelector<HTMLElement>('[role="dialog"]');
+  const dialog = () => dom.el.querySelector<HTMLElement>('[role="dialog"]');
   const open = () => {
     draw();
     button('Settings').focus();
     click('Settings');
     return dialog()!;
   };
-  const group = (name: string) => host.querySelector<HTMLElement>(`[role="dialog"] [role="group"][aria-label="${name}"]`)!;
+  const group = (name: string) => dom.el.querySelector<HTMLElement>(`[role="dialog"] [role="group"][aria-label="${name}"]`)!;
   const choose = (name: string, option: string) =>
     act(() => [...group(name).querySelectorAll('button')].find((b) => b.textContent === option)!.click());
 
@@ -144,7 +141,7 @@ describe('settings dialog', () => {
   it.each([
     ['the close button', () => click('Close')],
     ['Escape', () => key(document.activeElement ?? window, 'Escape')],
-    ['a click on the backdrop', () => act(() => void host.querySelector('.dialog-backdrop')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })))],
+    ['a click on the backdrop', () => act(() => void dom.el.querySelector('.dialog-backdrop')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })))],
   ])('closes with %s and gives the focus back', (_name, closeIt) => {
     open();
     closeIt();
@@ -163,11 +160,11 @@ describe('settings dialog', () => {
     choose('Angle unit', 'Deg');
     choose('Number system', 'Complex');
     choose('Theme', 'Dark');
-    act(() => host.querySelector<HTMLInputElement>('[role="dialog"] input[type="checkbox"]')!.click());
+    act(() => dom.el.querySelector<HTMLInputElement>('[role="dialog"] input[type="checkbox"]')!.click());
     choose('Language', '한국어');
     expect(stored()).toMatchObject({ settings: { angle: 'deg', complex: true }, theme: 'dark', keypad: true, lang: 'ko' });
     expect(document.documentElement.getAttribute('data-theme')).toBe('dark');
-    expect(host.querySelector('[role="dialog"] h2')?.textContent).toBe('설정');
+    expect(dom.el.querySelector('[role="dialog"] h2')?.textContent).toBe('설정');
     expect(button('키패드 보기').getAttribute('aria-pressed')).toBe('true');
   });
 

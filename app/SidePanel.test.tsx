@@ -1,23 +1,14 @@
 // @vitest-environment happy-dom
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { Definition } from '../engine/worksheet';
 import { definitionText, SidePanel, tabAfter } from './SidePanel';
 import type { HistoryEntry } from './state';
 import { mainTexts } from './tables/main';
+import { mountPoint } from '../tests/support/mount';
 
-let host: HTMLDivElement;
-
-beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
-});
-
-afterEach(() => {
-  render(null, host);
-  host.remove();
-});
+const dom = mountPoint();
 
 const defs: Definition[] = [
   { id: 'l1', name: 'f', mutable: true, source: 'let f(x) = x^2', params: ['x'] },
@@ -40,13 +31,13 @@ function draw(props: { definitions?: Definition[]; history?: HistoryEntry[]; lan
       >
         <p class="lines-content">lines</p>
       </SidePanel>,
-      host,
+      dom.el,
     ),
   );
   return calls;
 }
 
-const tabs = () => [...host.querySelectorAll<HTMLButtonElement>('[role="tab"]')];
+const tabs = () => [...dom.el.querySelectorAll<HTMLButtonElement>('[role="tab"]')];
 const selected = () => tabs().find((t) => t.getAttribute('aria-selected') === 'true')!;
 const tab = (name: string) => tabs().find((t) => t.textContent?.startsWith(name))!;
 const arrow = (key: string) => act(() => void selected().dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true })));
@@ -69,16 +60,16 @@ describe('side panel tabs', () => {
   it('keeps the lines mounted while another tab is shown', () => {
     draw();
     act(() => tab('History').click());
-    const lines = host.querySelector('.lines-content')!;
+    const lines = dom.el.querySelector('.lines-content')!;
     expect(lines.closest('[role="tabpanel"]')?.hasAttribute('hidden')).toBe(true);
     act(() => tab('Expressions').click());
-    expect(host.querySelector('.lines-content')).toBe(lines);
+    expect(dom.el.querySelector('.lines-content')).toBe(lines);
   });
 
   it('lists the definitions in order and goes to the defining line', () => {
     const calls = draw();
     act(() => tab('Names').click());
-    const items = [...host.querySelectorAll<HTMLButtonElement>('#panel-definitions button')];
+    const items = [...dom.el.querySelectorAll<HTMLButtonElement>('#panel-definitions button')];
     expect(items.map((b) => [b.getAttribute('aria-label'), b.querySelector('.def-tag')?.textContent, b.querySelector('.mono')?.textContent])).toEqual([
       ['Go to the line that defines f', 'let', 'f(x) = x^2'],
       ['Go to the line that defines g', 'const', 'g = 9.81'],
@@ -92,10 +83,10 @@ describe('side panel tabs', () => {
   it('inserts a history entry as a new line and clears the history', () => {
     const calls = draw();
     act(() => tab('History').click());
-    const entry = host.querySelector<HTMLButtonElement>('#panel-history .side-item')!;
+    const entry = dom.el.querySelector<HTMLButtonElement>('#panel-history .side-item')!;
     expect(entry.getAttribute('aria-label')).toBe('Insert 2+3 as a new line');
     expect(entry.textContent).toBe('2+3= 5');
-    act(() => host.querySelector<HTMLButtonElement>('.clear-history')!.click());
+    act(() => dom.el.querySelector<HTMLButtonElement>('.clear-history')!.click());
     expect(calls.clear).toHaveBeenCalledTimes(1);
     act(() => entry.click());
     expect(calls.insert).toHaveBeenCalledWith('2+3');
@@ -109,10 +100,10 @@ describe('side panel tabs', () => {
     ['ko', '기록', mainTexts.ko.noHistory],
   ] as const)('says so when empty (%s, %s) and shows no badge', (lang, name, text) => {
     draw({ definitions: [], history: [], lang });
-    expect(host.querySelector('.tab-badge')).toBeNull();
+    expect(dom.el.querySelector('.tab-badge')).toBeNull();
     act(() => tab(name).click());
-    expect(host.querySelector('.panel-empty')?.textContent).toBe(text);
-    expect(host.querySelector('.clear-history')).toBeNull();
+    expect(dom.el.querySelector('.panel-empty')?.textContent).toBe(text);
+    expect(dom.el.querySelector('.clear-history')).toBeNull();
   });
 
   it.each([

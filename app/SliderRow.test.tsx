@@ -6,15 +6,14 @@ import type { SliderSettings } from './lines';
 import type { SliderLine } from './slider';
 import { SliderRow } from './SliderRow';
 import { mainTexts } from './tables/main';
+import { mountPoint } from '../tests/support/mount';
 
 const t = mainTexts.en;
-let host: HTMLDivElement;
+const dom = mountPoint();
 let frames: FrameRequestCallback[];
 let now: number;
 
 beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
   frames = [];
   now = 0;
   vi.stubGlobal('requestAnimationFrame', (cb: FrameRequestCallback) => frames.push(cb));
@@ -23,8 +22,6 @@ beforeEach(() => {
   });
 });
 afterEach(() => {
-  render(null, host);
-  host.remove();
   vi.unstubAllGlobals();
 });
 
@@ -53,14 +50,14 @@ function mount(slider: SliderLine, settings?: SliderSettings) {
           }}
           onSettings={(_id, next) => saved.push(next)}
         />,
-        host,
+        dom.el,
       ),
     );
   draw(slider);
   return { values, saved };
 }
 
-const q = <T extends HTMLElement>(selector: string) => host.querySelector<T>(selector)!;
+const q = <T extends HTMLElement>(selector: string) => dom.el.querySelector<T>(selector)!;
 const byLabel = <T extends HTMLElement>(label: string) => q<T>(`[aria-label="${label}"]`);
 
 describe('slider row', () => {
@@ -70,7 +67,7 @@ describe('slider row', () => {
     ['equal bounds open up by one', 2, { min: 5, max: 5 }, ['5', '6', '5', '6']],
   ])('%s', (_, value, settings, [lo, hi, min, max]) => {
     mount({ name: 'a', value }, settings);
-    const bounds = [...host.querySelectorAll('.slider-bound')].map((b) => b.textContent);
+    const bounds = [...dom.el.querySelectorAll('.slider-bound')].map((b) => b.textContent);
     expect(bounds).toEqual([lo, hi]);
     const range = byLabel<HTMLInputElement>('a slider');
     expect([range.min, range.max]).toEqual([min, max]);
@@ -122,9 +119,9 @@ describe('slider row', () => {
   it('Reset removes the settings and closes the panel', () => {
     const { saved } = mount({ name: 'a', value: 1 }, { min: 0 });
     act(() => byLabel<HTMLButtonElement>('Slider settings for a').click());
-    const reset = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Reset')!;
+    const reset = [...dom.el.querySelectorAll('button')].find((b) => b.textContent === 'Reset')!;
     act(() => reset.click());
     expect(saved).toEqual([undefined]);
-    expect(host.querySelector('[role="group"]')).toBeNull();
+    expect(dom.el.querySelector('[role="group"]')).toBeNull();
   });
 });

@@ -1,21 +1,16 @@
 // @vitest-environment happy-dom
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { COLORS_KEY } from './colours';
 import type { LineLook } from './lines';
 import { SwatchButton, type SwatchInfo } from './StylePopover';
 import { styleTexts } from './tables/style';
+import { mountPoint } from '../tests/support/mount';
 
-let host: HTMLDivElement;
+const dom = mountPoint();
 beforeEach(() => {
   localStorage.clear();
-  host = document.createElement('div');
-  document.body.append(host);
-});
-afterEach(() => {
-  render(null, host);
-  host.remove();
 });
 
 const series: SwatchInfo = { kind: 'series', colour: 'var(--color-curve-2)', crossed: false, autoSlot: 1, fillable: false };
@@ -23,14 +18,14 @@ const series: SwatchInfo = { kind: 'series', colour: 'var(--color-curve-2)', cro
 /** Opens the popover of a line with `look` and returns the looks it hands back. */
 function open(look: LineLook | undefined, info: SwatchInfo = series) {
   const looks: (LineLook | undefined)[] = [];
-  act(() => render(null, host));
+  act(() => render(null, dom.el));
   act(() => {
-    render(<SwatchButton id="l1" n={3} look={look} info={info} t={styleTexts.en} onLook={(_id, l) => looks.push(l)} />, host);
+    render(<SwatchButton id="l1" n={3} look={look} info={info} t={styleTexts.en} onLook={(_id, l) => looks.push(l)} />, dom.el);
   });
-  act(() => host.querySelector<HTMLButtonElement>('button[aria-label="Colour and style of line 3"]')!.click());
+  act(() => dom.el.querySelector<HTMLButtonElement>('button[aria-label="Colour and style of line 3"]')!.click());
   return looks;
 }
-const byLabel = <T extends HTMLElement>(label: string) => host.querySelector<T>(`[aria-label="${label}"]`)!;
+const byLabel = <T extends HTMLElement>(label: string) => dom.el.querySelector<T>(`[aria-label="${label}"]`)!;
 
 describe('style popover', () => {
   it('opens as a dialog with the focus on its first control', () => {
@@ -41,7 +36,7 @@ describe('style popover', () => {
     act(() => {
       dialog.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
     });
-    expect(host.querySelector('[role="dialog"]')).toBeNull();
+    expect(dom.el.querySelector('[role="dialog"]')).toBeNull();
   });
 
   it.each([
@@ -54,13 +49,13 @@ describe('style popover', () => {
     const looks = open(look);
     const target =
       byLabel<HTMLButtonElement>(button) ??
-      [...host.querySelectorAll<HTMLButtonElement>('[role="dialog"] button')].find((b) => b.textContent === button)!;
+      [...dom.el.querySelectorAll<HTMLButtonElement>('[role="dialog"] button')].find((b) => b.textContent === button)!;
     act(() => target.click());
     expect(looks).toEqual([expected]);
   });
 
   it('marks the pressed chip: the cN colour, else the automatic slot, none for a custom colour', () => {
-    const pressed = () => [...host.querySelectorAll('[aria-label^="Colour "][aria-pressed="true"]')].map((b) => b.getAttribute('aria-label'));
+    const pressed = () => [...dom.el.querySelectorAll('[aria-label^="Colour "][aria-pressed="true"]')].map((b) => b.getAttribute('aria-label'));
     open({ color: 'c9' });
     expect(pressed()).toEqual(['Colour 1']);
     open(undefined);
@@ -93,7 +88,7 @@ describe('style popover', () => {
   ])('%s', (_name, look, info, shown) => {
     open(look, info);
     expect({
-      exact: host.textContent!.includes('Keep this exact colour in dark mode'),
+      exact: dom.el.textContent!.includes('Keep this exact colour in dark mode'),
       line: byLabel('Line') !== null,
       fill: byLabel('Fill 16%') !== null,
     }).toEqual(shown);
@@ -111,7 +106,7 @@ describe('style popover', () => {
     drag(thickness, '6');
     drag(thickness, '2.5');
     expect(looks).toEqual([]);
-    expect(host.textContent).toContain('Thickness 2.5 px');
+    expect(dom.el.textContent).toContain('Thickness 2.5 px');
     release(thickness);
     const fill = byLabel<HTMLInputElement>('Fill 16%');
     drag(fill, '50');

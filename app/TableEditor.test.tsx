@@ -2,24 +2,19 @@
 import { render } from 'preact';
 import { useState } from 'preact/hooks';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import type { LineTable, SliderSettings } from './lines';
 import { SliderRow } from './SliderRow';
 import { TableEditor } from './TableEditor';
 import { mainTexts } from './tables/main';
+import { mountPoint } from '../tests/support/mount';
 
-let host: HTMLDivElement;
-beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
-});
+const dom = mountPoint();
 afterEach(() => {
-  render(null, host);
-  host.remove();
 });
 
 const t = mainTexts.en;
-const cell = (label: string) => host.querySelector<HTMLInputElement>(`[aria-label="${label}"]`)!;
+const cell = (label: string) => dom.el.querySelector<HTMLInputElement>(`[aria-label="${label}"]`)!;
 const key = (el: HTMLElement, k: string) => act(() => void el.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true })));
 const type = (el: HTMLInputElement, text: string) =>
   act(() => {
@@ -34,8 +29,8 @@ function TableHarness({ start, fits }: { start: LineTable; fits: string[] }) {
 
 describe('table editor', () => {
   it('moves between rows with Enter and the arrows, reaching a row appended by typing', () => {
-    act(() => render(<TableHarness start={{ x: ['1', ''], y: ['2', ''] }} fits={[]} />, host));
-    expect(host.querySelector('[role="grid"]')!.getAttribute('aria-label')).toBe('Table, line 2');
+    act(() => render(<TableHarness start={{ x: ['1', ''], y: ['2', ''] }} fits={[]} />, dom.el));
+    expect(dom.el.querySelector('[role="grid"]')!.getAttribute('aria-label')).toBe('Table, line 2');
     type(cell('y, row 2'), '5');
     expect(cell('x, row 3')).not.toBeNull();
     key(cell('y, row 2'), 'Enter');
@@ -48,15 +43,15 @@ describe('table editor', () => {
   });
 
   it('a stored table ending in a filled row gets its empty row on Enter', () => {
-    act(() => render(<TableHarness start={{ x: ['1'], y: ['2'] }} fits={[]} />, host));
+    act(() => render(<TableHarness start={{ x: ['1'], y: ['2'] }} fits={[]} />, dom.el));
     key(cell('x, row 1'), 'ArrowDown');
     expect(document.activeElement).toBe(cell('x, row 2'));
   });
 
   it('enables the fits by the number of complete rows and inserts the model line', () => {
     const fits: string[] = [];
-    act(() => render(<TableHarness start={{ x: ['1', '2', ''], y: ['2', '4', ''] }} fits={fits} />, host));
-    const button = (name: string) => [...host.querySelectorAll<HTMLButtonElement>('[role="group"] button')].find((b) => b.textContent === name)!;
+    act(() => render(<TableHarness start={{ x: ['1', '2', ''], y: ['2', '4', ''] }} fits={fits} />, dom.el));
+    const button = (name: string) => [...dom.el.querySelectorAll<HTMLButtonElement>('[role="group"] button')].find((b) => b.textContent === name)!;
     expect(['Linear', 'Quadratic', 'Exponential', 'Logarithmic'].map((n) => button(n).disabled)).toEqual([false, true, false, false]);
     type(cell('x, row 3'), '3');
     type(cell('y, row 3'), '\u22121');
@@ -66,9 +61,9 @@ describe('table editor', () => {
   });
 
   it('Backspace in an empty row removes it', () => {
-    act(() => render(<TableHarness start={{ x: ['1', '', '3', ''], y: ['1', '', '3', ''] }} fits={[]} />, host));
+    act(() => render(<TableHarness start={{ x: ['1', '', '3', ''], y: ['1', '', '3', ''] }} fits={[]} />, dom.el));
     key(cell('x, row 2'), 'Backspace');
-    expect(host.querySelectorAll('tbody tr')).toHaveLength(3);
+    expect(dom.el.querySelectorAll('tbody tr')).toHaveLength(3);
     expect(document.activeElement).toBe(cell('x, row 1'));
   });
 });
@@ -85,11 +80,11 @@ describe('slider settings', () => {
     act(() =>
       render(
         <SliderRow id="a" slider={{ name: 'a', value: 1 }} settings={undefined} t={t} onValue={() => {}} onSettings={(_id, s) => got.push(s)} />,
-        host,
+        dom.el,
       ),
     );
-    act(() => host.querySelector<HTMLButtonElement>('[aria-label="Slider settings for a"]')!.click());
-    const input = [...host.querySelectorAll('.slider-setting')].find((l) => l.textContent === label)!.querySelector('input')!;
+    act(() => dom.el.querySelector<HTMLButtonElement>('[aria-label="Slider settings for a"]')!.click());
+    const input = [...dom.el.querySelectorAll('.slider-setting')].find((l) => l.textContent === label)!.querySelector('input')!;
     type(input, text);
     act(() => void input.dispatchEvent(new FocusEvent('blur')));
     expect(got).toEqual(expected === null ? [] : [expected]);

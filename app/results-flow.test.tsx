@@ -4,39 +4,34 @@ import { existsSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import type { Core } from '../engine/core';
 import { createNodeCore, wasmDir } from '../engine/core-node';
 import { GraphTool } from './GraphTool';
 import { storeKeys } from './local-store';
 import { stateFrom } from './state';
+import { mountPoint } from '../tests/support/mount';
 
 const built = existsSync(resolve(wasmDir, 'vellumo-core.mjs')) && existsSync(resolve(wasmDir, 'vellumo-core.wasm'));
 
-let host: HTMLDivElement;
+const dom = mountPoint();
 let core: Core;
 
 beforeEach(async () => {
   core ??= await createNodeCore();
   localStorage.clear();
-  host = document.createElement('div');
-  document.body.append(host);
 });
 
-afterEach(() => {
-  render(null, host);
-  host.remove();
-});
 
 function draw(lines: unknown[]): void {
   const stored = stateFrom({ lines: lines.map((l, i) => (typeof l === 'string' ? { id: `row${i}`, source: l } : { id: `row${i}`, ...(l as object) })) }, { language: 'en', coarsePointer: false });
-  act(() => render(<GraphTool core={core} lang="en" stored={stored} />, host));
+  act(() => render(<GraphTool core={core} lang="en" stored={stored} />, dom.el));
 }
 
-const rowEl = (n: number) => host.querySelectorAll('.line-row')[n - 1];
+const rowEl = (n: number) => dom.el.querySelectorAll('.line-row')[n - 1];
 const resultText = (n: number) => rowEl(n)?.querySelector('.line-result')?.textContent?.trim() ?? null;
 const hintOf = (n: number) => rowEl(n)?.querySelector('.line-hint') ?? null;
-const fields = () => [...host.querySelectorAll<HTMLInputElement>('input.line-field')];
+const fields = () => [...dom.el.querySelectorAll<HTMLInputElement>('input.line-field')];
 
 describe.skipIf(!built)('results with the WebAssembly core', () => {
   it('offers a did-you-mean fix that puts the corrected text in place', () => {
@@ -72,11 +67,11 @@ describe.skipIf(!built)('results with the WebAssembly core', () => {
 
   it('keeps the chosen number format across a restart', () => {
     draw(['0.5 + 0.25']);
-    const decimal = [...host.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent === 'Decimal');
+    const decimal = [...dom.el.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent === 'Decimal');
     act(() => decimal!.click());
     expect(resultText(1)).toBe('0.75');
     expect(localStorage.getItem(storeKeys.format)).toBe('"decimal"');
-    render(null, host);
+    render(null, dom.el);
     draw(['0.5 + 0.25']);
     expect(resultText(1)).toBe('0.75');
   });

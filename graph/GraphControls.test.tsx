@@ -2,28 +2,19 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { useState } from 'preact/hooks';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { DEFAULT_FIGURE, type FigureSettings } from '../app/figure-settings';
 import type { Range } from './viewport';
 import { boundText, typedWindow } from './FigureSettingsMenu';
 import type { ExportResult } from './figure-export';
 import { exportNotice, GraphControls } from './GraphControls';
 import type { FigureTemplate } from './templates';
+import { mountPoint } from '../tests/support/mount';
 
-let host: HTMLDivElement;
-
-beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
-});
-
-afterEach(() => {
-  render(null, host);
-  host.remove();
-});
+const dom = mountPoint();
 
 const button = (name: string) =>
-  [...host.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent?.trim().startsWith(name) || b.getAttribute('aria-label') === name);
+  [...dom.el.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent?.trim().startsWith(name) || b.getAttribute('aria-label') === name);
 const click = (el: Element | null | undefined) => act(() => void (el as HTMLElement).click());
 const key = (target: EventTarget, k: string) =>
   act(() => void target.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true })));
@@ -57,17 +48,17 @@ function mount(start: FigureSettings = DEFAULT_FIGURE, pointIds: string[] = [], 
       />
     );
   }
-  act(() => render(<Harness />, host));
+  act(() => render(<Harness />, dom.el));
   return { figure: () => current, onTemplate, onWindow, onNotice };
 }
 
 describe('graph options', () => {
   it('reveals the options and switches between graph and exam figure, without 3D until it exists', () => {
     const m = mount();
-    expect(host.querySelector('#graph-options')).toBeNull();
+    expect(dom.el.querySelector('#graph-options')).toBeNull();
     click(button('Graph options'));
     expect(button('Graph options')?.getAttribute('aria-expanded')).toBe('true');
-    const group = host.querySelector('[aria-label="Figure style"]');
+    const group = dom.el.querySelector('[aria-label="Figure style"]');
     expect([...(group?.querySelectorAll('button') ?? [])].map((b) => b.textContent)).toEqual(['Graph', 'Exam figure']);
     expect(button('Graph settings')).toBeDefined();
     expect(button('Axis numbers')).toBeUndefined();
@@ -97,7 +88,7 @@ describe('menus', () => {
     expect(templates.getAttribute('aria-expanded')).toBe('false');
     click(templates);
     expect(templates.getAttribute('aria-expanded')).toBe('true');
-    const list = host.querySelector('[role="menu"]')!;
+    const list = dom.el.querySelector('[role="menu"]')!;
     expect(list.getAttribute('aria-label')).toBe('Exam figure templates');
     const items = [...list.querySelectorAll('[role="menuitem"]')];
     expect(items.map((i) => i.querySelector('.menu-item-text')?.textContent)).toEqual([
@@ -110,7 +101,7 @@ describe('menus', () => {
     expect(items[1]?.querySelector('.menu-item-note')?.textContent).toBe('The region where f(x) ≥ g(x), shaded');
     click(items[0]);
     expect((m.onTemplate.mock.calls[0]?.[0] as FigureTemplate).id).toBe('tangent');
-    expect(host.querySelector('[role="menu"]')).toBeNull();
+    expect(dom.el.querySelector('[role="menu"]')).toBeNull();
   });
 
   it.each([
@@ -119,18 +110,18 @@ describe('menus', () => {
   ])('closes a menu on %s, but not on a pointer down inside', (_name, close) => {
     mount();
     click(button('Export'));
-    const list = host.querySelector('[role="menu"]')!;
+    const list = dom.el.querySelector('[role="menu"]')!;
     act(() => void list.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true })));
-    expect(host.querySelector('[role="menu"]')).not.toBeNull();
+    expect(dom.el.querySelector('[role="menu"]')).not.toBeNull();
     close();
-    expect(host.querySelector('[role="menu"]')).toBeNull();
+    expect(dom.el.querySelector('[role="menu"]')).toBeNull();
     expect(button('Export')?.getAttribute('aria-expanded')).toBe('false');
   });
 
   it('offers SVG and PNG for export, focused for the keys', () => {
     mount();
     click(button('Export'));
-    const items = [...host.querySelectorAll<HTMLElement>('[role="menuitem"]')];
+    const items = [...dom.el.querySelectorAll<HTMLElement>('[role="menuitem"]')];
     expect(items.map((i) => i.textContent)).toEqual(['SVG', 'PNG']);
     expect(document.activeElement).toBe(items[0]);
     key(items[0]!, 'ArrowDown');
@@ -172,7 +163,7 @@ describe('graph settings', () => {
     const m = mount();
     click(button('Graph options'));
     click(button('Graph settings'));
-    const dialog = host.querySelector('[role="dialog"]')!;
+    const dialog = dom.el.querySelector('[role="dialog"]')!;
     expect(dialog.getAttribute('aria-label')).toBe('Graph settings');
     click(button('Polar'));
     expect(m.figure().grid).toBe('polar');
@@ -203,9 +194,9 @@ describe('graph settings', () => {
     expect(inputs.map((i) => i.value)).toEqual(['-10', '30', '-5.123', '5']);
     click(apply);
     expect(m.onWindow).toHaveBeenCalledWith({ xmin: -10, xmax: 30, ymin: -5.123, ymax: 5 });
-    expect(host.textContent).toContain('x and y keep the same scale, so the window shown may be a little larger.');
+    expect(dom.el.textContent).toContain('x and y keep the same scale, so the window shown may be a little larger.');
     key(document.body, 'Escape');
-    expect(host.querySelector('[role="dialog"]')).toBeNull();
+    expect(dom.el.querySelector('[role="dialog"]')).toBeNull();
   });
 });
 

@@ -1,25 +1,16 @@
 // @vitest-environment happy-dom
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { messages } from '../app/messages';
 import { mainTexts } from '../app/tables/main';
 import { InfoPanel, poiText } from './InfoPanel';
 import type { PointOfInterest } from './scene-client';
+import { mountPoint } from '../tests/support/mount';
 
 const t = messages(mainTexts, 'en');
 const ko = messages(mainTexts, 'ko');
-let host: HTMLDivElement;
-
-beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
-});
-
-afterEach(() => {
-  render(null, host);
-  host.remove();
-});
+const dom = mountPoint();
 
 const curve = { id: 'k', kind: 'curve', dir: 'y', label: 'y = x^2 - 2x' };
 const min: PointOfInterest = { x: 1, y: -1, kind: 'min', ids: ['k'] };
@@ -48,13 +39,13 @@ function mount(props: Partial<Parameters<typeof InfoPanel>[0]> = {}) {
         onAnimated={onAnimated}
         {...props}
       />,
-      host,
+      dom.el,
     );
   });
   return { onPin, onMark, onAnimated };
 }
 
-const buttons = () => [...host.querySelectorAll('button')];
+const buttons = () => [...dom.el.querySelectorAll('button')];
 
 describe('information panel', () => {
   it.each([
@@ -80,7 +71,7 @@ describe('information panel', () => {
     expect(onPin).toHaveBeenLastCalledWith(null);
     act(() => pins[1]!.click());
     expect(onPin).toHaveBeenLastCalledWith(crossing);
-    const mark = host.querySelector<HTMLButtonElement>('[aria-label="Mark (1, -1) as a point"]')!;
+    const mark = dom.el.querySelector<HTMLButtonElement>('[aria-label="Mark (1, -1) as a point"]')!;
     act(() => mark.click());
     expect(onMark).toHaveBeenCalledWith(1, -1);
   });
@@ -91,21 +82,21 @@ describe('information panel', () => {
     ['a curve that is not y = f(x)', { line: { id: 'c', kind: 'implicit', label: 'x^2 + y^2 = 9' }, explicit: false }, t.poiOnlyExplicit],
   ])('explains %s', (_name, props, note) => {
     mount(props);
-    expect(host.querySelector('.graph-info-note')?.textContent).toBe(note);
-    expect(host.querySelectorAll('.graph-poi').length).toBe(0);
+    expect(dom.el.querySelector('.graph-info-note')?.textContent).toBe(note);
+    expect(dom.el.querySelectorAll('.graph-poi').length).toBe(0);
   });
 
   it('shows the colour legend of a complex function', () => {
     mount({ line: null, complex: { id: 'z', kind: 'complex', label: 'f(z) = z^2' } });
-    expect(host.textContent).toContain(t.domainLegend('f(z) = z^2'));
+    expect(dom.el.textContent).toContain(t.domainLegend('f(z) = z^2'));
   });
 
   it('names the single slider, and offers a choice among several', () => {
     mount({ line: null, sliders: [{ name: 'a' }] });
-    expect(host.querySelector('.graph-info-slider')?.textContent).toBe('a');
-    expect(host.querySelector('select')).toBeNull();
+    expect(dom.el.querySelector('.graph-info-slider')?.textContent).toBe('a');
+    expect(dom.el.querySelector('select')).toBeNull();
     const { onAnimated } = mount({ line: null, sliders: [{ name: 'a' }, { name: 'b' }], animated: 'b' });
-    const select = host.querySelector('select')!;
+    const select = dom.el.querySelector('select')!;
     expect(select.value).toBe('b');
     act(() => {
       select.value = 'a';
