@@ -4,6 +4,7 @@ import { act } from 'preact/test-utils';
 import { useState } from 'preact/hooks';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DEFAULT_FIGURE, type FigureSettings } from '../app/figure-settings';
+import { undoKeysApply } from '../app/line-list';
 import type { SceneLabel } from '../export/scene-types';
 import { GuideLayer } from './GuideLayer';
 
@@ -101,6 +102,8 @@ describe('guide layer', () => {
     fire(box('p:x')!, new MouseEvent('dblclick', { bubbles: true }));
     expect(m.editing()).toBe('p:x');
     expect(field()?.value).toBe('-sqrt(2)');
+    // The worksheet's undo keys leave the field's own typing alone.
+    expect(undoKeysApply(field())).toBe(false);
     type('  -sqrt(3) ');
     key(field()!, 'Enter');
     expect(m.figure().guides).toEqual({ 'p:x': '-sqrt(3)' });

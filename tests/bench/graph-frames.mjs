@@ -107,6 +107,46 @@ try {
   console.log(`work per move:   median ${fmt(w.median)}  p95 ${fmt(w.p95)}  worst ${fmt(w.worst)}  (${w.n} moves)`);
   console.log(`of it painting:  median ${fmt(p.median)}  p95 ${fmt(p.p95)}  worst ${fmt(p.worst)}  (${p.n} paints)`);
   console.log(`frame interval:  median ${fmt(f.median)}  p95 ${fmt(f.p95)}  worst ${fmt(f.worst)}  (${f.n} frames)`);
+
+  // A playing slider that moves five curves: every display frame sets a new value, which
+  // re-evaluates the worksheet and rebuilds and repaints the scene.
+  await page.goto(`${app.url}/seed`);
+  await page.evaluate(() => localStorage.clear());
+  await page.goto(`${app.url}/`);
+  const line1 = page.locator('.line-field[aria-label="Line 1"]');
+  await line1.waitFor({ timeout: 30_000 });
+  await page.locator('#splash').waitFor({ state: 'detached', timeout: 10_000 });
+  await line1.click();
+  const PLAYED = ['let a = 1', 'y = a sin(x) + 1', 'y = a x - 2', 'y = cos(a x)', 'y = 0.1a x*x - 3', 'y = exp(0 - a x*x) + 2'];
+  for (const [i, text] of PLAYED.entries()) {
+    await page.keyboard.type(text);
+    if (i < PLAYED.length - 1) await page.keyboard.press('Enter');
+  }
+  await page.waitForFunction((n) => (document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') ?? '').split('; ').length >= n, PLAYED.length - 1, {
+    timeout: 20_000,
+  });
+  const play = page.getByRole('button', { name: 'Play a', exact: true });
+  await play.click();
+  const frames = await page.evaluate(async (count) => {
+    // Time each frame's own work: from the frame's start to the end of the last task it ran.
+    const intervals = [];
+    const busy = [];
+    let last = 0;
+    for (let i = 0; i < count; i++) {
+      const t = await new Promise((r) => requestAnimationFrame(r));
+      if (last) intervals.push(t - last);
+      last = t;
+      await new Promise((r) => setTimeout(r, 0));
+      busy.push(performance.now() - t);
+    }
+    return { intervals, busy };
+  }, MOVES);
+  await page.getByRole('button', { name: 'Pause a', exact: true }).click();
+  const pi = stats(frames.intervals);
+  const pb = stats(frames.busy);
+  console.log(`playing slider: 5 curves, ${MOVES} frames`);
+  console.log(`work per frame:  median ${fmt(pb.median)}  p95 ${fmt(pb.p95)}  worst ${fmt(pb.worst)}`);
+  console.log(`frame interval:  median ${fmt(pi.median)}  p95 ${fmt(pi.p95)}  worst ${fmt(pi.worst)}  (${pi.n} frames)`);
 } finally {
   await browser.close();
   await app.close();

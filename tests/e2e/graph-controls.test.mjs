@@ -117,10 +117,17 @@ describe('graph controls', () => {
     // A new text for the x guide shows compactly on the figure.
     const xGuide = page.locator('.guide-box[data-guide$=":x"]');
     await xGuide.dblclick();
-    const field = page.getByLabel('Length text');
-    assert.equal(await field.inputValue(), '2');
-    await field.fill('sqrt(4)');
-    await field.press('Enter');
+    // It is typed as math: the field opens with the drawn text and the caret at its end.
+    const field = page.locator('math-field.guide-field');
+    await field.waitFor({ timeout: 10_000 });
+    assert.equal(await field.getAttribute('aria-label'), 'Length text');
+    assert.equal(await field.evaluate((mf) => mf.getValue('latex')), '2');
+    // The worksheet's undo keys belong to the field while it has the focus.
+    await page.keyboard.press('Control+z');
+    assert.deepEqual(await storedSources(page), tangent);
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('sqrt(4)');
+    await page.keyboard.press('Enter');
     await page.locator('.guide-box[aria-label^="Length √4"]').waitFor({ timeout: 10_000 });
 
     // Hidden with Delete (which drops its text), and brought back as drawn.
