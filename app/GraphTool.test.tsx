@@ -3,7 +3,7 @@ import { existsSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Core } from '../engine/core';
 import { createNodeCore, wasmDir } from '../engine/core-node';
 import { GraphTool } from './GraphTool';
@@ -64,6 +64,42 @@ describe.skipIf(!built)('GraphTool with the WebAssembly core', () => {
     expect(resultText(2)).toBe('25');
     const stored = JSON.parse(localStorage.getItem('calculator.v1') ?? 'null') as { lines: { source: string }[] };
     expect(stored.lines.map((l) => l.source)).toEqual(['w = 5', 'w^2']);
+  });
+
+  it('stores a moving slider at most every 250 ms, and its last value', () => {
+    vi.useFakeTimers({ toFake: ['Date', 'setTimeout', 'clearTimeout'] });
+    try {
+      draw(['a = 1', 'a x']);
+      const storedSources = () => (JSON.parse(localStorage.getItem('calculator.v1') ?? 'null') as { lines: { source: string }[] }).lines.map((l) => l.source);
+      const slide = (value: string) =>
+        act(() => {
+          const range = dom.el.querySelector<HTMLInputElement>('input[aria-label="a slider"]')!;
+          range.value = value;
+          range.dispatchEvent(new Event('input', { bubbles: true }));
+        });
+      vi.advanceTimersByTime(1000);
+      slide('2');
+      expect(storedSources()).toEqual(['a = 2', 'a x']);
+      for (const value of ['3', '4', '5']) {
+        vi.advanceTimersByTime(16);
+        slide(value);
+      }
+      expect(fields()[0]!.value).toBe('a = 5');
+      expect(storedSources()).toEqual(['a = 2', 'a x']);
+      vi.advanceTimersByTime(250);
+      expect(storedSources()).toEqual(['a = 5', 'a x']);
+      // Leaving the page writes a value still waiting; any other edit is written at once.
+      slide('6');
+      slide('7');
+      window.dispatchEvent(new Event('pagehide'));
+      expect(storedSources()).toEqual(['a = 7', 'a x']);
+      slide('8');
+      type(2, 'a x + 1');
+      expect(storedSources()).toEqual(['a = 8', 'a x + 1']);
+    } finally {
+      act(() => render(null, dom.el));
+      vi.useRealTimers();
+    }
   });
 
   it('removes a deleted line from the core: its users fail', () => {

@@ -54,7 +54,7 @@ import { builtinNamesOf, knownNameList } from './hints';
 import { curveRangeText, pendingNotes, PresentationCache, type NumberFormat, type Presentation, type ResultButton } from './present';
 import { symbolicSession } from './symbolic-session';
 import { SidePanel } from './SidePanel';
-import { saveState, type CalcSettings, type HistoryEntry, type StoredState } from './state';
+import { CoalescedWrites, saveState, type CalcSettings, type HistoryEntry, type StoredState } from './state';
 import { mainTexts } from './tables/main';
 import { canRedo, canUndo, emptyHistory, record, redo, undo, type UndoHistory } from './undo';
 import { Worksheet } from './Worksheet';
@@ -63,6 +63,8 @@ import { defaultPicture, pickImage } from '../graph/pictures';
 import { useStoredPictures, type PlacePicture } from '../graph/PictureLayer';
 
 export const FORMAT_KEY = 'calculator.format.v1';
+/** The least time between two writes of the stored state while a slider plays or a point is dragged. */
+export const STREAM_WRITE_MS = 250;
 
 interface Props {
   core: Core;
@@ -148,18 +150,28 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
   const results = worksheet.released ? [] : worksheet.results();
   const resultById = new Map(results.map((r) => [r.id, r]));
 
-  // Written as soon as the change is drawn, before anything else can happen.
+  // Written as soon as the change is drawn, before anything else can happen. A playing slider
+  // or a dragged point changes the lines on every frame: those changes are written at most
+  // every 250 ms, the last one when its time comes or when the page is hidden or left.
+  const writes = useMemo(() => new CoalescedWrites(STREAM_WRITE_MS), []);
+  // What changed the lines since they were last written: only streamed changes wait.
+  const changes = useRef<'none' | 'stream' | 'other'>('none');
+  useEffect(() => writes.attach(window, document), [writes]);
   useLayoutEffect(() => {
     const part = { lines: [...lines], history: [...answers] };
-    if (keep) keep(part);
-    else saveState({ ...stored, ...part, settings });
+    const write = keep ? () => keep(part) : () => saveState({ ...stored, ...part, settings });
+    if (changes.current === 'stream') writes.soon(write);
+    else writes.now(write);
+    changes.current = 'none';
   }, [lines, answers, settings]);
 
-  const commit = useCallback((asked: readonly Line[], focusNext: FocusRequest | null = null) => {
+  const commit = useCallback((asked: readonly Line[], focusNext: FocusRequest | null = null, stream = false) => {
     // A line about to take the focus is never left inside a folded folder.
     const next = focusNext ? revealLine(asked, focusNext.id) : asked;
     const before = live.current.lines;
     if (next !== before) {
+      // One other change before the lines are drawn has them all written at once.
+      changes.current = stream && changes.current !== 'other' ? 'stream' : 'other';
       setUndoHistory((h) => record(h, before, next, Date.now()));
       live.current = { ...live.current, lines: next };
       setLines(next);
@@ -173,6 +185,7 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
     const { lines: current, undoHistory: h } = live.current;
     const done = direction === 'undo' ? undo(h, current) : redo(h, current);
     if (!done) return;
+    changes.current = 'other';
     live.current = { ...live.current, lines: done.lines, undoHistory: done.history };
     setUndoHistory(done.history);
     setLines(done.lines);
@@ -267,7 +280,7 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
       const texts = new Map(worksheet.definitions().map((d) => [d.id, d.source]));
       const current = live.current.lines;
       const next = current.map((l) => (texts.has(l.id) && texts.get(l.id) !== l.source ? { ...l, source: texts.get(l.id)! } : l));
-      if (next.some((l, i) => l !== current[i])) commit(next);
+      if (next.some((l, i) => l !== current[i])) commit(next, null, true);
     },
     [worksheet, commit, fail],
   );
@@ -430,7 +443,7 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
         const texts = new Map(worksheet.definitions().map((d) => [d.id, d.source]));
         const current = live.current.lines;
         const next = current.map((l) => (texts.has(l.id) && texts.get(l.id) !== l.source ? { ...l, source: texts.get(l.id)! } : l));
-        if (next.some((l, i) => l !== current[i])) commit(next);
+        if (next.some((l, i) => l !== current[i])) commit(next, null, true);
       } catch (error) {
         fail(error instanceof Error ? error.message : String(error));
       }

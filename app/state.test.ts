@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { loadTool, saveTool, StateKeeper, stateFrom, TOOL_KEY } from './state';
+import { CoalescedWrites, loadTool, saveTool, StateKeeper, stateFrom, TOOL_KEY } from './state';
 
 const en = { language: 'en-US', coarsePointer: false };
 
@@ -107,5 +107,68 @@ describe('open tool', () => {
   it('stores plain text', () => {
     saveTool('sheet');
     expect(localStorage.getItem(TOOL_KEY)).toBe('sheet');
+  });
+});
+
+describe('coalesced writes', () => {
+  afterEach(() => vi.useRealTimers());
+
+  // A stream of writes 0, 1, 2, … every `every` ms; what went out, and when.
+  function stream(count: number, every: number, gap = 250) {
+    vi.useFakeTimers();
+    const start = Date.now();
+    const writes = new CoalescedWrites(gap);
+    const out: [number, number][] = [];
+    for (let i = 0; i < count; i++) {
+      writes.soon(() => out.push([i, Date.now() - start]));
+      vi.advanceTimersByTime(every);
+    }
+    return { writes, out };
+  }
+
+  it.each([
+    // One write per display frame for half a second: the first at once, then one per gap, the last one kept.
+    ['a playing slider', 30, 16, [[0, 0], [15, 250], [29, 500]]],
+    // Writes further apart than the gap all go out at once.
+    ['slow changes', 3, 300, [[0, 0], [1, 300], [2, 600]]],
+  ] as const)('spaces out %s and never loses the last write', (_name, count, every, expected) => {
+    const { out } = stream(count, every);
+    vi.advanceTimersByTime(1000);
+    expect(out).toEqual(expected);
+  });
+
+  it('writes the waiting value at once on flush, and a direct write drops the older waiting one', () => {
+    const { writes, out } = stream(3, 10);
+    expect(writes.pending).toBe(true);
+    writes.flush();
+    expect(out.map(([v]) => v)).toEqual([0, 2]);
+    writes.soon(() => out.push([3, 0]));
+    writes.now(() => out.push([4, 0]));
+    vi.advanceTimersByTime(1000);
+    expect(out.map(([v]) => v)).toEqual([0, 2, 4]);
+    expect(writes.pending).toBe(false);
+  });
+
+  it.each([
+    ['the page is left', (w: Window, _d: Document) => w.dispatchEvent(new Event('pagehide'))],
+    [
+      'the page is hidden',
+      (_w: Window, d: Document) => {
+        Object.defineProperty(d, 'visibilityState', { value: 'hidden', configurable: true });
+        d.dispatchEvent(new Event('visibilitychange'));
+      },
+    ],
+    ['the owner lets go', (_w: Window, _d: Document, detach: () => void) => detach()],
+  ])('writes the waiting value when %s', (_name, happen) => {
+    const { writes, out } = stream(2, 10);
+    const detach = writes.attach(window, document);
+    try {
+      expect(out.map(([v]) => v)).toEqual([0]);
+      happen(window, document, detach);
+      expect(out.map(([v]) => v)).toEqual([0, 1]);
+    } finally {
+      detach();
+      Reflect.deleteProperty(document, 'visibilityState');
+    }
   });
 });

@@ -115,6 +115,77 @@ export class StateKeeper {
   }
 }
 
+/**
+ * Spaces out writes that come in a stream (a playing slider, a dragged point): the first goes
+ * out at once, later ones at most once per `gap` ms, each replacing the one still waiting.
+ * The last one is never lost: it goes out when its time comes, on `flush`, or when the page is
+ * hidden or left.
+ */
+export class CoalescedWrites {
+  private waiting: (() => void) | null = null;
+  private timer: ReturnType<typeof setTimeout> | undefined;
+  private last = Number.NEGATIVE_INFINITY;
+
+  constructor(
+    private readonly gap = 250,
+    private readonly clock: () => number = () => Date.now(),
+  ) {}
+
+  /** Runs `write` now when the last write is older than the gap; otherwise when it is. */
+  soon(write: () => void): void {
+    const wait = this.last + this.gap - this.clock();
+    if (wait <= 0) {
+      this.run(write);
+      return;
+    }
+    this.waiting = write;
+    if (this.timer === undefined) this.timer = setTimeout(() => this.flush(), wait);
+  }
+
+  /** Runs `write` at once; a write still waiting is dropped, `write` being newer. */
+  now(write: () => void): void {
+    this.run(write);
+  }
+
+  /** Runs the waiting write, if any, at once. */
+  flush(): void {
+    const write = this.waiting;
+    if (write) this.run(write);
+    else this.stopTimer();
+  }
+
+  get pending(): boolean {
+    return this.waiting !== null;
+  }
+
+  /** Flushes when the page is hidden or left; the returned function removes that and flushes. */
+  attach(target: Pick<Window, 'addEventListener' | 'removeEventListener'>, doc?: Pick<Document, 'addEventListener' | 'removeEventListener' | 'visibilityState'>): () => void {
+    const onHide = () => this.flush();
+    const onVisibility = () => {
+      if (doc?.visibilityState === 'hidden') this.flush();
+    };
+    target.addEventListener('pagehide', onHide);
+    doc?.addEventListener('visibilitychange', onVisibility);
+    return () => {
+      target.removeEventListener('pagehide', onHide);
+      doc?.removeEventListener('visibilitychange', onVisibility);
+      this.flush();
+    };
+  }
+
+  private run(write: () => void): void {
+    this.waiting = null;
+    this.stopTimer();
+    this.last = this.clock();
+    write();
+  }
+
+  private stopTimer(): void {
+    if (this.timer !== undefined) clearTimeout(this.timer);
+    this.timer = undefined;
+  }
+}
+
 export type Tool = 'graph' | 'calc' | 'geo' | 'sheet' | 'projects';
 export const TOOLS: readonly Tool[] = ['graph', 'calc', 'geo', 'sheet', 'projects'];
 export const TOOL_KEY = 'calculator.tool.v1';

@@ -109,7 +109,8 @@ try {
   console.log(`frame interval:  median ${fmt(f.median)}  p95 ${fmt(f.p95)}  worst ${fmt(f.worst)}  (${f.n} frames)`);
 
   // A playing slider that moves five curves: every display frame sets a new value, which
-  // re-evaluates the worksheet and rebuilds and repaints the scene.
+  // re-evaluates the worksheet and rebuilds and repaints the scene. "work" holds the browser's
+  // own raster of the canvas, which runs between the frame's script and its next task.
   await page.goto(`${app.url}/seed`);
   await page.evaluate(() => localStorage.clear());
   await page.goto(`${app.url}/`);
@@ -131,15 +132,27 @@ try {
     // Time each frame's own work: from the frame's start to the end of the last task it ran.
     const intervals = [];
     const busy = [];
+    // Writes to the local store while playing, and the characters they wrote.
+    const setItem = Storage.prototype.setItem;
+    const stored = { writes: 0, chars: 0 };
+    Storage.prototype.setItem = function (key, value) {
+      stored.writes += 1;
+      stored.chars += String(key).length + String(value).length;
+      return setItem.call(this, key, value);
+    };
     let last = 0;
-    for (let i = 0; i < count; i++) {
-      const t = await new Promise((r) => requestAnimationFrame(r));
-      if (last) intervals.push(t - last);
-      last = t;
-      await new Promise((r) => setTimeout(r, 0));
-      busy.push(performance.now() - t);
+    try {
+      for (let i = 0; i < count; i++) {
+        const t = await new Promise((r) => requestAnimationFrame(r));
+        if (last) intervals.push(t - last);
+        last = t;
+        await new Promise((r) => setTimeout(r, 0));
+        busy.push(performance.now() - t);
+      }
+    } finally {
+      Storage.prototype.setItem = setItem;
     }
-    return { intervals, busy };
+    return { intervals, busy, stored };
   }, MOVES);
   await page.getByRole('button', { name: 'Pause a', exact: true }).click();
   const pi = stats(frames.intervals);
@@ -147,6 +160,7 @@ try {
   console.log(`playing slider: 5 curves, ${MOVES} frames`);
   console.log(`work per frame:  median ${fmt(pb.median)}  p95 ${fmt(pb.p95)}  worst ${fmt(pb.worst)}`);
   console.log(`frame interval:  median ${fmt(pi.median)}  p95 ${fmt(pi.p95)}  worst ${fmt(pi.worst)}  (${pi.n} frames)`);
+  console.log(`local store:     ${frames.stored.writes} writes, ${(frames.stored.chars / 1024).toFixed(1)} kB in ${MOVES} frames`);
 } finally {
   await browser.close();
   await app.close();
