@@ -8,6 +8,7 @@ import type { CalcSettings } from './state';
 import { mainTexts } from './tables/main';
 import { settingsTexts } from './tables/settings';
 import type { Theme } from './theme';
+import { AngleUnitChoice, NumberSystemChoice } from './CalcSettingChoices';
 
 interface Props {
   lang: Lang;
@@ -97,26 +98,10 @@ export function SettingsDialog(props: Props) {
         </div>
         <div class="settings-rows">
           <SettingRow label={t.angle}>
-            <Segmented
-              label={t.angle}
-              value={props.settings.angle}
-              options={[
-                ['rad', t.rad],
-                ['deg', t.deg],
-              ]}
-              onChange={(angle) => props.onSettings({ ...props.settings, angle })}
-            />
+            <AngleUnitChoice t={t} settings={props.settings} onSettings={props.onSettings} />
           </SettingRow>
           <SettingRow label={t.numbers}>
-            <Segmented
-              label={t.numbers}
-              value={props.settings.complex}
-              options={[
-                [false, t.real],
-                [true, t.complex],
-              ]}
-              onChange={(complex) => props.onSettings({ ...props.settings, complex })}
-            />
+            <NumberSystemChoice t={t} settings={props.settings} onSettings={props.onSettings} />
           </SettingRow>
           <SettingRow label={s.theme}>
             <Segmented

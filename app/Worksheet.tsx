@@ -14,6 +14,7 @@ import { Segmented } from './Segmented';
 import type { NumberFormat, Presentation, ResultButton } from './present';
 import type { CalcSettings } from './state';
 import type { MainTexts } from './tables/main';
+import { AngleUnitChoice, NumberSystemChoice } from './CalcSettingChoices';
 
 export interface WorksheetProps {
   lines: readonly Line[];
@@ -56,15 +57,6 @@ export const EXAMPLES = [
   'integrate(x^2, x, 0, 1)',
   'det([[1, 2], [3, 4]])',
 ] as const;
-
-function Choice<T extends string | boolean>(props: {
-  label: string;
-  value: T;
-  options: readonly (readonly [T, string])[];
-  onChange: (value: T) => void;
-}) {
-  return <Segmented label={props.label} value={props.value} options={props.options} onChange={props.onChange} />;
-}
 
 const EMPTY: Presentation = { hidden: true, main: null, notes: [], buttons: [], error: null, steps: false, hint: null };
 
@@ -119,25 +111,9 @@ export function Worksheet(props: WorksheetProps) {
           </button>
         </div>
         <div class="settings-group" role="group" aria-label={t.settings}>
-          <Choice
-            label={t.angle}
-            value={props.settings.angle}
-            options={[
-              ['rad', t.rad],
-              ['deg', t.deg],
-            ]}
-            onChange={(angle) => props.onSettings({ ...props.settings, angle })}
-          />
-          <Choice
-            label={t.numbers}
-            value={props.settings.complex}
-            options={[
-              [false, t.real],
-              [true, t.complex],
-            ]}
-            onChange={(complex) => props.onSettings({ ...props.settings, complex })}
-          />
-          <Choice
+          <AngleUnitChoice t={t} settings={props.settings} onSettings={props.onSettings} />
+          <NumberSystemChoice t={t} settings={props.settings} onSettings={props.onSettings} />
+          <Segmented
             label={t.numberForm}
             value={props.format}
             options={[

@@ -140,6 +140,16 @@ function readTheme(exam: boolean): FigureTheme {
   return screenTheme(getComputedStyle(document.documentElement));
 }
 
+/** Sizes a canvas's backing store to the stage in device pixels; true when it had to change. */
+function fitBacking(el: HTMLCanvasElement, size: { width: number; height: number; ratio: number }): boolean {
+  const w = Math.round(size.width * size.ratio);
+  const h = Math.round(size.height * size.ratio);
+  if (el.width === w && el.height === h) return false;
+  el.width = w;
+  el.height = h;
+  return true;
+}
+
 export function GraphView(props: Props) {
   const { graphables, figure, selected, t } = props;
   const stage = useRef<HTMLDivElement>(null);
@@ -262,12 +272,7 @@ export function GraphView(props: Props) {
     if (!el || !module || !ws || size.width <= 0 || size.height <= 0) return;
     const ctx = el.getContext('2d');
     if (!ctx) return;
-    const w = Math.round(size.width * size.ratio);
-    const h = Math.round(size.height * size.ratio);
-    if (el.width !== w || el.height !== h) {
-      el.width = w;
-      el.height = h;
-    }
+    fitBacking(el, size);
     let next: BuiltScene | null = null;
     try {
       next = buildScene(module, ws, view, JSON.parse(optionsJson) as SceneOptions);
@@ -334,17 +339,12 @@ export function GraphView(props: Props) {
     if (!el || size.width <= 0 || size.height <= 0) return;
     const ctx = el.getContext('2d');
     if (!ctx) return;
-    const w = Math.round(size.width * size.ratio);
-    const h = Math.round(size.height * size.ratio);
-    if (el.width !== w || el.height !== h) {
-      el.width = w;
-      el.height = h;
-      overlayDrawn.current = false;
-    }
+    // A resized canvas comes back blank.
+    if (fitBacking(el, size)) overlayDrawn.current = false;
     // Clearing a large canvas costs a frame's worth on slow machines; skip it when nothing is shown.
     if (overlayDrawn.current) {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.clearRect(0, 0, w, h);
+      ctx.clearRect(0, 0, el.width, el.height);
       overlayDrawn.current = false;
     }
     const data = scene.current?.data;

@@ -1,0 +1,38 @@
+// The two calculation settings as segmented choices, shared by the lines bar and the Settings dialog.
+import type { CalcSettings } from './state';
+import { Segmented } from './Segmented';
+import type { MainTexts } from './tables/main';
+
+interface Props {
+  t: MainTexts;
+  settings: CalcSettings;
+  onSettings: (settings: CalcSettings) => void;
+}
+
+export function AngleUnitChoice({ t, settings, onSettings }: Props) {
+  return (
+    <Segmented
+      label={t.angle}
+      value={settings.angle}
+      options={[
+        ['rad', t.rad],
+        ['deg', t.deg],
+      ]}
+      onChange={(angle) => onSettings({ ...settings, angle })}
+    />
+  );
+}
+
+export function NumberSystemChoice({ t, settings, onSettings }: Props) {
+  return (
+    <Segmented
+      label={t.numbers}
+      value={settings.complex}
+      options={[
+        [false, t.real],
+        [true, t.complex],
+      ]}
+      onChange={(complex) => onSettings({ ...settings, complex })}
+    />
+  );
+}
