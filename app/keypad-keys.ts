@@ -88,9 +88,10 @@ export const KEYPAD_KEYS: Readonly<Record<KeypadTab, readonly KeypadKey[]>> = {
     template('d²/dx²', '\\frac{\\mathrm{d}^{2}}{\\mathrm{d}x^{2}}\\left(#?\\right)', (t) => t.keySecond),
     template('lim', '\\lim_{x\\to#?}\\left(#?\\right)', (t) => t.keyLimit),
     template('Σ', '\\sum_{n=#?}^{#?}\\left(#?\\right)', (t) => t.keySum),
-    prime('f′(x)'), matrix(2), matrix(3), cases, addRow, infinity,
+    prime('f′(x)'), matrix(2), matrix(3), cases, addRow,
     type('<'), type('>'), le, ge,
     fn('det'), fn('inv'), fn('transpose', 'Aᵀ'), fn('solve'), fn('factor'), fn('expand'), fn('simplify'), fn('taylor'),
+    infinity,
   ],
   sym: [
     type('<'), type('>'), le, ge, type('='), template('°', '^{\\circ}'),
