@@ -10,7 +10,8 @@ import type { ComponentChildren } from 'preact';
 import { GraphView, type FitRequest } from '../graph/GraphView';
 import { nextPointName, withSeed } from '../graph/view-logic';
 import { templateChange, templateFigure, type FigureTemplate } from '../graph/templates';
-import { graphLook, paletteSlot, SeriesSlots, swatchColour, useDarkTheme } from './colours';
+import { graphLook, paletteSlot, SeriesSlots, swatchColour } from './colours';
+import { useDarkTheme } from './theme';
 import type { ExtraActions } from './LineExtras';
 import { graphKey, hiddenLines } from './graph-revision';
 import { defaultRange, sliderOf, type SliderLine } from './slider';
@@ -61,6 +62,7 @@ import { Worksheet } from './Worksheet';
 import { PictureRows } from './PictureRows';
 import { defaultPicture, pickImage } from '../graph/pictures';
 import { useStoredPictures, type PlacePicture } from '../graph/PictureLayer';
+import { errorText } from './error-text';
 
 export const FORMAT_KEY = 'calculator.format.v1';
 /** The least time between two writes of the stored state while a slider plays or a point is dragged. */
@@ -137,7 +139,7 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
     try {
       if (!worksheet.released) worksheet.updateSettings(settings);
     } catch (error) {
-      queueMicrotask(() => fail(error instanceof Error ? error.message : String(error)));
+      queueMicrotask(() => fail(errorText(error)));
     }
   }
 
@@ -145,7 +147,7 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
   try {
     worksheet.sync(lines);
   } catch (error) {
-    queueMicrotask(() => fail(error instanceof Error ? error.message : String(error)));
+    queueMicrotask(() => fail(errorText(error)));
   }
   const results = worksheet.released ? [] : worksheet.results();
   const resultById = new Map(results.map((r) => [r.id, r]));
@@ -273,7 +275,7 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
       try {
         if (worksheet.setValue(name, value).length === 0) return;
       } catch (error) {
-        fail(error instanceof Error ? error.message : String(error));
+        fail(errorText(error));
         return;
       }
       // The core rewrote the defining line; the list takes its new text (a drag merges into one undo step).
@@ -445,7 +447,7 @@ export function GraphTool({ core, lang, stored, onError, active = true, keep, do
         const next = current.map((l) => (texts.has(l.id) && texts.get(l.id) !== l.source ? { ...l, source: texts.get(l.id)! } : l));
         if (next.some((l, i) => l !== current[i])) commit(next, null, true);
       } catch (error) {
-        fail(error instanceof Error ? error.message : String(error));
+        fail(errorText(error));
       }
     },
     [worksheet, format, commit, fail],

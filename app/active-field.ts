@@ -20,12 +20,9 @@ export interface EditTarget {
 }
 
 let active: EditTarget | null = null;
-const listeners = new Set<() => void>();
 
 export function setActiveTarget(target: EditTarget | null): void {
-  if (active === target) return;
   active = target;
-  for (const listener of listeners) listener();
 }
 
 /** Forgets the target only when it is still the active one (a row that unmounts late). */
@@ -35,9 +32,4 @@ export function releaseTarget(target: EditTarget): void {
 
 export function activeTarget(): EditTarget | null {
   return active;
-}
-
-export function onActiveTarget(listener: () => void): () => void {
-  listeners.add(listener);
-  return () => listeners.delete(listener);
 }

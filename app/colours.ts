@@ -1,7 +1,6 @@
 // Colours of worksheet lines: the eight-colour palette, the automatic colour
 // slots that drawing lines hold, the dark-mode lift of custom colours, the look
 // the graph receives, and the recently used custom colours.
-import { useEffect, useState } from 'preact/hooks';
 import type { GraphLook } from '../graph/scene-client';
 import type { LineLook } from './lines';
 import { readJson, writeText } from './local-store';
@@ -197,31 +196,3 @@ export function loadRecent(): string[] {
 export function saveRecent(recent: readonly string[]): void {
   writeText(COLORS_KEY, JSON.stringify(recent));
 }
-
-// ------------------------------------------------------------- the theme in force
-
-/** Whether the dark theme is in force: chosen, or followed from the system. */
-export function darkNow(doc: Document | undefined = globalThis.document): boolean {
-  if (!doc) return false;
-  const chosen = doc.documentElement.getAttribute('data-theme');
-  if (chosen === 'dark') return true;
-  if (chosen === 'light') return false;
-  return doc.defaultView?.matchMedia?.('(prefers-color-scheme: dark)').matches ?? false;
-}
-
-/** Follows the theme in force, live. */
-export function useDarkTheme(): boolean {
-  const [dark, setDark] = useState(() => darkNow());
-  useEffect(() => {
-    const update = () => setDark(darkNow());
-    window.addEventListener('themechange', update);
-    const query = window.matchMedia('(prefers-color-scheme: dark)');
-    query.addEventListener('change', update);
-    return () => {
-      window.removeEventListener('themechange', update);
-      query.removeEventListener('change', update);
-    };
-  }, []);
-  return dark;
-}
-

@@ -94,11 +94,6 @@ export function saveFigure(figure: FigureSettings): void {
   writeText(FIGURE_KEY, JSON.stringify(storedFigure(figure)));
 }
 
-/** Whether a change between two settings records touches what is stored. */
-export function storedChanged(a: FigureSettings, b: FigureSettings): boolean {
-  return JSON.stringify(storedFigure(a)) !== JSON.stringify(storedFigure(b));
-}
-
 /** The scene options that follow from the figure settings (the 3D style draws its 2D scene as a screen graph). */
 export function figureSceneOptions(figure: FigureSettings): {
   style: 'screen' | 'exam';

@@ -19,6 +19,7 @@ import { applyLanguage, Shell, type CoreState } from './Shell';
 import { retireSplash } from './splash';
 import { loadState } from './state';
 import { applyTheme, followSystemTheme } from './theme';
+import { errorText } from './error-text';
 
 declare const __APP_VERSION__: string;
 
@@ -81,7 +82,7 @@ function start() {
           ok: false,
           mode,
           host: hasHost(),
-          checks: { run: { ok: false, detail: error instanceof Error ? error.message : String(error) } },
+          checks: { run: { ok: false, detail: errorText(error) } },
         }),
       );
   }

@@ -1,6 +1,7 @@
 // The one way files leave the interface: the host's save dialog when the app runs
 // inside the host, a browser download otherwise.
 import { hostBridge, saveFileWithHost } from './host-bridge';
+import { errorText } from './error-text';
 
 export type SaveOutcome =
   | { outcome: 'saved' }
@@ -34,13 +35,13 @@ export async function saveFile(name: string, mime: string, bytes: Uint8Array): P
     try {
       return (await saveFileWithHost(name, bytes)) ? { outcome: 'saved' } : { outcome: 'cancelled' };
     } catch (error) {
-      return { outcome: 'failed', error: error instanceof Error ? error.message : String(error) };
+      return { outcome: 'failed', error: errorText(error) };
     }
   }
   try {
     download(name, mime, bytes);
     return { outcome: 'downloaded' };
   } catch (error) {
-    return { outcome: 'failed', error: error instanceof Error ? error.message : String(error) };
+    return { outcome: 'failed', error: errorText(error) };
   }
 }

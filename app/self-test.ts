@@ -31,7 +31,8 @@ export const FORBIDDEN_URL = 'http://127.0.0.1:9/vellumo-self-test';
 export const SAVE_NAME = 'vellumo-self-test.txt';
 export const SAVE_TEXT = 'Vellumo self-test\n';
 
-const describe = (error: unknown) => (error instanceof Error ? `${error.name}: ${error.message}` : String(error));
+/** A thrown value as the self-tests report it: the error's kind and its message. */
+export const describeError = (error: unknown) => (error instanceof Error ? `${error.name}: ${error.message}` : String(error));
 
 function checkEval(): SelfTestCheck {
   try {
@@ -39,7 +40,7 @@ function checkEval(): SelfTestCheck {
     const result: unknown = (0, globalThis.eval)('1+1');
     return { ok: false, detail: `eval ran and gave ${String(result)}` };
   } catch (error) {
-    return { ok: error instanceof EvalError, detail: describe(error) };
+    return { ok: error instanceof EvalError, detail: describeError(error) };
   }
 }
 
@@ -49,7 +50,7 @@ function checkFunctionConstructor(): SelfTestCheck {
     const result = new make('return 2')();
     return { ok: false, detail: `new Function ran and gave ${String(result)}` };
   } catch (error) {
-    return { ok: error instanceof EvalError, detail: describe(error) };
+    return { ok: error instanceof EvalError, detail: describeError(error) };
   }
 }
 
@@ -74,7 +75,7 @@ async function checkNetworkRefused(doc: Document, waitMs: number): Promise<SelfT
       fetchOutcome = `fetch answered with status ${response.status}`;
     } catch (error) {
       refused = true;
-      fetchOutcome = `fetch refused (${describe(error)})`;
+      fetchOutcome = `fetch refused (${describeError(error)})`;
     }
     await Promise.race([seenPromise, new Promise((resolve) => setTimeout(resolve, waitMs))]);
     const ok = refused && violation !== undefined;
@@ -86,20 +87,20 @@ async function checkNetworkRefused(doc: Document, waitMs: number): Promise<SelfT
 }
 
 function checkCore(core: Core | Error, expectedVersion: string): Record<string, SelfTestCheck> {
-  if (core instanceof Error) return { core: { ok: false, detail: describe(core) } };
+  if (core instanceof Error) return { core: { ok: false, detail: describeError(core) } };
   const checks: Record<string, SelfTestCheck> = {};
   try {
     const version = core.version();
     checks.core = { ok: version === expectedVersion, detail: `version ${version}` };
   } catch (error) {
-    checks.core = { ok: false, detail: describe(error) };
+    checks.core = { ok: false, detail: describeError(error) };
   }
   if (core.evaluateLine) {
     try {
       const value = core.evaluateLine('1+1');
       checks.evaluation = { ok: value === '2', detail: `1+1 gave ${value}` };
     } catch (error) {
-      checks.evaluation = { ok: false, detail: describe(error) };
+      checks.evaluation = { ok: false, detail: describeError(error) };
     }
   }
   return checks;

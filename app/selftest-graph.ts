@@ -9,6 +9,7 @@ import { mainTexts } from './tables/main';
 import { messages, type Lang } from './messages';
 import { hostBridge } from './host-bridge';
 import { templateById } from '../graph/templates';
+import { describeError } from './self-test';
 
 export const GRAPH_CHECKS = ['curve', 'drag', 'slider', 'table', 'exam', 'svg', 'picture', 'png'] as const;
 export type GraphCheckName = (typeof GRAPH_CHECKS)[number];
@@ -109,7 +110,6 @@ export function parsePair(text: string): [number, number] | null {
 
 // ------------------------------------------------------------------ driving the page
 
-const describe = (error: unknown) => (error instanceof Error ? error.message : String(error));
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
 /** Polls until `probe` gives a value other than null/undefined/false; fails with `what` after `timeoutMs`. */
@@ -627,7 +627,7 @@ export async function runGraphSelfTest(plan: GraphSelfTestPlan): Promise<GraphSe
   const result: GraphSelfTestResult = { ok: false, host: hostBridge() !== undefined, checks, stage: null };
   const errors: string[] = [];
   const onError = (event: ErrorEvent) => errors.push(event.message);
-  const onRejection = (event: PromiseRejectionEvent) => errors.push(`unhandled rejection: ${describe(event.reason)}`);
+  const onRejection = (event: PromiseRejectionEvent) => errors.push(`unhandled rejection: ${describeError(event.reason)}`);
   window.addEventListener('error', onError);
   window.addEventListener('unhandledrejection', onRejection);
   try {
@@ -638,14 +638,14 @@ export async function runGraphSelfTest(plan: GraphSelfTestPlan): Promise<GraphSe
       await waitFor('the graph canvas', () => (document.querySelector<HTMLCanvasElement>('.graph-canvas')?.width ?? 0) > 0, 30_000);
       await waitFor('the splash to go', () => !document.getElementById('splash'), 15_000);
     } catch (error) {
-      checks.start = { ok: false, detail: describe(error) };
+      checks.start = { ok: false, detail: describeError(error) };
       return result;
     }
     for (const name of plan.checks) {
       try {
         checks[name] = { ok: true, detail: await CHECKS[name](texts, result) };
       } catch (error) {
-        checks[name] = { ok: false, detail: describe(error) };
+        checks[name] = { ok: false, detail: describeError(error) };
       }
     }
     checks.errors = { ok: errors.length === 0, detail: errors.length === 0 ? 'no page errors' : errors.join('; ') };

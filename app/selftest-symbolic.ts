@@ -7,6 +7,7 @@
 import { createSymbolicEngine, type SymbolicModule, type WorksheetHandleLike } from '../symbolic/engine';
 import { SymbolicRuntime, type EngineState } from '../symbolic/runtime';
 import { hostBridge } from './host-bridge';
+import { describeError } from './self-test';
 
 export interface SymbolicSelfTestCheck {
   ok: boolean;
@@ -40,7 +41,6 @@ interface CoreModule extends SymbolicModule {
 export const SYMBOLIC_LINE = 'diff(x^3, x)';
 export const SYMBOLIC_ANSWER = '3x^2';
 
-const describe = (error: unknown) => (error instanceof Error ? `${error.name}: ${error.message}` : String(error));
 
 function parse(text: string): unknown {
   try {
@@ -72,7 +72,7 @@ export async function runSymbolicSelfTest({ answerWaitMs = 110_000 }: { answerWa
   try {
     module = await loadModule();
   } catch (error) {
-    checks.core = { ok: false, detail: describe(error) };
+    checks.core = { ok: false, detail: describeError(error) };
     return result;
   }
   checks.core = { ok: true, detail: 'the math engine has its symbolic cache' };
@@ -124,7 +124,7 @@ export async function runSymbolicSelfTest({ answerWaitMs = 110_000 }: { answerWa
       detail: states.join(' → ') || 'no state reported',
     };
   } catch (error) {
-    checks.run = { ok: false, detail: describe(error) };
+    checks.run = { ok: false, detail: describeError(error) };
   } finally {
     detach();
     worksheet.delete();

@@ -2,7 +2,7 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { applyTheme, nextTheme, storedTheme } from './theme';
+import { applyTheme, darkNow, nextTheme, storedTheme } from './theme';
 
 const bootScript = readFileSync(resolve(import.meta.dirname, '../assets/public/theme-boot.js'), 'utf8');
 
@@ -83,5 +83,18 @@ describe('applyTheme', () => {
 
   it('cycles system, light, dark', () => {
     expect([nextTheme('system'), nextTheme('light'), nextTheme('dark')]).toEqual(['light', 'dark', 'system']);
+  });
+
+  it.each<[string, 'light' | 'dark' | 'system', boolean, boolean]>([
+    ['dark chosen on a light system', 'dark', false, true],
+    ['light chosen on a dark system', 'light', true, false],
+    ['system following a dark system', 'system', true, true],
+    ['system following a light system', 'system', false, false],
+  ])('the theme in force: %s', (_, theme, systemDark, expected) => {
+    const match = vi.spyOn(window, 'matchMedia').mockReturnValue({ matches: systemDark } as MediaQueryList);
+    applyTheme(theme);
+    expect(darkNow()).toBe(expected);
+    match.mockRestore();
+    applyTheme('system');
   });
 });

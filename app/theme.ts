@@ -1,5 +1,6 @@
 // Theme choice: `system` follows the system's colour-scheme preference; `light` and `dark` are
 // set on the document root, where the style sheets read them.
+import { useEffect, useState } from 'preact/hooks';
 import { isRecord, readJson } from './local-store';
 
 export type Theme = 'system' | 'light' | 'dark';
@@ -39,4 +40,23 @@ export function followSystemTheme(win: Window = window): () => void {
   const announce = () => win.dispatchEvent(new Event('themechange'));
   query.addEventListener('change', announce);
   return () => query.removeEventListener('change', announce);
+}
+
+/** Whether the dark theme is in force on the page: chosen on the root, or followed from the system. */
+export function darkNow(doc: Document | undefined = globalThis.document): boolean {
+  if (!doc) return false;
+  const chosen = doc.documentElement.getAttribute('data-theme');
+  const theme: Theme = isTheme(chosen) ? chosen : 'system';
+  return isDark(theme, doc.defaultView?.matchMedia?.('(prefers-color-scheme: dark)').matches ?? false);
+}
+
+/** Follows the theme in force, live: every change, the system's included, is announced as `themechange`. */
+export function useDarkTheme(): boolean {
+  const [dark, setDark] = useState(() => darkNow());
+  useEffect(() => {
+    const update = () => setDark(darkNow());
+    window.addEventListener('themechange', update);
+    return () => window.removeEventListener('themechange', update);
+  }, []);
+  return dark;
 }

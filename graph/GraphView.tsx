@@ -54,6 +54,7 @@ import {
   type GraphableLike,
 } from './view-logic';
 import { DEFAULT_CENTRE, panBy, tickSpacing, toScreenX, toScreenY, toWorld, viewRange, zoomAt, type Range, type Viewport } from './viewport';
+import { errorText } from '../app/error-text';
 
 export type GraphTool = 'select' | 'point' | 'pen';
 
@@ -196,7 +197,7 @@ export function GraphView(props: Props) {
     try {
       return (scenes.current = sceneModule(props.module));
     } catch (error) {
-      queueMicrotask(() => props_.current.onError?.(error instanceof Error ? error.message : String(error)));
+      queueMicrotask(() => props_.current.onError?.(errorText(error)));
       return null;
     }
   }, [props.module]);
@@ -221,14 +222,12 @@ export function GraphView(props: Props) {
     // A change of zoom level or screen changes the pixel ratio without resizing the box.
     const onTheme = () => setThemeTick((n) => n + 1);
     window.addEventListener('resize', measure);
+    // The shell announces every theme change, the system's included, as `themechange`.
     window.addEventListener('themechange', onTheme);
-    const dark = window.matchMedia('(prefers-color-scheme: dark)');
-    dark.addEventListener('change', onTheme);
     return () => {
       observer.disconnect();
       window.removeEventListener('resize', measure);
       window.removeEventListener('themechange', onTheme);
-      dark.removeEventListener('change', onTheme);
     };
   }, []);
 
@@ -281,7 +280,7 @@ export function GraphView(props: Props) {
       ctx.setTransform(size.ratio, 0, 0, size.ratio, 0, 0);
       paintScene(ctx, next.data, theme.current.theme, pictureUnderlay.underlay(view));
     } catch (error) {
-      props_.current.onError?.(error instanceof Error ? error.message : String(error));
+      props_.current.onError?.(errorText(error));
     }
     scene.current?.release();
     scene.current = next;

@@ -5,6 +5,7 @@ import type { FigureStyle } from '../app/figure-settings';
 import { saveFile, type SaveOutcome } from '../app/save-file';
 import { examTheme, paintScene, screenTheme, type FigureTheme, type StyleSource, type Underlay } from '../export/paint';
 import type { BuiltScene, SceneOptions } from './scene-client';
+import { errorText } from '../app/error-text';
 
 export type ExportKind = 'svg' | 'png';
 
@@ -204,6 +205,6 @@ export async function exportFigure(kind: ExportKind, source: FigureSource, pngFa
     const bytes = await canvasToPng(figureCanvas(source, PNG_PIXEL_RATIO, pngFailure), pngFailure);
     return { name, result: await saveFile(name, 'image/png', bytes) };
   } catch (error) {
-    return { name, result: { outcome: 'failed', error: error instanceof Error ? error.message : String(error) } };
+    return { name, result: { outcome: 'failed', error: errorText(error) } };
   }
 }

@@ -3,7 +3,7 @@
 // bezier(…) line, and a selected shape's handles and body rewrite its text.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { openBrowser, serveApp } from './helpers.mjs';
+import { appInBrowser } from './helpers.mjs';
 
 const field = (page, n) => page.locator(`.line-field[aria-label="Line ${n}"]`);
 const lineTexts = (page) => page.locator('.line-field').evaluateAll((els) => els.map((el) => el.dataset.text ?? el.value));
@@ -39,29 +39,20 @@ async function drag(page, from, to) {
 }
 
 describe('drawing on the graph', () => {
-  let app;
-  let browser;
-  before(async () => {
-    app = await serveApp();
-    browser = await openBrowser();
-  });
-  after(async () => {
-    await browser.close();
-    await app.close();
-  });
+  const env = appInBrowser(before, after);
   beforeEach(async () => {
-    const { page } = browser;
+    const { page } = env.browser;
     // The store is cleared from a page without the app, which would write its lines back on leaving.
-    await page.goto(`${app.url}/seed`);
+    await page.goto(`${env.app.url}/seed`);
     await page.evaluate(() => localStorage.clear());
-    await page.goto(`${app.url}/`);
+    await page.goto(`${env.app.url}/`);
     await field(page, 1).waitFor({ timeout: 30_000 });
     await page.locator('#splash').waitFor({ state: 'detached', timeout: 10_000 });
     await page.waitForFunction(() => document.querySelector('.graph-canvas')?.width > 0);
   });
 
   it('drops a point with the point tool, snapped to the grid', async () => {
-    const { page, errors } = browser;
+    const { page, errors } = env.browser;
     await page.getByRole('button', { name: 'Point', exact: true }).click();
     const at = await pixelOf(page, 1, 1);
     await page.mouse.click(at.x + 3, at.y - 2);
@@ -70,7 +61,7 @@ describe('drawing on the graph', () => {
   });
 
   it('marks the crossing of the selected curve', async () => {
-    const { page, errors } = browser;
+    const { page, errors } = env.browser;
     await typeLine(page, 1, 'y = x');
     await page.keyboard.press('Enter');
     await page.keyboard.type('segment((0, 2), (2, 0))');
@@ -85,7 +76,7 @@ describe('drawing on the graph', () => {
   });
 
   it('inserts a bezier line from the pen', async () => {
-    const { page, errors } = browser;
+    const { page, errors } = env.browser;
     await page.getByRole('button', { name: 'Pen', exact: true }).click();
     const a = await pixelOf(page, 0, 0);
     const b = await pixelOf(page, 2, 1);
@@ -101,7 +92,7 @@ describe('drawing on the graph', () => {
   });
 
   it('closes the pen path on its first anchor', async () => {
-    const { page, errors } = browser;
+    const { page, errors } = env.browser;
     await page.getByRole('button', { name: 'Pen', exact: true }).click();
     for (const [x, y] of [[0, 0], [2, 0], [1, 2], [0, 0]]) {
       const at = await pixelOf(page, x, y);
@@ -113,7 +104,7 @@ describe('drawing on the graph', () => {
   });
 
   it('moves the named points of a dragged shape with it', async () => {
-    const { page, errors } = browser;
+    const { page, errors } = env.browser;
     await typeLine(page, 1, 'let A = (0, 0)');
     await page.keyboard.press('Enter');
     await page.keyboard.type('segment(A, (2, 1))');
@@ -132,7 +123,7 @@ describe('drawing on the graph', () => {
   });
 
   it('rewrites a shape line from its handles and from dragging the shape', async () => {
-    const { page, errors } = browser;
+    const { page, errors } = env.browser;
     await typeLine(page, 1, 'polygon((0, 0), (4, 0), (0, 3))');
     await waitForLines(page, ['polygon((0, 0), (4, 0), (0, 3))']);
     const edge = await pixelOf(page, 2, 0);

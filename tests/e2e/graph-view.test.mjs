@@ -4,7 +4,7 @@
 // brings the drawn content into view.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { openBrowser, serveApp } from './helpers.mjs';
+import { appInBrowser } from './helpers.mjs';
 
 // The first match: a typeset math field carries an inner text box with the same name.
 const field = (page, n) => page.getByLabel(`Line ${n}`, { exact: true }).first();
@@ -60,20 +60,11 @@ function near(actual, expected, scale) {
 }
 
 describe('graph view', () => {
-  let app;
-  let browser;
-  before(async () => {
-    app = await serveApp();
-    browser = await openBrowser();
-  });
-  after(async () => {
-    await browser.close();
-    await app.close();
-  });
+  const env = appInBrowser(before, after);
 
   it('selects a clicked curve and lists its intercepts and turning point', async () => {
-    const { page, errors } = browser;
-    await freshStart(page, app.url);
+    const { page, errors } = env.browser;
+    await freshStart(page, env.app.url);
     await typeLine(page, 1, 'y = x^2 - 2x');
     await page.waitForFunction(() => document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') !== 'Empty graph');
 
@@ -109,8 +100,8 @@ describe('graph view', () => {
   });
 
   it('drags a named point and rewrites its line', async () => {
-    const { page, errors } = browser;
-    await freshStart(page, app.url);
+    const { page, errors } = env.browser;
+    await freshStart(page, env.app.url);
     await typeLine(page, 1, 'let A = (1, 2)');
     await page.waitForFunction(() => /A \(1, 2\)/.test(document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') ?? ''));
 
@@ -131,8 +122,8 @@ describe('graph view', () => {
   });
 
   it('zooms with the wheel and the keys, and fits the view to the graph', async () => {
-    const { page, errors } = browser;
-    await freshStart(page, app.url);
+    const { page, errors } = env.browser;
+    await freshStart(page, env.app.url);
     await typeLine(page, 1, 'let P = (2, 3)');
     await page.waitForFunction(() => /P \(2, 3\)/.test(document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') ?? ''));
 

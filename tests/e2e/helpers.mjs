@@ -36,3 +36,33 @@ export async function openBrowser(options = {}) {
 
 export const DARK_BG = 'rgb(20, 23, 28)';
 export const LIGHT_BG = 'rgb(255, 255, 255)';
+
+/**
+ * Run in the page: how many strongly coloured pixels the graph canvas holds (curves are coloured;
+ * grid, axes and labels are grey), or, given a range, whether the count is above `above` and at
+ * most `atMost`.
+ */
+export function colouredPixels(range) {
+  const canvas = document.querySelector('.graph-canvas');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let n = 0;
+  for (let i = 0; i < data.length; i += 4) {
+    const [r, g, b, a] = [data[i], data[i + 1], data[i + 2], data[i + 3]];
+    if (a > 200 && Math.max(r, g, b) - Math.min(r, g, b) > 80) n++;
+  }
+  return range ? n > (range.above ?? -1) && n <= (range.atMost ?? Infinity) : n;
+}
+
+/** Serves the app and opens a browser for the tests of one `describe`; both are closed after them. */
+export function appInBrowser(before, after) {
+  const env = { app: undefined, browser: undefined };
+  before(async () => {
+    env.app = await serveApp();
+    env.browser = await openBrowser();
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.app?.close();
+  });
+  return env;
+}

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { deflateSync } from 'node:zlib';
-import { openBrowser, serveApp } from './helpers.mjs';
+import { appInBrowser } from './helpers.mjs';
 
 const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
   let c = n;
@@ -60,22 +60,13 @@ const rows = (page) => page.getByRole('list', { name: 'Image' });
 const fieldOf = (page, label) => rows(page).getByLabel(label, { exact: true });
 
 describe('pictures under the graph', () => {
-  let app;
-  let browser;
-  before(async () => {
-    app = await serveApp();
-    browser = await openBrowser();
-  });
-  after(async () => {
-    await browser.close();
-    await app.close();
-  });
+  const env = appInBrowser(before, after);
 
   it('imports, places, moves, resizes and keeps a picture', async () => {
-    const { page, errors } = browser;
-    await page.goto(`${app.url}/seed`);
+    const { page, errors } = env.browser;
+    await page.goto(`${env.app.url}/seed`);
     await page.evaluate(() => localStorage.clear());
-    await page.goto(`${app.url}/`);
+    await page.goto(`${env.app.url}/`);
     await page.locator('.line-field[aria-label="Line 1"]').waitFor({ timeout: 30_000 });
     await page.waitForFunction(() => document.querySelector('.graph-canvas')?.width > 0);
 

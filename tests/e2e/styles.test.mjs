@@ -4,7 +4,7 @@
 // off the graph.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { openBrowser, serveApp } from './helpers.mjs';
+import { colouredPixels, openBrowser, serveApp } from './helpers.mjs';
 
 const row = (page, n) => page.locator('.line-list > .line-row').nth(n - 1);
 // The math field's own element comes first (its inner typing target carries the name too).
@@ -31,17 +31,6 @@ function noPixelsNear([r0, g0, b0]) {
   return true;
 }
 
-/** Strongly coloured canvas pixels: curves; grid, axes and labels are grey. */
-function coloured() {
-  const canvas = document.querySelector('.graph-canvas');
-  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  let n = 0;
-  for (let i = 0; i < data.length; i += 4) {
-    const [r, g, b, a] = [data[i], data[i + 1], data[i + 2], data[i + 3]];
-    if (a > 200 && Math.max(r, g, b) - Math.min(r, g, b) > 80) n++;
-  }
-  return n;
-}
 
 async function typeLine(page, n, text) {
   await field(page, n).click();
@@ -171,7 +160,7 @@ describe('styles, sliders, tables and folders', () => {
     await typeLine(page, 1, 'y = x');
     const swatch = page.getByRole('button', { name: 'Colour and style of line 1' });
     await swatch.waitFor({ timeout: 10_000 });
-    await page.waitForFunction(coloured, null, { timeout: 10_000 });
+    await page.waitForFunction(colouredPixels, null, { timeout: 10_000 });
 
     await swatch.click();
     const dialog = page.getByRole('dialog', { name: 'Style of line 1' });
@@ -192,19 +181,7 @@ describe('styles, sliders, tables and folders', () => {
     await swatch.click();
     await dialog.getByRole('checkbox', { name: 'Show on the graph' }).uncheck();
     await page.waitForFunction(() => document.querySelector('.line-swatch.crossed') !== null);
-    await page.waitForFunction(
-      () => {
-        const canvas = document.querySelector('.graph-canvas');
-        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        for (let i = 0; i < data.length; i += 4) {
-          const [r, g, b, a] = [data[i], data[i + 1], data[i + 2], data[i + 3]];
-          if (a > 200 && Math.max(r, g, b) - Math.min(r, g, b) > 80) return false;
-        }
-        return true;
-      },
-      null,
-      { timeout: 10_000 },
-    );
+    await page.waitForFunction(colouredPixels, { atMost: 0 }, { timeout: 10_000 });
     assert.deepEqual(errors, []);
   });
 
@@ -241,26 +218,14 @@ describe('styles, sliders, tables and folders', () => {
     await page.keyboard.type('Curves');
     await page.getByRole('button', { name: 'New line', exact: true }).click();
     await typeLine(page, 2, 'y = x^2');
-    await page.waitForFunction(coloured, null, { timeout: 10_000 });
+    await page.waitForFunction(colouredPixels, null, { timeout: 10_000 });
     assert.equal((await row(page, 1).locator('.folder-count').textContent()).trim(), '1 line');
 
     await page.getByRole('button', { name: 'Hide Curves from the graph' }).click();
     await page.waitForFunction(() => document.querySelector('.line-swatch.crossed') !== null);
-    await page.waitForFunction(
-      () => {
-        const canvas = document.querySelector('.graph-canvas');
-        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        for (let i = 0; i < data.length; i += 4) {
-          const [r, g, b, a] = [data[i], data[i + 1], data[i + 2], data[i + 3]];
-          if (a > 200 && Math.max(r, g, b) - Math.min(r, g, b) > 80) return false;
-        }
-        return true;
-      },
-      null,
-      { timeout: 10_000 },
-    );
+    await page.waitForFunction(colouredPixels, { atMost: 0 }, { timeout: 10_000 });
     await page.getByRole('button', { name: 'Show Curves on the graph' }).click();
-    await page.waitForFunction(coloured, null, { timeout: 10_000 });
+    await page.waitForFunction(colouredPixels, null, { timeout: 10_000 });
 
     await page.getByRole('button', { name: 'Fold Curves away' }).click();
     await field(page, 2).waitFor({ state: 'detached' });

@@ -3,7 +3,7 @@
 // reload, keys edit the list, and the graph draws what the lines describe.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { openBrowser, serveApp } from './helpers.mjs';
+import { appInBrowser, colouredPixels } from './helpers.mjs';
 
 const row = (page, n) => page.locator('.line-row').nth(n - 1);
 // The typeset math field of a line (it replaces the plain box once loaded); its calculator text is data-text.
@@ -16,35 +16,15 @@ async function typeIn(page, n, text) {
   await page.keyboard.type(text);
 }
 
-/** Whether the graph canvas has more than `min` strongly coloured pixels: curves; grid, axes and labels are grey. */
-function colouredAbove(min) {
-  const canvas = document.querySelector('.graph-canvas');
-  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  let n = 0;
-  for (let i = 0; i < data.length; i += 4) {
-    const [r, g, b, a] = [data[i], data[i + 1], data[i + 2], data[i + 3]];
-    if (a > 200 && Math.max(r, g, b) - Math.min(r, g, b) > 80) n++;
-  }
-  return n > min;
-}
-const waitColoured = (page, min) => page.waitForFunction(colouredAbove, min, { timeout: 10_000 });
+const waitColoured = (page, min) => page.waitForFunction(colouredPixels, { above: min }, { timeout: 10_000 });
 const picture = (page) => page.getByTestId('graph-canvas').evaluate((c) => c.toDataURL());
 
 describe('worksheet', () => {
-  let app;
-  let browser;
-  before(async () => {
-    app = await serveApp();
-    browser = await openBrowser();
-  });
-  after(async () => {
-    await browser.close();
-    await app.close();
-  });
+  const env = appInBrowser(before, after);
 
   it('evaluates lines together, shows exact and decimal forms and keeps the lines over a reload', async () => {
-    const { page, errors } = browser;
-    await page.goto(`${app.url}/`);
+    const { page, errors } = env.browser;
+    await page.goto(`${env.app.url}/`);
     await field(page, 1).waitFor({ timeout: 30_000 });
     assert.equal(await field(page, 1).getAttribute('data-placeholder'), 'Type math, or let f(x) = …');
     assert.equal(await field(page, 1).getAttribute('placeholder'), '\\text{Type math, or let }f(x)=\\ldots');
@@ -84,13 +64,13 @@ describe('worksheet', () => {
   });
 
   it('edits the list with the keys and undoes the edits', async () => {
-    const { page, errors } = browser;
-    await page.goto(`${app.url}/seed`);
+    const { page, errors } = env.browser;
+    await page.goto(`${env.app.url}/seed`);
     await page.evaluate(() => {
       localStorage.clear();
       localStorage.setItem('calculator.v1', JSON.stringify({ lines: [{ id: 'aaaaaaaa', source: 'x = 1' }, { id: 'bbbbbbbb', source: 'y = 2' }] }));
     });
-    await page.goto(`${app.url}/`);
+    await page.goto(`${env.app.url}/`);
     await field(page, 2).waitFor({ timeout: 30_000 });
 
     await field(page, 2).press('Alt+ArrowUp');
@@ -121,14 +101,14 @@ describe('worksheet', () => {
   });
 
   it('offers a did-you-mean fix that puts the fixed text into the line', async () => {
-    const { page, errors } = browser;
-    await page.goto(`${app.url}/seed`);
+    const { page, errors } = env.browser;
+    await page.goto(`${env.app.url}/seed`);
     // `sinx` as kept by an earlier worksheet (typing it in the math field turns sin into the function at once).
     await page.evaluate(() => {
       localStorage.clear();
       localStorage.setItem('calculator.v1', JSON.stringify({ lines: [{ id: 'aaaaaaaa', source: 'sinx' }] }));
     });
-    await page.goto(`${app.url}/`);
+    await page.goto(`${env.app.url}/`);
     await field(page, 1).waitFor({ timeout: 30_000 });
     const fix = row(page, 1).getByRole('button', { name: 'Did you mean sin(x)?' });
     await fix.waitFor({ timeout: 10_000 });
@@ -148,10 +128,10 @@ describe('worksheet', () => {
   });
 
   it('offers examples on an empty worksheet and follows the angle unit', async () => {
-    const { page, errors } = browser;
-    await page.goto(`${app.url}/seed`);
+    const { page, errors } = env.browser;
+    await page.goto(`${env.app.url}/seed`);
     await page.evaluate(() => localStorage.clear());
-    await page.goto(`${app.url}/`);
+    await page.goto(`${env.app.url}/`);
     await field(page, 1).waitFor({ timeout: 30_000 });
     const examples = page.getByRole('region', { name: 'Try one of these' });
     await examples.getByRole('button', { name: 'det([[1, 2], [3, 4]])' }).click();
@@ -174,10 +154,10 @@ describe('worksheet', () => {
   });
 
   it('shows a line that needs algebra as pending, then the symbolic answer', async () => {
-    const { page, errors } = browser;
-    await page.goto(`${app.url}/seed`);
+    const { page, errors } = env.browser;
+    await page.goto(`${env.app.url}/seed`);
     await page.evaluate(() => localStorage.clear());
-    await page.goto(`${app.url}/`);
+    await page.goto(`${env.app.url}/`);
     await field(page, 1).waitFor({ timeout: 30_000 });
     await typeIn(page, 1, 'diff(x^3, x)');
     const result = row(page, 1).locator('.line-result');
@@ -189,15 +169,15 @@ describe('worksheet', () => {
   });
 
   it('draws a line on the graph and zooms with the wheel', async () => {
-    const { page, errors } = browser;
-    await page.goto(`${app.url}/seed`);
+    const { page, errors } = env.browser;
+    await page.goto(`${env.app.url}/seed`);
     await page.evaluate(() => localStorage.clear());
-    await page.goto(`${app.url}/`);
+    await page.goto(`${env.app.url}/`);
     await field(page, 1).waitFor({ timeout: 30_000 });
     const graph = page.locator('.graph-canvas-box');
     assert.equal(await graph.getAttribute('aria-label'), 'Empty graph');
     await page.waitForFunction(() => document.querySelector('.graph-canvas').width > 0);
-    assert.equal(await page.evaluate(colouredAbove, 0), false, 'an empty worksheet draws no curve');
+    assert.equal(await page.evaluate(colouredPixels), 0, 'an empty worksheet draws no curve');
 
     await typeIn(page, 1, 'y = x');
     await page.waitForFunction(() => document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') === 'Graph of y = x');
