@@ -25,6 +25,7 @@ import {
   appendLine,
   backspaceLine,
   insertAfter,
+  insertLines,
   revealLine,
   setFolder,
   setLook,
@@ -65,6 +66,7 @@ import { useStoredPictures, type PlacePicture } from '../graph/PictureLayer';
 import { engineMessage, errorText } from './error-text';
 import type { NoticeData } from './Notice';
 import { teachingTexts } from './tables/teaching';
+import { formulaTexts } from './tables/formulas';
 
 export const FORMAT_KEY = 'calculator.format.v1';
 /** The least time between two writes of the stored state while a slider plays or a point is dragged. */
@@ -91,9 +93,18 @@ interface Props {
   keep?: (part: Pick<StoredState, 'lines' | 'history'>) => void;
   /** Docked at the foot of the side panel (the keypad). */
   dock?: ComponentChildren;
+  /** Lines another tool or panel asks to add (a new `seq` each time). */
+  incoming?: LineRequest | null;
 }
 
-export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, active = true, keep, dock, ...shared }: Props) {
+/** Several texts to append as lines, announced by `label` ("{label} added. …"). */
+export interface LineRequest {
+  seq: number;
+  sources: readonly string[];
+  label: string;
+}
+
+export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, active = true, keep, dock, incoming, ...shared }: Props) {
   const t = messages(mainTexts, lang);
   const text = useMemo(() => engineText(core.module), [core]);
   const typeset = useMemo(() => {
@@ -479,6 +490,19 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
     },
     [commit, fit, lang, onNotice, onError],
   );
+  // Lines sent by another tool or panel: appended once per request, with the lines tab shown.
+  const handled = useRef(incoming?.seq ?? 0);
+  useEffect(() => {
+    if (!incoming || incoming.seq === handled.current) return;
+    handled.current = incoming.seq;
+    const edit = insertLines(live.current.lines, incoming.sources);
+    if (!edit) return;
+    setShowLines((n) => n + 1);
+    apply(edit);
+    const text = messages(formulaTexts, lang).inserted(incoming.label);
+    if (onNotice) onNotice({ text });
+    else onError?.(text);
+  }, [incoming, apply, lang, onNotice, onError]);
   const viewGraphables = useMemo(() => graphables, [revision]);
   const lineOf = (id: string) => live.current.lines.find((l) => l.id === id);
   const onMovePoint = useCallback(

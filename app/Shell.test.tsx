@@ -67,20 +67,18 @@ describe('shell', () => {
     expect(button('Theme: Match system')).toBeTruthy();
   });
 
-  it('switches tools, stores the choice and says which tool is not there yet', () => {
+  it('switches tools and stores the choice; every tool waits for the math engine', () => {
     draw();
     const pressed = () => dom.el.querySelector('.tool-switch [aria-pressed="true"]')?.textContent;
     expect(pressed()).toBe('Graph');
     act(() => [...dom.el.querySelectorAll<HTMLButtonElement>('.tool-switch button')][1]!.click());
     expect(pressed()).toBe('Calculator');
     expect(localStorage.getItem(TOOL_KEY)).toBe('calc');
-    expect(dom.el.querySelector('.tool-missing')?.textContent).toBe('Calculator is not available yet.');
-    click('Switch to Korean');
-    expect(dom.el.querySelector('.tool-missing')?.textContent).toBe('계산기 도구는 아직 쓸 수 없습니다.');
+    expect(dom.el.querySelector('.engine-status')).not.toBeNull();
   });
 
   it.each([
-    ['geo', '.tool-missing', 'Geometry is not available yet.'],
+    ['geo', '.engine-status', null],
     ['chess', '.engine-status', null],
   ])('opens the stored tool %s', (tool, shown, text) => {
     localStorage.setItem(TOOL_KEY, tool);

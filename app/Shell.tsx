@@ -2,7 +2,7 @@
 // lays out the top bar, the notice region and the workspace, and keeps the stored state.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { replaceCore, type Core } from '../engine/core';
-import { GraphTool } from './GraphTool';
+import { GraphTool, type LineRequest } from './GraphTool';
 import { Keypad } from './Keypad';
 import { suppressSystemKeyboard } from './MathField';
 import { engineTable, messages, type Lang } from './messages';
@@ -10,9 +10,10 @@ import { Notice, type NoticeData } from './Notice';
 import { SettingsDialog } from './SettingsDialog';
 import { loadTool, saveTool, StateKeeper, type CalcSettings, type StoredState, type Tool } from './state';
 import { mainTexts } from './tables/main';
-import { toolsTexts } from './tables/tools';
 import { applyTheme, nextTheme, type Theme } from './theme';
-import { toolNames, TopBar } from './TopBar';
+import { ToolSlot, type LazyTool } from './tool-host';
+import { TopBar } from './TopBar';
+import { errorText } from './error-text';
 
 export type CoreState = { status: 'loading' } | { status: 'ready'; core: Core } | { status: 'failed'; error: string };
 
@@ -117,6 +118,16 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
   }, []);
   const keep = useCallback((part: Pick<StoredState, 'lines' | 'history'>) => keeper.update(part), [keeper]);
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
+  // Lines another tool sends to the graph's worksheet: the graph is shown and appends them.
+  const [incoming, setIncoming] = useState<LineRequest | null>(null);
+  const sendLines = useCallback(
+    (sources: readonly string[], label: string) => {
+      setIncoming((last) => ({ seq: (last?.seq ?? 0) + 1, sources: [...sources], label }));
+      chooseTool('graph');
+    },
+    [chooseTool],
+  );
+  const toolFailed = useCallback((error: unknown) => setNotice({ text: errorText(error) }), []);
 
   return (
     <div class="shell">
@@ -148,12 +159,30 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
               onSettings={setSettings}
               keep={keep}
               dock={keypad ? <Keypad lang={lang} /> : undefined}
+              incoming={incoming}
             />
           </div>
         ) : (
-          tool === 'graph' && <EngineStatus lang={lang} core={core} />
+          <EngineStatus lang={lang} core={core} />
         )}
-        {tool !== 'graph' && <MissingTool lang={lang} tool={tool} />}
+        {core.status === 'ready' &&
+          LAZY_TOOLS.map((name) => (
+            <ToolSlot
+              key={name}
+              tool={name}
+              shown={tool === name}
+              failed={toolFailed}
+              core={core.core}
+              lang={lang}
+              active={!settingsOpen}
+              keypad={keypad}
+              settings={settings}
+              onSettings={setSettings}
+              onNotice={setNotice}
+              sendLines={sendLines}
+              openTool={chooseTool}
+            />
+          ))}
       </main>
       {settingsOpen && (
         <SettingsDialog
@@ -198,10 +227,4 @@ function EngineStatus({ lang, core }: { lang: Lang; core: CoreState }) {
   );
 }
 
-function MissingTool({ lang, tool }: { lang: Lang; tool: Tool }) {
-  return (
-    <section class="tool-missing">
-      <p>{messages(toolsTexts, lang).notYet(toolNames(lang)[tool])}</p>
-    </section>
-  );
-}
+const LAZY_TOOLS: readonly LazyTool[] = ['calc', 'geo', 'sheet', 'projects'];
