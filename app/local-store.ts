@@ -21,6 +21,7 @@ export const storeKeys = {
   studyView: 'vellumo.study.view',
   practice: 'vellumo.practice.v1',
   tutorialDone: 'vellumo.tutorial.done',
+  symbolicUsed: 'vellumo.symbolic.used',
 } as const;
 
 export type StoreKey = (typeof storeKeys)[keyof typeof storeKeys];

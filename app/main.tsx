@@ -20,6 +20,7 @@ import { retireSplash } from './splash';
 import { loadState } from './state';
 import { applyTheme, followSystemTheme } from './theme';
 import { errorText } from './error-text';
+import { warmWhenIdle } from './symbolic-session';
 
 declare const __APP_VERSION__: string;
 
@@ -51,6 +52,7 @@ function start() {
   const coreLoaded: Promise<Core | Error> = loadCore().then(
     (core) => {
       draw({ status: 'ready', core });
+      warmWhenIdle(core.module);
       return core;
     },
     (error: unknown) => {

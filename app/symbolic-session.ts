@@ -2,6 +2,7 @@
 // attached to it, so it is made once per module and kept for the session.
 import { createSymbolicEngine, type SymbolicEngine, type SymbolicModule } from '../symbolic/engine';
 import type { EngineState } from '../symbolic/runtime';
+import { readText, storeKeys, writeText } from './local-store';
 
 export interface SymbolicSession {
   engine: SymbolicEngine;
@@ -21,7 +22,13 @@ export function symbolicSession(module: unknown): SymbolicSession | null {
   if (typeof (module as Partial<SymbolicModule>).SymbolicEngine !== 'function') return null;
   const listeners = new Set<(state: EngineState) => void>();
   let state: EngineState = 'idle';
+  let told = false;
   const engine = createSymbolicEngine(module as SymbolicModule, {
+    onAsk: () => {
+      if (told) return;
+      told = true;
+      writeText(storeKeys.symbolicUsed, '1');
+    },
     onState: (next) => {
       state = next;
       for (const listener of [...listeners]) listener(next);
@@ -37,4 +44,23 @@ export function symbolicSession(module: unknown): SymbolicSession | null {
   };
   sessions.set(module, session);
   return session;
+}
+
+/** How long after start, at most, the warm start waits for the page to be idle. */
+const WARM_AFTER_MS = 1500;
+
+/**
+ * Starts the symbolic engine in the background once the page is idle, for people who have asked
+ * it something before: its interpreter takes seconds to load, which would otherwise come with
+ * their first question. Nothing is started for people who never use it.
+ */
+export function warmWhenIdle(module: unknown, schedule: (run: () => void) => void = whenIdle): void {
+  if (readText(storeKeys.symbolicUsed) !== '1') return;
+  schedule(() => symbolicSession(module)?.engine.warm());
+}
+
+function whenIdle(run: () => void): void {
+  const idle = (globalThis as { requestIdleCallback?: (cb: () => void, options?: { timeout: number }) => number }).requestIdleCallback;
+  if (typeof idle === 'function') idle(run, { timeout: WARM_AFTER_MS });
+  else setTimeout(run, WARM_AFTER_MS);
 }

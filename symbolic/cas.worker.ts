@@ -57,7 +57,21 @@ async function load(): Promise<AdapterRun> {
   return (op, sourcesJson, complex) => String(run(op, sourcesJson, complex));
 }
 
-const handle = createWorkerCore({ load, post: (reply) => scope.postMessage(reply) });
+// One small call of each common kind: SymPy imports the code for each on first use, which would
+// otherwise be paid by the user's first derivative, equation and integral.
+const X = 'Sym("x")';
+const PRIMERS: ReadonlyArray<[string, string[]]> = [
+  ['diff', [`((${X} ** Integer(2)) * sin(${X}))`]],
+  ['solve', [`Eq(((${X} ** Integer(2)) - (Integer(5) * ${X})), (-Integer(6)))`]],
+  ['integrate', [`(Integer(1) / ((${X} ** Integer(2)) + Integer(1)))`, X]],
+  ['factor', [`((${X} ** Integer(2)) - Integer(1))`]],
+];
+
+function prime(run: AdapterRun): void {
+  for (const [op, sources] of PRIMERS) run(op, JSON.stringify(sources), false);
+}
+
+const handle = createWorkerCore({ load, prime, post: (reply) => scope.postMessage(reply) });
 scope.onmessage = (event: MessageEvent) => {
   void handle(event.data);
 };

@@ -31,7 +31,7 @@ export interface SymbolicModule {
 }
 
 /** The runtime as used here (tests pass a fake). */
-export type SymbolicRunnerLike = Pick<SymbolicRuntime, 'run'>;
+export type SymbolicRunnerLike = Pick<SymbolicRuntime, 'run'> & Partial<Pick<SymbolicRuntime, 'warm'>>;
 
 export interface SymbolicEngineOptions {
   /** Runs the requests; by default a new SymbolicRuntime on the symbolic worker. */
@@ -40,6 +40,8 @@ export interface SymbolicEngineOptions {
   onState?: (state: EngineState) => void;
   /** Creates the default runtime's worker (tests pass a fake). */
   createWorker?: () => WorkerLike;
+  /** Told each time a question is sent to the engine. */
+  onAsk?: () => void;
 }
 
 export interface SymbolicEngine {
@@ -62,6 +64,8 @@ export interface SymbolicEngine {
   onAnswer(listener: () => void): () => void;
   /** Requests sent and not answered yet. */
   pending(): number;
+  /** Starts the engine before the first question, when the runtime can. */
+  warm(): void;
   /** The default runtime's state; `idle` when a runtime was passed in. */
   readonly state: EngineState;
 }
@@ -129,7 +133,12 @@ export function createSymbolicEngine(module: SymbolicModule, options: SymbolicEn
         return known;
       },
     },
-    runtime,
+    {
+      run: (op, sources, complex) => {
+        options.onAsk?.();
+        return runtime.run(op, sources, complex);
+      },
+    },
   );
 
   return {
@@ -153,6 +162,7 @@ export function createSymbolicEngine(module: SymbolicModule, options: SymbolicEn
       };
     },
     pending: () => handle.pending(),
+    warm: () => runtime.warm?.(),
     get state() {
       return state;
     },

@@ -53,6 +53,19 @@ describe('SymbolicRuntime', () => {
     await expect(p).resolves.toEqual({ ok: true, expr: '1' });
   });
 
+  it('warms one worker ahead of the first request, which then uses it', async () => {
+    const { runtime, workers, states } = setup();
+    runtime.warm();
+    runtime.warm();
+    expect(workers).toHaveLength(1);
+    expect(states).toEqual(['loading']);
+    const p = runtime.run('diff', ['A'], false);
+    expect(workers).toHaveLength(1);
+    expect(workers[0]!.posted).toEqual([{ type: 'warm' }, { id: 1, op: 'diff', sources: ['A'], complex: false }]);
+    workers[0]!.answer(1, { ok: true, expr: '1' });
+    await expect(p).resolves.toEqual({ ok: true, expr: '1' });
+  });
+
   it('matches answers by id, whatever their order, and ignores strangers', async () => {
     const { runtime, workers } = setup();
     const a = runtime.run('expand', ['A'], false);

@@ -86,6 +86,19 @@ export class SymbolicRuntime {
     });
   }
 
+  /**
+   * Starts the worker ahead of the first request (the interpreter takes seconds to load).
+   * A worker that cannot start is reported by the first request, as without warming.
+   */
+  warm(): void {
+    if (this.worker) return;
+    try {
+      this.ensureWorker().postMessage({ type: 'warm' });
+    } catch {
+      // The next request tries again and says why it failed.
+    }
+  }
+
   /** Stops the worker; every request in flight fails with the restart message. The next run starts a new worker. */
   restart(message: string = RESTARTED): void {
     const worker = this.worker;

@@ -139,4 +139,26 @@ describe('createWorkerCore', () => {
       { type: 'answer', id: 6, answer: { ok: false, error: "Symbolic engine error: the request couldn't be read" } },
     ]);
   });
+
+  it('warms up ahead of the first request, primes once, and a failed warm start is retried by the request', async () => {
+    const replies: WorkerReply[] = [];
+    const primed: string[] = [];
+    let loads = 0;
+    const handle = createWorkerCore({
+      load: async () => {
+        loads++;
+        if (loads === 1) throw new Error('out of disk');
+        return (op) => JSON.stringify({ ok: true, expr: op });
+      },
+      prime: (run) => primed.push(run('diff', '[]', false)),
+      post: (r) => replies.push(r),
+    });
+    await handle({ type: 'warm' });
+    expect(replies).toEqual([]);
+    await handle({ id: 1, op: 'factor', sources: [], complex: false });
+    await handle({ type: 'warm' });
+    expect(loads).toBe(2);
+    expect(primed).toEqual(['{"ok":true,"expr":"diff"}']);
+    expect(replies).toEqual([{ type: 'ready' }, { type: 'answer', id: 1, answer: { ok: true, expr: 'factor' } }]);
+  });
 });

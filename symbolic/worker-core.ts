@@ -15,6 +15,8 @@ export interface WorkerCoreOptions {
   /** Loads the interpreter, SymPy and the adapter; gives the adapter's run. */
   load: () => Promise<AdapterRun>;
   post: (reply: WorkerReply) => void;
+  /** Runs throwaway calls after a warm start so that the first real call skips SymPy's lazy imports. */
+  prime?: (run: AdapterRun) => void;
 }
 
 const COULD_NOT_START = 'The symbolic engine couldn\'t start: ';
@@ -62,6 +64,16 @@ export function createWorkerCore(options: WorkerCoreOptions): (data: unknown) =>
   return async (data: unknown) => {
     if (typeof data !== 'object' || data === null) return;
     const request = data as Record<string, unknown>;
+    if (request.type === 'warm') {
+      // Starting ahead of the first question: a failure is only reported when a question comes.
+      const current = start();
+      try {
+        options.prime?.(await current);
+      } catch {
+        if (engine === current) engine = undefined;
+      }
+      return;
+    }
     const id = request.id;
     if (typeof id !== 'number') return;  // nobody could match the answer
     const { op, sources } = request;
