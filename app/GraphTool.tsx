@@ -63,6 +63,7 @@ import { Worksheet } from './Worksheet';
 import { PictureRows } from './PictureRows';
 import { defaultPicture, pickImage } from '../graph/pictures';
 import { useStoredPictures, type PlacePicture } from '../graph/PictureLayer';
+import type { Picture } from '../graph/pictures';
 import { engineMessage, errorText } from './error-text';
 import type { NoticeData } from './Notice';
 import { teachingTexts } from './tables/teaching';
@@ -95,6 +96,8 @@ interface Props {
   dock?: ComponentChildren;
   /** Lines another tool or panel asks to add (a new `seq` each time). */
   incoming?: LineRequest | null;
+  /** The pictures or the figure options changed (not on the first drawing): the project's autosave. */
+  onWork?: (change: { pictures?: readonly Picture[]; figure?: FigureSettings }) => void;
 }
 
 /** Several texts to append as lines, announced by `label` ("{label} added. …"). */
@@ -470,6 +473,15 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   const [figure, setFigure] = useState<FigureSettings>(loadFigure);
   // The kept choices are written on every change; the style and exam toggles start over next time.
   useEffect(() => saveFigure(figure), [figure]);
+  // The project hears of pictures and figure options after the first drawing, which changes nothing.
+  const work = useRef(shared.onWork);
+  work.current = shared.onWork;
+  const drawn = useRef({ pictures, figure });
+  useEffect(() => {
+    if (drawn.current.pictures !== pictures) work.current?.({ pictures });
+    if (drawn.current.figure !== figure) work.current?.({ figure });
+    drawn.current = { pictures, figure };
+  }, [pictures, figure]);
   const [fit, setFit] = useState<FitRequest | null>(null);
   const [showLines, setShowLines] = useState(0);
   // A template replaces the lines (one undo step), makes an exam figure and asks for its window.

@@ -14,6 +14,7 @@ import { applyTheme, nextTheme, type Theme } from './theme';
 import { ToolSlot, type LazyTool } from './tool-host';
 import { TopBar } from './TopBar';
 import { errorText } from './error-text';
+import { ProjectsContext, useProjects } from './projects/use-projects';
 
 export type CoreState = { status: 'loading' } | { status: 'ready'; core: Core } | { status: 'failed'; error: string };
 
@@ -99,24 +100,25 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
   }, [bindNotices]);
   const report = useCallback((text: string) => setNotice({ text }), []);
 
-  // Ctrl/⌘+S in any tool. The work is already kept on every change, so the key only says so
-  // until there are named projects to save into.
-  const keptText = t.keptOnDevice;
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (!isSaveKey(event)) return;
-      event.preventDefault();
-      setNotice({ text: keptText });
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [keptText]);
-
   const chooseTool = useCallback((next: Tool) => {
     setTool(next);
     saveTool(next);
   }, []);
-  const keep = useCallback((part: Pick<StoredState, 'lines' | 'history'>) => keeper.update(part), [keeper]);
+  const projects = useProjects({ lang, keeper, stored, settings, setSettings, tool, chooseTool, notify: setNotice });
+  const save = projects.api.save;
+
+  // Ctrl/⌘+S in any tool saves the project; a pending autosave gives way to it.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (!isSaveKey(event)) return;
+      event.preventDefault();
+      void save();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [save]);
+
+  const keep = projects.keep;
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
   // Lines another tool sends to the graph's worksheet: the graph is shown and appends them.
   const [incoming, setIncoming] = useState<LineRequest | null>(null);
@@ -130,6 +132,7 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
   const toolFailed = useCallback((error: unknown) => setNotice({ text: errorText(error) }), []);
 
   return (
+    <ProjectsContext.Provider value={projects.api}>
     <div class="shell">
       <TopBar
         lang={lang}
@@ -141,16 +144,23 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
         keypad={keypad}
         onToggleKeypad={() => setKeypad(!keypad)}
         onOpenSettings={() => setSettingsOpen(true)}
+        projectName={projects.api.name}
+        projectStatus={projects.api.status}
+        onShare={() => void projects.share()}
       />
       <Notice notice={notice} dismissLabel={t.dismiss} onClose={close} />
       <main class="workspace workspace-graph">
         {core.status === 'ready' ? (
           // Kept mounted while another tool is open: its lines, undo history and symbolic answers persist.
+          // A loaded project opens it anew.
           <div class="tool-view" hidden={tool !== 'graph'}>
+            {!projects.loading && (
             <GraphTool
+              key={projects.epoch}
               core={core.core}
               lang={lang}
-              stored={stored}
+              stored={projects.graphStored}
+              onWork={projects.onWork}
               onError={report}
               onNotice={setNotice}
               onCoreTrap={onCoreTrap}
@@ -161,14 +171,15 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
               dock={keypad ? <Keypad lang={lang} /> : undefined}
               incoming={incoming}
             />
+            )}
           </div>
         ) : (
           <EngineStatus lang={lang} core={core} />
         )}
         {core.status === 'ready' &&
-          LAZY_TOOLS.map((name) => (
+          LAZY_TOOLS.filter((name) => !(projects.loading && RENEWED.includes(name))).map((name) => (
             <ToolSlot
-              key={name}
+              key={RENEWED.includes(name) ? `${name}-${projects.epoch}` : name}
               tool={name}
               shown={tool === name}
               failed={toolFailed}
@@ -198,6 +209,7 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
         />
       )}
     </div>
+    </ProjectsContext.Provider>
   );
 }
 
@@ -228,3 +240,5 @@ function EngineStatus({ lang, core }: { lang: Lang; core: CoreState }) {
 }
 
 const LAZY_TOOLS: readonly LazyTool[] = ['calc', 'geo', 'sheet', 'projects'];
+/** Tools that read their records when they open, and so open anew on a loaded project. */
+const RENEWED: readonly LazyTool[] = ['geo', 'sheet'];

@@ -1,5 +1,5 @@
-// The top bar: the mark and the product name, the tool control, then the language, theme,
-// keypad and settings buttons.
+// The top bar: the mark and the product name, the tool control, the project button, then the
+// projects, language, theme, keypad and settings buttons and Share.
 import { Mark } from './Mark';
 import { messages, type Lang } from './messages';
 import { Segmented } from './Segmented';
@@ -8,6 +8,7 @@ import { mainTexts } from './tables/main';
 import { settingsTexts } from './tables/settings';
 import { toolsTexts } from './tables/tools';
 import type { Theme } from './theme';
+import type { SaveStatus } from './projects/session';
 
 /** The name of each tool in the current language. */
 export function toolNames(lang: Lang): Record<Tool, string> {
@@ -33,6 +34,9 @@ interface Props {
   keypad: boolean;
   onToggleKeypad: () => void;
   onOpenSettings: () => void;
+  projectName?: string;
+  projectStatus?: SaveStatus;
+  onShare?: () => void;
 }
 
 export function ThemeIcon({ theme }: { theme: Theme }) {
@@ -81,6 +85,14 @@ export function TopBar(props: Props) {
         onChange={props.onTool}
       />
       <div class="top-actions">
+        {props.onShare && <ProjectButton {...props} />}
+        {props.onShare && (
+          <button type="button" class="button icon" aria-label={s.projects} title={s.projects} onClick={() => props.onTool('projects')}>
+            <svg viewBox="0 0 20 20" width="18" height="18" aria-hidden="true" fill="none" stroke="currentColor" stroke-width="1.5">
+              <path d="M2.5 5.5a1.5 1.5 0 011.5-1.5h3.6l1.6 1.8H16a1.5 1.5 0 011.5 1.5v7.2a1.5 1.5 0 01-1.5 1.5H4a1.5 1.5 0 01-1.5-1.5z" stroke-linejoin="round" />
+            </svg>
+          </button>
+        )}
         <button type="button" class="button" lang={props.lang === 'en' ? 'ko' : 'en'} aria-label={t.switchLanguageLabel} title={t.switchLanguageLabel} onClick={props.onSwitchLanguage}>
           {t.switchLanguage}
         </button>
@@ -110,7 +122,25 @@ export function TopBar(props: Props) {
             <circle cx="10" cy="10" r="5.4" />
           </svg>
         </button>
+        {props.onShare && (
+          <button type="button" class="button primary" onClick={props.onShare}>
+            {t.share}
+          </button>
+        )}
       </div>
     </header>
+  );
+}
+
+/** The project's name (or "Untitled") with "Saving…" or "Not saved yet" while it is not saved; opens the browser. */
+function ProjectButton(props: Props) {
+  const s = messages(settingsTexts, props.lang);
+  const shown = props.projectName?.trim() || s.untitled;
+  const status = props.projectStatus === 'saving' ? s.statusSaving : props.projectStatus === 'saved' ? null : s.statusUnsaved;
+  return (
+    <button type="button" class="button project-button" title={s.projectTip(shown)} onClick={() => props.onTool('projects')}>
+      <span class="project-button-name">{shown}</span>
+      {status && <span class="project-button-status muted">{status}</span>}
+    </button>
   );
 }

@@ -48,6 +48,10 @@ export interface SettingsTexts {
   discard: string;
   cancel: string;
   noPicture: string;
+  /** The top bar's project button: "Projects: {name}". */
+  projectTip: (name: string) => string;
+  saveTip: string;
+  openCard: (name: string) => string;
   /** Each language by its own name, the same in both tables. */
   languageNames: { en: string; ko: string };
 }
@@ -122,6 +126,9 @@ export const settingsTexts: MessageTable<SettingsTexts> = {
     discard: 'Open without saving',
     cancel: 'Cancel',
     noPicture: 'No preview yet',
+    projectTip: (name) => `Projects: ${name}`,
+    saveTip: 'Save (⌘S)',
+    openCard: (name) => `Open: ${name}`,
     languageNames: { en: 'English', ko: '한국어' },
   },
   ko: {
@@ -169,6 +176,9 @@ export const settingsTexts: MessageTable<SettingsTexts> = {
     discard: '저장하지 않고 열기',
     cancel: '취소',
     noPicture: '미리 보기 없음',
+    projectTip: (name) => `프로젝트: ${name}`,
+    saveTip: '저장 (⌘S)',
+    openCard: (name) => `열기: ${name}`,
     languageNames: { en: 'English', ko: '한국어' },
   },
 };

@@ -1,0 +1,70 @@
+import { describe, expect, it } from 'vitest';
+import { fallbackName, projectCounts, projectFileName, projectFromFile, projectToFile, uniqueName, type ProjectContent } from './record';
+
+describe('uniqueName', () => {
+  it.each([
+    ['a free name stays', 'Plan', ['Other'], 'Plan'],
+    ['a taken name gets (2)', 'Plan', ['Plan'], 'Plan (2)'],
+    ['the first free number is taken', 'Plan', ['Plan', 'Plan (2)', 'Plan (4)'], 'Plan (3)'],
+    ['a numbered name counts on from its base', 'Plan (2)', ['Plan (2)'], 'Plan (3)'],
+    ['brackets without a blank are part of the name', 'Plan(2)', ['Plan(2)'], 'Plan(2) (2)'],
+  ])('%s', (_case, name, existing, expected) => {
+    expect(uniqueName(name, existing)).toBe(expected);
+  });
+});
+
+describe('file names', () => {
+  it.each([
+    ['a/b:c?', 'a-b-c-.vellumo'],
+    ['   ', 'project.vellumo'],
+    ['  Week 3  ', 'Week 3.vellumo'],
+    ['x'.repeat(70), `${'x'.repeat(60)}.vellumo`],
+    ['a<>|"*b', 'a-b.vellumo'],
+  ])('%j is saved as %j', (name, expected) => {
+    expect(projectFileName(name)).toBe(expected);
+  });
+
+  it.each([
+    ['notes.calc.json', 'notes'],
+    ['Plan.VELLUMO', 'Plan'],
+    ['data.JSON', 'data'],
+    ['archive.vellumo.bak', 'archive.vellumo.bak'],
+  ])('%s falls back to the name %s', (file, expected) => {
+    expect(fallbackName(file)).toBe(expected);
+  });
+});
+
+const sample: ProjectContent = {
+  name: 'Plan',
+  tool: 'sheet',
+  lines: [{ source: 'y = x', look: { color: '#ff0000' } }, { source: '', note: 'n' }],
+  geo: null,
+  pictures: [],
+  figure: { grid: 'polar' },
+  settings: { angle: 'deg', complex: false },
+};
+
+describe('projectToFile', () => {
+  it('writes the fields in order with one blank per level and leaves absent values out', () => {
+    const text = projectToFile(sample);
+    expect(Object.keys(JSON.parse(text))).toEqual(['format', 'version', 'name', 'tool', 'lines', 'geo', 'pictures', 'figure', 'settings']);
+    expect(text.split('\n')[1]).toBe(' "format": "vellumo-project",');
+    expect(text).not.toContain('"thumb"');
+  });
+
+  it('reads back what it wrote', () => {
+    const withAll = { ...sample, sheet: { title: 'Q' }, thumb: 'data:image/jpeg;base64,AA', geo: { objects: [] } };
+    expect(projectFromFile(projectToFile(withAll), 'x')).toEqual(withAll);
+  });
+});
+
+describe('projectCounts', () => {
+  it('counts lines with text, notes with text and folders, shapes other than anchored points, and pictures', () => {
+    const counts = projectCounts({
+      lines: [{ source: 'y = x' }, { source: '  ' }, { source: '', note: '' }, { source: '', note: 'x' }, { source: '', folder: { title: 'F' } }],
+      geo: { objects: [{ kind: 'point' }, { kind: 'point', anchor: true }, { kind: 'circle' }] },
+      pictures: [{ src: 'data:image/png;base64,' }],
+    });
+    expect(counts).toEqual({ lines: 3, shapes: 2, images: 1 });
+  });
+});
