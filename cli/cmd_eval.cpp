@@ -4,6 +4,7 @@
 
 #include "cli/command.h"
 #include "cli/eval_resolver.h"
+#include "cli/project_io.h"
 #include "engine/format.h"
 #include "engine/latex.h"
 #include "engine/worksheet_json.h"
@@ -68,11 +69,13 @@ int runEval(const std::vector<std::string>& args, Io& io) {
   Settings settings;
   bool symbolic = true, graph = false;
   OutputForm form = OutputForm::Decimal;
-  std::string file;
+  std::string file, projectFile;
+  bool angleGiven = false, complexGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--angle" && i + 1 < args.size()) {
       const std::string& v = args[++i];
+      angleGiven = true;
       if (v == "rad") settings.angle = AngleUnit::Rad;
       else if (v == "deg") settings.angle = AngleUnit::Deg;
       else {
@@ -90,6 +93,9 @@ int runEval(const std::vector<std::string>& args, Io& io) {
       }
     } else if (a == "--complex") {
       settings.complex = true;
+      complexGiven = true;
+    } else if (a == "--project" && i + 1 < args.size()) {
+      projectFile = args[++i];
     } else if (a == "--no-symbolic") {
       symbolic = false;
     } else if (a == "--graph") {
@@ -105,13 +111,34 @@ int runEval(const std::vector<std::string>& args, Io& io) {
     }
   }
   std::string text, error;
-  if (!readInput(file, io.in, text, error)) {
-    io.err << "vellumo eval: " << error << "\n";
-    return 2;
+  std::vector<std::string> lines;
+  if (!projectFile.empty()) {
+    if (!file.empty()) {
+      io.err << "vellumo eval: give either --project FILE or a file of lines\n";
+      return 2;
+    }
+    // A project's lines in order (notes and folders as empty lines, tables as their points),
+    // under the project's settings unless the options say otherwise.
+    auto project = readProjectFile(projectFile, error);
+    if (!project) {
+      io.err << "vellumo eval: " << error << "\n";
+      return 1;
+    }
+    for (const Json& line : project->get("lines")->items()) lines.push_back(line.stringAt("source").value_or(""));
+    if (const Json* s = project->get("settings"); s && s->isObject()) {
+      if (auto angle = s->stringAt("angle"); angle && !angleGiven)
+        if (*angle == "rad" || *angle == "deg") settings.angle = *angle == "deg" ? AngleUnit::Deg : AngleUnit::Rad;
+      if (auto complex = s->boolAt("complex"); complex && !complexGiven) settings.complex = *complex;
+    }
+  } else {
+    if (!readInput(file, io.in, text, error)) {
+      io.err << "vellumo eval: " << error << "\n";
+      return 2;
+    }
+    lines = splitLines(text);
   }
   std::unique_ptr<EvalResolver> resolver = symbolic ? makeEvalResolver(io.err) : nullptr;
   Worksheet ws(settings, resolver ? resolver->resolver() : nullptr);
-  auto lines = splitLines(text);
   // All lines first and one recomputation: setting them one by one would
   // recompute the whole sheet once per line.
   std::vector<std::pair<std::string, std::string>> all;
@@ -140,10 +167,10 @@ int runEval(const std::vector<std::string>& args, Io& io) {
 }
 
 VELLUMO_COMMAND("eval",
-                "eval [--angle rad|deg] [--complex] [--no-symbolic] [--graph] [--format decimal|exact|latex] [FILE]",
+                "eval [--angle rad|deg] [--complex] [--no-symbolic] [--graph] [--format decimal|exact|latex] [--project PROJECT | FILE]",
                 "evaluate worksheet lines (one per line) and print JSON Lines; --format sets the shown text: "
                 "decimal (default), exact (the exact form a row shows, else the decimal) or latex (that form "
-                "typeset as LaTeX)",
+                "typeset as LaTeX); --project evaluates the lines of a project file under its settings",
                 runEval);
 
 }  // namespace
