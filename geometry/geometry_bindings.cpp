@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 #include "engine/json.h"
 #include "geometry/board.h"
 #include "geometry/fitting.h"
+#include "geometry/interaction.h"
 #include "geometry/labels.h"
 #include "geometry/render.h"
 #include "geometry/shape_json.h"
@@ -128,12 +131,286 @@ std::string geometrySetTypedValue(const std::string& requestText) {
   }
 }
 
+// Edits by the construction's own rules, on a list of stored objects:
+// {op: "remove", objects, ids} → {objects} (with dependants; unused anchors pruned)
+// {op: "freeBehind", objects, ids} → {ids}
+// {op: "ancestors", objects, ids} → {objects}
+// {op: "copy", objects, ids, dx, dy, seed} → {objects}: copies of ids with their ancestors
+// {op: "name", objects, kind, source} → {name}: the name a new object of that kind takes
+// {op: "prune", objects} → {objects}
+// {op: "corners", objects, id} → {ids}: a polygon's corner points
+std::string geometryOperation(const std::string& requestText) {
+  try {
+    auto req = vellumo::parseJsonStrict(requestText);
+    if (!req || !req->isObject()) throw std::invalid_argument("A geometry operation must be a JSON object");
+    const Json* list = req->get("objects");
+    if (!list || !list->isArray()) throw std::invalid_argument("A geometry operation needs a list of objects");
+    auto objects = vellumo::readGeoObjects(*list);
+    std::vector<std::string> ids;
+    if (const Json* given = req->get("ids"); given && given->isArray())
+      for (const auto& id : given->items())
+        if (id.isString()) ids.push_back(id.asString());
+    auto op = req->stringAt("op").value_or("");
+    Json out = Json::object();
+    auto idList = [](const std::vector<std::string>& v) {
+      Json l = Json::array();
+      for (const auto& id : v) l.push(id);
+      return l;
+    };
+    if (op == "remove") {
+      out.set("objects", vellumo::geoObjectsJson(vellumo::pruneAnchors(vellumo::removeWithDependants(objects, ids))));
+    } else if (op == "freeBehind") {
+      out.set("ids", idList(vellumo::freeObjectsBehind(objects, ids)));
+    } else if (op == "ancestors") {
+      out.set("objects", vellumo::geoObjectsJson(vellumo::withAncestors(objects, ids)));
+    } else if (op == "copy") {
+      auto source = vellumo::makeIdSource(static_cast<unsigned long long>(req->numberAt("seed").value_or(1)));
+      auto copies = vellumo::copyObjects(vellumo::withAncestors(objects, ids), objects,
+                                         {req->numberAt("dx").value_or(0), req->numberAt("dy").value_or(0)}, source);
+      out.set("objects", vellumo::geoObjectsJson(copies));
+    } else if (op == "name") {
+      auto kind = vellumo::geoKindFromName(req->stringAt("kind").value_or(""));
+      if (!kind) throw std::invalid_argument("Unknown kind of geometry object");
+      out.set("name", vellumo::newObjectName(objects, *kind, req->stringAt("source").value_or("")));
+    } else if (op == "prune") {
+      out.set("objects", vellumo::geoObjectsJson(vellumo::pruneAnchors(objects)));
+    } else if (op == "corners") {
+      auto id = req->stringAt("id").value_or("");
+      Json l = Json::array();
+      for (const auto& o : objects)
+        if (o.id == id) l = idList(vellumo::polygonVertexIds(o, objects));
+      out.set("ids", std::move(l));
+    } else {
+      throw std::invalid_argument("Unknown geometry operation");
+    }
+    return vellumo::geoJsonText(out);
+  } catch (const std::exception& e) {
+    Json out = Json::object();
+    out.set("error", std::string(e.what()));
+    return vellumo::geoJsonText(out);
+  }
+}
+
+// The board under the pointer: one evaluation per change of the board, then
+// snapping, picking and drawing against it for every pointer move. Queries
+// are JSON; a failure comes back as {"error": text}.
+class GeometrySession {
+ public:
+  // The board's stored form; gives the shapes in object order.
+  std::string load(const std::string& boardText) {
+    return guard([&] {
+      board_ = boardFrom(boardText);
+      shapes_ = vellumo::evaluateConstruction(board_.objects);
+      layer_ = vellumo::buildLabelLayer(board_.objects, shapes_, board_.defaults);
+      candidates_ = vellumo::geoSnapCandidates(board_.objects, shapes_);
+      Json out = Json::object();
+      out.set("shapes", vellumo::geoShapesJson(board_.objects, shapes_));
+      return vellumo::geoJsonText(out);
+    });
+  }
+
+  // {view, highlighted, anchors, exam, palette} → {svg}
+  std::string markup(const std::string& queryText) {
+    return guard([&] {
+      Json q = query(queryText);
+      vellumo::GeoScreenOptions options;
+      options.highlighted = idSet(q, "highlighted");
+      options.shownAnchors = idSet(q, "anchors");
+      options.exam = q.boolAt("exam").value_or(false);
+      if (const Json* palette = q.get("palette"); palette && palette->isArray())
+        for (const auto& c : palette->items())
+          if (c.isString() && c.asString().size() <= 64) options.palette.push_back(c.asString());
+      Json out = Json::object();
+      out.set("svg", vellumo::geoScreenMarkup(board_.objects, shapes_, layer_, screenOf(q), options));
+      return vellumo::geoJsonText(out);
+    });
+  }
+
+  // {view, x, y, grid, points, guides, coarse, ignore, anchors} → {kind, x, y, id, gx, gy}
+  std::string snap(const std::string& queryText) {
+    return guard([&] {
+      Json q = query(queryText);
+      vellumo::GeoSnapOptions options;
+      options.grid = q.boolAt("grid").value_or(true);
+      options.points = q.boolAt("points").value_or(true);
+      options.guides = q.boolAt("guides").value_or(true);
+      options.coarse = q.boolAt("coarse").value_or(false);
+      options.ignore = idSet(q, "ignore");
+      options.shownAnchors = idSet(q, "anchors");
+      auto t = vellumo::geoSnap(board_.objects, shapes_, candidates_, screenOf(q), pointerOf(q), options);
+      Json out = Json::object();
+      out.set("kind", t.kind);
+      out.set("x", t.at.x);
+      out.set("y", t.at.y);
+      out.set("id", t.id);
+      if (t.guideX) out.set("gx", *t.guideX);
+      if (t.guideY) out.set("gy", *t.guideY);
+      return vellumo::geoJsonText(out);
+    });
+  }
+
+  // {view, x, y, coarse, what: "point"|"any"|"line"|"curve", ignore, anchors} → {id} (empty: nothing)
+  std::string pick(const std::string& queryText) {
+    return guard([&] {
+      Json q = query(queryText);
+      auto what = q.stringAt("what").value_or("any");
+      bool coarse = q.boolAt("coarse").value_or(false);
+      std::optional<std::string> id;
+      if (what == "point") {
+        id = vellumo::geoPickPoint(board_.objects, shapes_, screenOf(q), pointerOf(q), coarse, idSet(q, "ignore"),
+                                   idSet(q, "anchors"));
+      } else {
+        auto kind = what == "line" ? vellumo::GeoPickKind::Line
+                    : what == "curve" ? vellumo::GeoPickKind::Curve
+                                      : vellumo::GeoPickKind::Any;
+        id = vellumo::geoPickObject(board_.objects, shapes_, screenOf(q), pointerOf(q), kind, coarse);
+      }
+      Json out = Json::object();
+      out.set("id", id.value_or(""));
+      return vellumo::geoJsonText(out);
+    });
+  }
+
+  // {x0, y0, x1, y1, anchors} in board units → {ids}
+  std::string boxSelect(const std::string& queryText) {
+    return guard([&] {
+      Json q = query(queryText);
+      auto ids = vellumo::geoBoxSelect(board_.objects, shapes_, {q.numberAt("x0").value_or(0), q.numberAt("y0").value_or(0)},
+                                       {q.numberAt("x1").value_or(0), q.numberAt("y1").value_or(0)}, idSet(q, "anchors"));
+      Json list = Json::array();
+      for (const auto& id : ids) list.push(id);
+      Json out = Json::object();
+      out.set("ids", std::move(list));
+      return vellumo::geoJsonText(out);
+    });
+  }
+
+  // {ids (empty: all), labels} → {box: {x0, y0, x1, y1} or null}
+  std::string bounds(const std::string& queryText) {
+    return guard([&] {
+      Json q = query(queryText);
+      auto ids = idSet(q, "ids");
+      vellumo::GeoObjects chosen;
+      for (const auto& o : board_.objects)
+        if (ids.empty() || ids.count(o.id)) chosen.push_back(o);
+      vellumo::LabelLayer none;
+      auto box = vellumo::geometryBoundingBox(chosen, shapes_, q.boolAt("labels").value_or(false) ? layer_ : none);
+      Json out = Json::object();
+      if (box) {
+        Json b = Json::object();
+        b.set("x0", box->x0);
+        b.set("y0", box->y0);
+        b.set("x1", box->x1);
+        b.set("y1", box->y1);
+        out.set("box", std::move(b));
+      } else {
+        out.set("box", Json());
+      }
+      return vellumo::geoJsonText(out);
+    });
+  }
+
+  // {id} → {sides, corners, radius}: the values the properties panel shows.
+  std::string rows(const std::string& queryText) {
+    return guard([&] {
+      Json q = query(queryText);
+      auto rows = vellumo::geoMeasureRows(board_.objects, shapes_, board_.defaults, q.stringAt("id").value_or(""));
+      auto one = [](const vellumo::GeoRowValue& r) {
+        Json j = Json::object();
+        j.set("text", r.text);
+        j.set("approx", r.approx);
+        j.set("value", r.value);
+        j.set("held", r.held);
+        return j;
+      };
+      auto list = [&](const std::vector<vellumo::GeoRowValue>& v) {
+        Json l = Json::array();
+        for (const auto& r : v) l.push(one(r));
+        return l;
+      };
+      Json out = Json::object();
+      out.set("sides", list(rows.sides));
+      out.set("corners", list(rows.corners));
+      out.set("radius", rows.radius ? one(*rows.radius) : Json());
+      return vellumo::geoJsonText(out);
+    });
+  }
+
+  // → {lines}: the construction as worksheet lines.
+  std::string graphLines() {
+    return guard([&] {
+      Json list = Json::array();
+      for (const auto& line : vellumo::describeForGraph(board_.objects)) list.push(line);
+      Json out = Json::object();
+      out.set("lines", std::move(list));
+      return vellumo::geoJsonText(out);
+    });
+  }
+
+ private:
+  template <class F>
+  static std::string guard(F&& f) {
+    try {
+      return f();
+    } catch (const std::exception& e) {
+      Json out = Json::object();
+      out.set("error", std::string(e.what()));
+      return vellumo::geoJsonText(out);
+    }
+  }
+
+  static Json query(const std::string& text) {
+    auto doc = vellumo::parseJsonStrict(text);
+    if (!doc || !doc->isObject()) throw std::invalid_argument("A geometry query must be a JSON object");
+    return *doc;
+  }
+
+  static std::set<std::string> idSet(const Json& q, const char* key) {
+    std::set<std::string> out;
+    if (const Json* list = q.get(key); list && list->isArray())
+      for (const auto& id : list->items())
+        if (id.isString()) out.insert(id.asString());
+    return out;
+  }
+
+  static vellumo::GeoScreen screenOf(const Json& q) {
+    vellumo::GeoScreen v;
+    if (const Json* view = q.get("view"); view && view->isObject()) {
+      v.cx = view->numberAt("cx").value_or(0);
+      v.cy = view->numberAt("cy").value_or(0);
+      v.s = view->numberAt("s").value_or(50);
+      v.W = view->numberAt("W").value_or(800);
+      v.H = view->numberAt("H").value_or(600);
+    }
+    if (!(v.s > 0) || !std::isfinite(v.s)) v.s = 50;
+    return v;
+  }
+
+  static vellumo::GeoVec pointerOf(const Json& q) { return {q.numberAt("x").value_or(0), q.numberAt("y").value_or(0)}; }
+
+  vellumo::GeometryBoard board_;
+  vellumo::GeoShapes shapes_;
+  vellumo::LabelLayer layer_;
+  vellumo::GeoSnapCandidates candidates_;
+};
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(vellumo_geometry) {
+  emscripten::class_<GeometrySession>("GeometrySession")
+      .constructor<>()
+      .function("load", &GeometrySession::load)
+      .function("markup", &GeometrySession::markup)
+      .function("snap", &GeometrySession::snap)
+      .function("pick", &GeometrySession::pick)
+      .function("boxSelect", &GeometrySession::boxSelect)
+      .function("bounds", &GeometrySession::bounds)
+      .function("rows", &GeometrySession::rows)
+      .function("graphLines", &GeometrySession::graphLines);
   emscripten::function("geometryEvaluate", &geometryEvaluate);
   emscripten::function("geometryNormaliseBoard", &geometryNormaliseBoard);
   emscripten::function("geometryExportSvg", &geometryExportSvg);
   emscripten::function("geometryRecogniseStroke", &geometryRecogniseStroke);
   emscripten::function("geometrySetTypedValue", &geometrySetTypedValue);
+  emscripten::function("geometryOperation", &geometryOperation);
 }
