@@ -68,6 +68,8 @@ import { engineMessage, errorText } from './error-text';
 import type { NoticeData } from './Notice';
 import { teachingTexts } from './tables/teaching';
 import { formulaTexts } from './tables/formulas';
+import type { ReferenceProps } from '../reference/ReferenceTabs';
+import type { LessonTool } from '../reference/lessons';
 
 export const FORMAT_KEY = 'calculator.format.v1';
 /** The least time between two writes of the stored state while a slider plays or a point is dragged. */
@@ -98,6 +100,8 @@ interface Props {
   incoming?: LineRequest | null;
   /** The pictures or the figure options changed (not on the first drawing): the project's autosave. */
   onWork?: (change: { pictures?: readonly Picture[]; figure?: FigureSettings }) => void;
+  /** Switches to another tool (the tutorial's buttons). */
+  openTool?: (tool: LessonTool) => void;
 }
 
 /** Several texts to append as lines, announced by `label` ("{label} added. …"). */
@@ -107,7 +111,7 @@ export interface LineRequest {
   label: string;
 }
 
-export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, active = true, keep, dock, incoming, ...shared }: Props) {
+export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, active = true, keep, dock, incoming, openTool, ...shared }: Props) {
   const t = messages(mainTexts, lang);
   const text = useMemo(() => engineText(core.module), [core]);
   const typeset = useMemo(() => {
@@ -502,19 +506,30 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
     },
     [commit, fit, lang, onNotice, onError],
   );
-  // Lines sent by another tool or panel: appended once per request, with the lines tab shown.
+  // Lines sent by another tool or panel: appended, with the lines tab shown.
+  const insertMany = useCallback(
+    (sources: readonly string[], label: string) => {
+      const edit = insertLines(live.current.lines, sources);
+      if (!edit) return;
+      setShowLines((n) => n + 1);
+      apply(edit);
+      const text = messages(formulaTexts, lang).inserted(label);
+      if (onNotice) onNotice({ text });
+      else onError?.(text);
+    },
+    [apply, lang, onNotice, onError],
+  );
   const handled = useRef(incoming?.seq ?? 0);
   useEffect(() => {
     if (!incoming || incoming.seq === handled.current) return;
     handled.current = incoming.seq;
-    const edit = insertLines(live.current.lines, incoming.sources);
-    if (!edit) return;
-    setShowLines((n) => n + 1);
-    apply(edit);
-    const text = messages(formulaTexts, lang).inserted(incoming.label);
-    if (onNotice) onNotice({ text });
-    else onError?.(text);
-  }, [incoming, apply, lang, onNotice, onError]);
+    insertMany(incoming.sources, incoming.label);
+  }, [incoming, insertMany]);
+  const taken = useCallback(() => new Set(worksheet.released ? [] : worksheet.definitions().map((d) => d.name)), [worksheet]);
+  const reference = useMemo<ReferenceProps>(
+    () => ({ core, lang, settings, format, taken, onInsertLines: insertMany, openTool }),
+    [core, lang, settings, format, taken, insertMany, openTool],
+  );
   const viewGraphables = useMemo(() => graphables, [revision]);
   const lineOf = (id: string) => live.current.lines.find((l) => l.id === id);
   const onMovePoint = useCallback(
@@ -561,6 +576,7 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
           onClearHistory={onClearHistory}
           foot={dock}
           showLines={showLines}
+          reference={reference}
         >
         <Worksheet
           lines={lines}

@@ -170,6 +170,7 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
               keep={keep}
               dock={keypad ? <Keypad lang={lang} /> : undefined}
               incoming={incoming}
+              openTool={chooseTool}
             />
             )}
           </div>

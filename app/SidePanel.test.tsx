@@ -46,16 +46,23 @@ const arrow = (key: string) => act(() => void selected().dispatchEvent(new Keybo
 describe('side panel tabs', () => {
   it('moves with the arrow keys, wrapping, and keeps only the selected tab in the tab order', () => {
     draw();
-    expect(tabs().map((t) => t.textContent)).toEqual(['Expressions', 'Names3', 'History']);
+    expect(tabs().map((t) => t.textContent)).toEqual(['Expressions', 'Names3', 'History', 'Formulas', 'Tutorial']);
     const order: string[] = [];
-    for (const key of ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowLeft']) {
+    for (const key of ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowLeft']) {
       arrow(key);
       order.push(selected().id);
       expect(document.activeElement).toBe(selected());
       expect(tabs().map((t) => t.tabIndex)).toEqual(tabs().map((t) => (t === selected() ? 0 : -1)));
     }
-    expect(order).toEqual(['panel-tab-definitions', 'panel-tab-history', 'panel-tab-lines', 'panel-tab-history']);
-    expect(tabAfter('lines', -1)).toBe('history');
+    expect(order).toEqual([
+      'panel-tab-definitions',
+      'panel-tab-history',
+      'panel-tab-functions',
+      'panel-tab-tutorial',
+      'panel-tab-lines',
+      'panel-tab-tutorial',
+    ]);
+    expect(tabAfter('lines', -1)).toBe('tutorial');
   });
 
   it('brings the lines tab to the front when asked again, as after a template', () => {

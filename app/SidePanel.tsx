@@ -1,15 +1,16 @@
-// The graph tool's side panel: tabs for the lines, the names they define and the answer
-// history, and the keypad docked at the foot when it is shown. The lines tab stays mounted
+// The graph tool's side panel: tabs for the lines, the names they define, the answer
+// history, the formulas and the tutorial, and the keypad docked at the foot when it is shown. The lines tab stays mounted
 // while another tab is open, so its fields and scroll position survive a look at the others.
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { Definition } from '../engine/worksheet';
+import { FormulasTab, TutorialTab, type ReferenceProps } from '../reference/ReferenceTabs';
 import { Indicator, useIndicator } from './Segmented';
 import type { HistoryEntry } from './state';
 import type { MainTexts } from './tables/main';
 
-export type PanelTab = 'lines' | 'definitions' | 'history';
-export const PANEL_TABS: readonly PanelTab[] = ['lines', 'definitions', 'history'];
+export type PanelTab = 'lines' | 'definitions' | 'history' | 'functions' | 'tutorial';
+export const PANEL_TABS: readonly PanelTab[] = ['lines', 'definitions', 'history', 'functions', 'tutorial'];
 
 /** The tab an arrow key moves to from `tab`, wrapping at both ends. */
 export function tabAfter(tab: PanelTab, step: -1 | 1): PanelTab {
@@ -37,6 +38,8 @@ interface Props {
   foot?: ComponentChildren;
   /** A new value brings the lines tab to the front (a template replaced the lines). */
   showLines?: number;
+  /** What the formulas and tutorial tabs need; without it they stay empty. */
+  reference?: ReferenceProps;
 }
 
 export function SidePanel(props: Props) {
@@ -44,7 +47,13 @@ export function SidePanel(props: Props) {
   const [tab, setTab] = useState<PanelTab>('lines');
   const list = useRef<HTMLDivElement>(null);
   const indicator = useIndicator(list, '[role="tab"][aria-selected="true"]', tab);
-  const labels: Record<PanelTab, string> = { lines: t.lines, definitions: t.definitions, history: t.history };
+  const labels: Record<PanelTab, string> = {
+    lines: t.lines,
+    definitions: t.definitions,
+    history: t.history,
+    functions: t.functions,
+    tutorial: t.tutorial,
+  };
   useEffect(() => {
     if (props.showLines) setTab('lines');
   }, [props.showLines]);
@@ -138,6 +147,16 @@ export function SidePanel(props: Props) {
                 </button>
               </>
             )}
+          </div>
+        )}
+        {tab === 'functions' && (
+          <div id="panel-functions" role="tabpanel" aria-labelledby="panel-tab-functions" class="tab-panel">
+            {props.reference && <FormulasTab reference={props.reference} />}
+          </div>
+        )}
+        {tab === 'tutorial' && (
+          <div id="panel-tutorial" role="tabpanel" aria-labelledby="panel-tab-tutorial" class="tab-panel">
+            {props.reference && <TutorialTab reference={props.reference} />}
           </div>
         )}
       </div>
