@@ -646,6 +646,7 @@ Value Evaluator::call(const Node& node, const Env& env) {
     throw MathError(name + " joins conditions inside cases, like {x > 0 and x < 2: 1, 0}");
   }
   if (name == "seq") return seq(args, env);
+  if (name == "sum" && count == 4) return sumRange(args, env);
   if (name == "iterate" || name == "cobweb") return iterate(name, args, env);
   if (name == "slopefield" || name == "vectorfield") {
     throw MathError(name + " is drawn on the graph and has no value of its own");
@@ -785,6 +786,32 @@ Value Evaluator::seq(const std::vector<NodePtr>& args, const Env& env) {
     terms.push_back(t.z);
   }
   return Value::list(std::move(terms));
+}
+
+// sum(f, k, a, b) with numbers for bounds: added term by term, without
+// building the list that sum(seq(...)) would.
+Value Evaluator::sumRange(const std::vector<NodePtr>& args, const Env& env) {
+  if (!args[0] || !args[1] || args[1]->type != NodeType::Ident) {
+    throw MathError("Write sum(expression, k, from, to), like sum(k^2, k, 1, 10)");
+  }
+  const std::string& var = args[1]->name;
+  double from = realArg(args[2], env, "sum");
+  double to = realArg(args[3], env, "sum");
+  Complex total(0, 0);
+  if (std::isnan(from) || std::isnan(to) || to < from) return Value::number(total);
+  double count = std::floor(to - from + 1e-9) + 1;
+  if (count > 1e6) throw MathError("sum adds at most 1000000 terms");
+  const int n = static_cast<int>(count);
+  BoundEnv inner(env);
+  for (int k = 0; k < n; ++k) {
+    inner.bind(var, Value::real(from + k));
+    Value t = eval(args[0], inner);
+    if (!t.isNum()) throw MathError("sum: each term must be a number");
+    total = total.add(t.z);
+  }
+  Value r = Value::number(total);
+  check(r, "sum(\xE2\x80\xA6)");
+  return r;
 }
 
 std::string Evaluator::functionArg(const std::string& name, const NodePtr& f, const Env& env) const {

@@ -83,6 +83,7 @@ class Evaluator {
   bool multiplies(const std::string& name, const Env& env) const;
   double realArg(const NodePtr& node, const Env& env, const std::string& what);
   Value seq(const std::vector<NodePtr>& args, const Env& env);
+  Value sumRange(const std::vector<NodePtr>& args, const Env& env);
   std::string functionArg(const std::string& name, const NodePtr& f, const Env& env) const;
   Value iterate(const std::string& name, const std::vector<NodePtr>& args, const Env& env);
   static void checkArity(const std::string& name, int min, int max, int count);

@@ -760,6 +760,10 @@ class Writer {
       out = "\\sqrt[" + convertRange(a[1]) + "]{" + convertRange(a[0]) + "}";
     } else if (isAccentCommand(name) && a.size() == 1) {
       out = "\\" + name + "{" + convertRange(a[0]) + "}";
+    } else if (name == "sum" && a.size() == 4 && variable(a[1])) {
+      // sum(f, k, a, b) reads as the same sigma as the keypad's sum(seq(f, k, a, b))
+      out = "\\sum_{" + *variable(a[1]) + "=" + convertRange(a[2]) + "}^{" + convertRange(a[3]) + "}\\left(" +
+            convertRange(a[0], 1) + "\\right)";
     } else if ((name == "sum" || name == "prod") && a.size() == 1) {
       // sum(seq(f, k, a, b)): the inner call must fill the whole argument.
       const auto r = a[0];

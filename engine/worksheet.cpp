@@ -278,12 +278,12 @@ class WorksheetEnv : public Env {
   // The numeric approximation of a definition that is one symbolic operation.
   std::optional<NodePtr> storedApprox(const Statement& st) const {
     const NodePtr& top = st.body;
-    if (!top || top->type != NodeType::Call || top->primes != 0 || !isSymbolicOperation(top->name) ||
-        ws_.owners_.count(top->name))
-      return std::nullopt;
+    if (!top) return std::nullopt;
+    auto request = ws_.symbolicRequest(*top, {});
+    if (!request) return std::nullopt;
     std::vector<NodePtr> args;
-    for (const auto& a : top->args) args.push_back(ws_.expand(a, {}));
-    SymbolicAnswer answer = ws_.runSymbolic(top->name, args);
+    for (const auto& a : request->args) args.push_back(ws_.expand(a, request->bound));
+    SymbolicAnswer answer = ws_.runSymbolic(request->op, args, request->bound);
     if (!answer.approx) return std::nullopt;
     return parseAnswer(*answer.approx);
   }
@@ -465,6 +465,19 @@ void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& boun
         for (const auto& a : n.args) freeNames(a, bound, depth + 1, out);
         return;
       }
+      if (n.name == "sum" && !owned && !bound.count(n.name) && n.primes == 0) {
+        if (auto parts = sumParts(n)) {
+          // Names in a sum the symbolic engine adds up are its own business, like
+          // those inside diff; the index is bound in the body either way.
+          int d = symbolicSum(n, bound) ? depth + 1 : depth;
+          std::set<std::string> inner = bound;
+          inner.insert(parts->var->name);
+          freeNames(parts->body, inner, d, out);
+          freeNames(parts->lo, bound, d, out);
+          freeNames(parts->hi, bound, d, out);
+          return;
+        }
+      }
       if (n.name == "seq" && !owned) {
         if (n.args.size() < 2 || !n.args[1] || n.args[1]->type != NodeType::Ident) {
           for (const auto& a : n.args) freeNames(a, bound, depth + 1, out);
@@ -517,6 +530,76 @@ std::vector<std::string> Worksheet::unknownNames(const NodePtr& node, const std:
   FreeNames f;
   freeNames(node, bound, 0, f);
   return {f.unknown.begin(), f.unknown.end()};
+}
+
+std::optional<Worksheet::SumParts> Worksheet::sumParts(const Node& call) {
+  if (call.type != NodeType::Call || call.primes != 0 || call.name != "sum") return std::nullopt;
+  const std::vector<NodePtr>* args = &call.args;
+  if (args->size() == 1 && (*args)[0] && (*args)[0]->type == NodeType::Call && (*args)[0]->name == "seq" &&
+      (*args)[0]->primes == 0)
+    args = &(*args)[0]->args;
+  if (args->size() != 4) return std::nullopt;
+  const auto& a = *args;
+  if (!a[0] || !a[1] || a[1]->type != NodeType::Ident || !a[2] || !a[3]) return std::nullopt;
+  return SumParts{a[0], a[1], a[2], a[3]};
+}
+
+bool Worksheet::mentionsInfinity(const NodePtr& node, std::set<std::string>& seen) const {
+  if (!node) return false;
+  WalkGuard guard;
+  if (chainLink(node)) return anyInChain(node, [&](const NodePtr& p) { return mentionsInfinity(p, seen); });
+  const Node& n = *node;
+  if (n.type == NodeType::Ident) {
+    if (n.name == "inf" || n.name == "\u221e") return true;
+    // N = inf on another line makes sum(..., 1, N) infinite too; each line is looked at once
+    const Statement* st = ownerStatement(n.name);
+    return st && !st->params && seen.insert(n.name).second && mentionsInfinity(st->body, seen);
+  }
+  if (mentionsInfinity(n.arg, seen) || mentionsInfinity(n.left, seen) || mentionsInfinity(n.right, seen))
+    return true;
+  for (const auto& a : n.args)
+    if (mentionsInfinity(a, seen)) return true;
+  for (const auto& a : n.items)
+    if (mentionsInfinity(a, seen)) return true;
+  return false;
+}
+
+std::optional<Worksheet::SumParts> Worksheet::symbolicSum(const Node& call, const std::set<std::string>& bound) const {
+  if (bound.count("sum") || owners_.count("sum")) return std::nullopt;
+  auto parts = sumParts(call);
+  if (!parts) return std::nullopt;
+  for (const NodePtr& end : {parts->lo, parts->hi}) {
+    std::set<std::string> seen = bound;  // a parameter hides a line of the same name
+    if (mentionsInfinity(end, seen) || !unknownNames(end, bound).empty()) return parts;
+  }
+  return std::nullopt;
+}
+
+std::optional<Worksheet::SymbolicRequest> Worksheet::symbolicRequest(const Node& call,
+                                                                     const std::set<std::string>& bound) const {
+  if (call.type != NodeType::Call || call.primes != 0 || bound.count(call.name)) return std::nullopt;
+  if (isSymbolicOperation(call.name) && !owners_.count(call.name)) return SymbolicRequest{call.name, call.args, bound};
+  if (auto parts = symbolicSum(call, bound)) {
+    std::set<std::string> inner = bound;
+    inner.insert(parts->var->name);
+    return SymbolicRequest{"sum", {parts->body, parts->var, parts->lo, parts->hi}, inner};
+  }
+  return std::nullopt;
+}
+
+bool Worksheet::needsEngine(const NodePtr& node, const std::set<std::string>& bound) const {
+  if (!node) return false;
+  WalkGuard guard;
+  if (chainLink(node)) return anyInChain(node, [&](const NodePtr& p) { return needsEngine(p, bound); });
+  const Node& n = *node;
+  if (n.type == NodeType::Call && (n.primes > 0 || isSymbolicOperation(n.name) || symbolicSum(n, bound)))
+    return true;
+  if (needsEngine(n.arg, bound) || needsEngine(n.left, bound) || needsEngine(n.right, bound)) return true;
+  for (const auto& a : n.args)
+    if (needsEngine(a, bound)) return true;
+  for (const auto& a : n.items)
+    if (needsEngine(a, bound)) return true;
+  return false;
 }
 
 std::vector<std::string> Worksheet::recompute() {
@@ -683,7 +766,9 @@ LineResult Worksheet::resultFor(const std::string& id, const Entry& e) {
 LineResult Worksheet::defineResult(const std::string& id, const Statement& s) {
   auto p = problems_.find(id);
   if (p != problems_.end()) return errorResult(p->second);
-  bool sym = needsSymbolic(s.body);
+  std::set<std::string> params;
+  if (s.params) params.insert(s.params->begin(), s.params->end());
+  bool sym = needsEngine(s.body, params);
   if (s.params) {
     LineResult r;
     r.status = LineStatus::Function;
@@ -704,7 +789,7 @@ LineResult Worksheet::defineResult(const std::string& id, const Statement& s) {
       LineResult r;
       r.status = LineStatus::Symbolic;
       r.text = printNode(body);
-      if (s.body->type == NodeType::Call && isSymbolicOperation(s.body->name)) r.op = s.body->name;
+      if (auto request = symbolicRequest(*s.body, {})) r.op = request->op;
       return r;
     }
   }
@@ -786,12 +871,12 @@ LineResult Worksheet::exprResult(const NodePtr& expression) {
   std::optional<SymbolicAnswer> answer;
   std::optional<std::string> calledOp;
   NodePtr node;
-  if (top.type == NodeType::Call && top.primes == 0 && isSymbolicOperation(top.name) && !owners_.count(top.name)) {
-    calledOp = top.name;
+  if (auto request = symbolicRequest(top, {})) {
+    calledOp = request->op;
     std::vector<NodePtr> args;
-    for (const auto& a : top.args) args.push_back(expand(a, {}));
-    answer = runSymbolic(top.name, args);
-    if (top.name == "solve" || !answer->expr) {
+    for (const auto& a : request->args) args.push_back(expand(a, request->bound));
+    answer = runSymbolic(request->op, args, request->bound);
+    if (request->op == "solve" || !answer->expr) {
       LineResult r = statusOnly(LineStatus::Solved);
       r.text = answer->display ? *answer->display : answer->expr ? *answer->expr : "";
       r.special = answer->special;
@@ -803,7 +888,7 @@ LineResult Worksheet::exprResult(const NodePtr& expression) {
   } else {
     node = expand(expression, {});
   }
-  bool sym = calledOp.has_value() || needsSymbolic(expression);
+  bool sym = calledOp.has_value() || needsEngine(expression, {});
   auto unknown = unknownNames(node);
   if (node->type == NodeType::Tuple && !unknown.empty() && unknown.size() == 1 && unknown[0] == "t") {
     LineResult r = statusOnly(LineStatus::Curve);
@@ -871,8 +956,8 @@ NodePtr Worksheet::expand(const NodePtr& node, const std::set<std::string>& boun
   sub(copy.right);
   for (auto& a : copy.args) sub(a);
   for (auto& a : copy.items) sub(a);
-  if (n.type == NodeType::Call && n.primes == 0 && isSymbolicOperation(n.name) && !bound.count(n.name)) {
-    SymbolicAnswer a = runSymbolic(n.name, copy.args, bound);
+  if (auto request = symbolicRequest(copy, bound)) {
+    SymbolicAnswer a = runSymbolic(request->op, request->args, request->bound);
     if (!a.expr)
       throw MathError("The result of " + n.name + " can be shown on its own line, but not used inside a calculation");
     return parseAnswer(*a.expr);

@@ -151,6 +151,24 @@ class Worksheet {
     std::set<std::string> unknown;
   };
   void freeNames(const NodePtr& node, const std::set<std::string>& bound, int depth, FreeNames& out) const;
+  // The parts of sum(f, k, a, b) or sum(seq(f, k, a, b)) with k a name.
+  struct SumParts {
+    NodePtr body, var, lo, hi;
+  };
+  static std::optional<SumParts> sumParts(const Node& call);
+  // A sum whose bounds are not plain numbers (inf, or names nothing defines):
+  // the symbolic engine adds it up.
+  std::optional<SumParts> symbolicSum(const Node& call, const std::set<std::string>& bound) const;
+  bool mentionsInfinity(const NodePtr& node, std::set<std::string>& seen) const;
+  // needsSymbolic, counting such sums too.
+  bool needsEngine(const NodePtr& node, const std::set<std::string>& bound) const;
+  // The symbolic request a call makes by itself: an operation, or a sum as above.
+  struct SymbolicRequest {
+    std::string op;
+    std::vector<NodePtr> args;
+    std::set<std::string> bound;
+  };
+  std::optional<SymbolicRequest> symbolicRequest(const Node& call, const std::set<std::string>& bound) const;
   std::vector<std::string> recompute();
   LineResult resultFor(const std::string& id, const Entry& e);
   LineResult exprResult(const NodePtr& expr);

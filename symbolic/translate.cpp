@@ -312,6 +312,14 @@ class Translator {
 
   std::string call(const Node& n) {
     const std::string& name = n.name;
+    if (name == "sum" && n.primes == 0) {
+      // sum(f, k, a, b) and the keypad's sum(seq(f, k, a, b)) add up f over k; a list sum stays refused.
+      const std::vector<NodePtr>* range = &n.args;
+      if (range->size() == 1 && (*range)[0] && (*range)[0]->type == NodeType::Call && (*range)[0]->name == "seq")
+        range = &(*range)[0]->args;
+      if (range->size() == 4 && (*range)[1] && (*range)[1]->type == NodeType::Ident)
+        return "_sum(" + joinArgs(all(*range)) + ")";
+    }
     std::vector<std::string> args = all(n.args);
     if (isProductCall(n)) return "(" + ident(name) + " * " + args[0] + ")";
     if (isLogBase(name)) {

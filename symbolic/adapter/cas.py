@@ -382,7 +382,14 @@ def _build_ns(real):
             raise CasError("identity needs a size of at most %d" % _EYE_LIMIT)
         return sympy.eye(n)
 
-    ns.update(Sym=Sym, Fn=Fn, _cbrt=_cbrt, _root=_root, _round=_round, eye=eye)
+    def _sum(f, k, a, b):
+        # a sum inside another operation, such as diff(sum(x^k, k, 0, 5), x)
+        try:
+            return _sum_value(f, k, a, b)
+        except _SumNumber:
+            raise CasError("No closed form found for this sum")
+
+    ns.update(Sym=Sym, Fn=Fn, _cbrt=_cbrt, _root=_root, _round=_round, eye=eye, _sum=_sum)
     ns.update(_matrix_functions())
     return ns
 
@@ -491,7 +498,7 @@ def _is_value(v):
 def _make_evaluator(ns):
     explicit = {
         id(ns[name]) for name in (
-            "Sym", "Fn", "_cbrt", "_root", "_round", "eye",
+            "Sym", "Fn", "_cbrt", "_root", "_round", "eye", "_sum",
             "Integer", "Rational", "Float", "Matrix", "ImmutableMatrix",
             "Eq", "Ne", "Lt", "Le", "Gt", "Ge",
             "sqrt", "gcd", "lcm",
@@ -949,6 +956,147 @@ def _op_apart(args, cplx):
     return _answer(apart(f, v))
 
 
+_SUM_RANGE_ERROR = "sum needs bounds that are whole numbers, names or inf"
+
+
+def _sum_bound(b):
+    if isinstance(b, MatrixBase) or not isinstance(b, Expr):
+        raise CasError(_SUM_RANGE_ERROR)
+    if b.is_number and not (b.is_Integer or b in (S.Infinity, S.NegativeInfinity)):
+        raise CasError(_SUM_RANGE_ERROR)
+    return b
+
+
+def _diverges(e):
+    """An infinite value outside any unevaluated sum (whose own range may end at oo)."""
+    if not isinstance(e, Basic):
+        return False
+    if e.has(sympy.Sum):
+        e = e.replace(lambda a: isinstance(a, sympy.Sum), lambda a: S.Zero)
+    return e.has(S.Infinity, S.NegativeInfinity, S.ComplexInfinity, S.NaN)
+
+
+def _without_sum_branches(e):
+    """A closed form that holds on part of the range, with SymPy's unevaluated
+    rest dropped: the sum of x^k is 1/(1 - x) where |x| < 1 and has no value
+    elsewhere, which is what if(|x| < 1, 1/(1 - x)) says."""
+    def keep(pw):
+        pairs = [(v, c) for v, c in pw.args if not v.has(sympy.Sum)]
+        return Piecewise(*pairs) if pairs else pw
+    return e.replace(lambda a: isinstance(a, Piecewise), keep)
+
+
+def _numeric_sum(f, n, a, b):
+    """A convergent series SymPy has no closed form for, summed by mpmath at two
+    precisions; only digits on which both agree are given."""
+    try:
+        fn = lambdify(n, f, modules="mpmath")
+        ends = [mpmath.inf if e == S.Infinity else -mpmath.inf if e == S.NegativeInfinity
+                else int(e) for e in (a, b)]
+        values = []
+        for dps in (20, 40):
+            with mpmath.workdps(dps):
+                values.append(mpmath.mpc(mpmath.nsum(lambda t: mpmath.mpc(fn(t)), ends)))
+    except Exception:
+        raise CasError("No closed form found for this sum")
+    rough, value = values
+    if not (mpmath.isfinite(value.real) and mpmath.isfinite(value.imag)):
+        raise CasError("No closed form found for this sum")
+    size = max(abs(value), mpmath.mpf(10) ** -30)
+    rel = abs(value - rough) / size
+    digits = 15 if rel <= 1e-16 else int(mpmath.floor(-mpmath.log10(rel)))
+    if digits < 6:
+        raise CasError("No closed form found for this sum")
+    if digits >= 15 and abs(value.imag) <= 1e-30 * size:
+        with mpmath.workdps(40):
+            exact = _identify(value.real)
+        if exact is not None:
+            return _answer(exact)
+    return {"expr": _number_text(value, min(digits, 15)), "numeric": True}
+
+
+def _term_stays(f, n):
+    """True when the terms do not die away, the plainest sign of divergence."""
+    m = sympy.Dummy("m", positive=True, integer=True)
+    try:
+        end = limit(f.subs(n, m), m, S.Infinity)
+    except Exception:
+        return False
+    if isinstance(end, AccumBounds):
+        return not (end.min == 0 and end.max == 0)
+    return isinstance(end, Expr) and end.is_number and end != S.NaN and end.is_zero is False
+
+
+_SUM_TERMS = 1000000
+
+
+def _sum_value(f, k, a, b):
+    """The sum of f for k from a to b, exact where SymPy finds it; raises
+    CasError with a sentence for a divergent or unknown sum."""
+    k = _var(f, "sum", k)
+    if isinstance(f, MatrixBase) or not isinstance(f, Expr):
+        raise CasError("sum needs an expression to add up")
+    a, b = _sum_bound(a), _sum_bound(b)
+    if (a.is_Integer and b.is_Integer and b - a > _SUM_TERMS
+            and not f.is_rational_function(k)):
+        raise CasError("sum adds at most 1000000 terms")
+    # The index counts whole numbers, which lets SymPy close (-1)^k and the like.
+    n = sympy.Dummy(k.name, integer=True)
+    f = f.subs(k, n)
+    s = sympy.Sum(f, (n, a, b))
+    result = s.doit()
+    if _diverges(result):
+        raise CasError("This sum diverges")
+    if isinstance(result, sympy.Sum) or (result.has(sympy.Sum) and not result.has(Piecewise)):
+        infinite = a.is_infinite or b.is_infinite
+        try:
+            converges = s.is_convergent() if infinite else None
+        except Exception:
+            converges = None
+        if converges in (S.true, S.false):  # SymPy's truth values are not True and False
+            converges = bool(converges)
+        elif converges is not None and not isinstance(converges, bool):
+            converges = None
+        if converges is False or (infinite and converges is None and _term_stays(f, n)):
+            raise CasError("This sum diverges")
+        if converges is True and not (f.free_symbols - {n}) and a.is_number and b.is_number:
+            raise _SumNumber(_numeric_sum(f, n, a, b))
+        raise CasError("No closed form found for this sum")
+    if result.has(Piecewise):
+        result = _without_sum_branches(result)
+        if result.has(sympy.Sum):
+            raise CasError("No closed form found for this sum")
+    elif isinstance(result, Expr) and (result.free_symbols & (a.free_symbols | b.free_symbols)):
+        if result.is_rational_function():
+            # n(n + 1)/2 rather than n^2/2 + n/2
+            result = factor(result)
+        else:
+            try:
+                shorter = simplify(result)
+            except Exception:
+                shorter = result
+            if count_ops(shorter) < count_ops(result):
+                result = shorter
+    return result
+
+
+class _SumNumber(Exception):
+    """Carries the finished answer of a series summed numerically."""
+
+    def __init__(self, answer):
+        super().__init__("numeric sum")
+        self.answer = answer
+
+
+def _op_sum(args, cplx):
+    if len(args) != 4:
+        raise CasError("Write sum(f, k, a, b)")
+    try:
+        return _answer(_sum_value(*args))
+    except _SumNumber as done:
+        return done.answer
+
+
 def _op_eigenvals(args, cplx):
     if len(args) != 1 or not isinstance(args[0], MatrixBase) or not args[0].is_square:
         raise CasError("eigenvals needs a square matrix")
@@ -1338,6 +1486,7 @@ _OPS = {
     "apart": _op_apart,
     "solve": _op_solve,
     "eigenvals": _op_eigenvals,
+    "sum": _op_sum,
     "integral_steps": _op_integral_steps,
 }
 

@@ -138,6 +138,7 @@ TEST(TextToLatex, EditingForm) {
       {"limit(sin(x)/x, x, 0)", "\\lim_{x\\to 0}\\left(\\frac{\\operatorname{sin}\\left(x\\right)}{x}\\right)"},
       {"limit(f, x)", "\\operatorname{limit}(f,x)"},
       {"sum(seq(k^2, k, 1, n))", "\\sum_{k=1}^{n}\\left(k^{2}\\right)"},
+      {"sum(k^2, k, 1, inf)", "\\sum_{k=1}^{\\infty}\\left(k^{2}\\right)"},
       {"prod(seq(k, k, 1, 5))", "\\prod_{k=1}^{5}\\left(k\\right)"},
       {"sum(seq(k, k, 1, 9, 2))", "\\operatorname{sum}(\\operatorname{seq}\\left(k,k,1,9,2\\right))"},
       {"sum([1, 2])", "\\operatorname{sum}(\\lbrack 1,2\\rbrack )"},

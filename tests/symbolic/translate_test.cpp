@@ -145,6 +145,9 @@ TEST(TranslateToSymbolic, ParsedLines) {
       {"log_2(8)", "log(Integer(8), 2)"},
       {"[[1, 2], [3, 4]]", "Matrix([[Integer(1), Integer(2)], [Integer(3), Integer(4)]])"},
       {"x^2 + 0.5", "((Sym(\"x\") ** Integer(2)) + Rational('0.5'))"},
+      // a sum over an index is algebra; the keypad writes it around seq
+      {"sum(x^k, k, 0, 3)", "_sum((Sym(\"x\") ** Sym(\"k\")), Sym(\"k\"), Integer(0), Integer(3))"},
+      {"sum(seq(x^k, k, 0, 3))", "_sum((Sym(\"x\") ** Sym(\"k\")), Sym(\"k\"), Integer(0), Integer(3))"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(translateToSymbolic(parseExpression(c.line), rad(), "solve"), c.source) << c.line;
@@ -173,6 +176,8 @@ TEST(TranslateToSymbolic, Refusals) {
       {"distribution", call("normalcdf", {x}), "integrate", "normalcdf can't be used inside integrate"},
       {"graph", call("slopefield", {x}), "limit", "slopefield can't be used inside limit"},
       {"bases", call("hex", {x}), "factor", "hex can't be used inside factor"},
+      {"sum of a list", call("sum", {Node::list({x, x})}), "diff", "sum can't be used inside diff"},
+      {"sum over a number", call("sum", {x, num(2), num(1), num(3)}), "diff", "sum can't be used inside diff"},
       // Arguments are translated first, so their error wins.
       {"arguments first", call("mean", {point}), "diff", "Points can't be used inside diff"},
       {"first error ends it", Node::binary("+", call("sin", {x, x}), call("mean", {x})), "diff",

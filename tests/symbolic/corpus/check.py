@@ -17,7 +17,9 @@ to ``cas.answer``; the answer text is read back as calculator text and checked:
 - solve: each solution substituted back; the expected count of real
   solutions (``n=2``), ``none``, ``all``, ``periodic`` or ``set`` (an
   inequality, checked by sampling) from the third column;
-- simplify, factor, expand, apart: the same value as the input at random points.
+- simplify, factor, expand, apart: the same value as the input at random points;
+- sum: a series against mpmath.nsum (a series in x at points inside its
+  interval), a sum up to n against the terms added up for n = 1..8.
 
 An expected column of ``error`` or ``diverges`` means that the right answer is
 a clear failure message (with "diverges", a message that says so, or the
@@ -463,6 +465,36 @@ def oracle_same(args, answer, rng):
     check_same_function(f, expr_of(answer), v, rng, "the answer")
 
 
+def oracle_sum(args, answer, rng):
+    """Series against mpmath.nsum; sums up to n against the sums added term by
+    term for n = 1..8; a series in x at points inside its interval."""
+    f, k, a, b = args
+    others = sorted(f.free_symbols - {k}, key=str)
+    bound_names = sorted((a.free_symbols | b.free_symbols), key=str)
+    got = expr_of(answer)
+    if bound_names:
+        n = bound_names[0]
+        for m in range(1, 9):
+            lo, hi = int(a.subs(n, m)), int(b.subs(n, m))
+            want = sum((mpmath.mpf(sympy.N(f.subs(k, j), 40)) for j in range(lo, hi + 1)), mpmath.mpf(0))
+            have = mpmath.mpc(complex(sympy.N(got.subs(Symbol(n.name, real=True), m), 30)))
+            if not close(want, have, 1e-9, 1e-12):
+                raise Wrong("at %s = %d: added up %s, answer %s" % (n, m, mpmath.nstr(want, 12), mpmath.nstr(have, 12)))
+        return
+    ends = [mpmath.inf if e == oo else -mpmath.inf if e == -oo else int(e) for e in (a, b)]
+    points = [{}] if not others else [{others[0]: t} for t in (Rational(-7, 10), Rational(-3, 10), Rational(1, 5), Rational(3, 5))]
+    for at in points:
+        term = lambdify(k, f.subs(at), modules="mpmath")
+        with mpmath.workdps(30):
+            want = mpmath.nsum(lambda j: term(j), ends)
+        have = got.subs({Symbol(s.name, real=True): v for s, v in at.items()})
+        if isinstance(have, sympy.Piecewise):
+            have = have.subs({}).doit()
+        have = mpmath.mpc(complex(sympy.N(have, 30))) if not at else mpmath.mpc(complex(sympy.N(have, 30)))
+        if not close(want, have, 1e-9, 1e-12):
+            raise Wrong("%s: nsum %s, answer %s" % (at or "series", mpmath.nstr(want, 15), mpmath.nstr(have, 15)))
+
+
 def judge(problem, answer, rng):
     """'right', or raises Wrong."""
     op, expect = problem["op"], problem["expect"]
@@ -489,6 +521,8 @@ def judge(problem, answer, rng):
         oracle_solve(args, answer, rng, expect)
     elif op in ("simplify", "factor", "expand", "apart"):
         oracle_same(args, answer, rng)
+    elif op == "sum":
+        oracle_sum(args, answer, rng)
     else:
         raise Wrong("no oracle for %s" % op)
 
