@@ -1,10 +1,14 @@
-// `vellumo steps diff|solve EXPR [VAR]`: the worked steps as JSON, with trees
-// written as calculator text.
+// `vellumo steps diff|solve|integrate EXPR [VAR]`: the worked steps as JSON,
+// with trees written as calculator text. Integration steps come from the
+// symbolic engine's rule tree, asked through the same runner as eval.
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/eval_resolver.h"
+#include "engine/json.h"
 #include "engine/parser.h"
 #include "engine/value.h"
 #include "study/steps.h"
@@ -15,8 +19,44 @@ namespace {
 
 int usage(Io& io) {
   io.err << "usage: vellumo steps diff EXPR [VAR]\n"
-         << "       vellumo steps solve [--complex] EQUATION [VAR]\n";
+         << "       vellumo steps solve [--complex] EQUATION [VAR]\n"
+         << "       vellumo steps integrate EXPR [VAR [A B]]\n";
   return 2;
+}
+
+// {"steps": rule tree, "var", "bounds"?}; a failure is the engine's message.
+int integrateSteps(const std::vector<std::string>& rest, Io& io) {
+  std::vector<NodePtr> args;
+  for (const auto& a : rest) args.push_back(parseExpression(a));
+  std::unique_ptr<EvalResolver> resolver = makeEvalResolver(io.err);
+  Worksheet ws(Settings{}, resolver->resolver());
+  SymbolicAnswer answer;
+  try {
+    try {
+      answer = ws.runSymbolic("integral_steps", args);
+    } catch (const PendingError&) {
+      resolver->settle(ws);
+      answer = ws.runSymbolic("integral_steps", args);
+    }
+  } catch (const PendingError&) {
+    io.err << "vellumo steps: the symbolic engine gave no answer\n";
+    return 1;
+  }
+  auto tree = answer.steps ? parseJson(*answer.steps) : std::nullopt;
+  if (!tree) {
+    io.err << "vellumo steps: No step-by-step method found for this integral\n";
+    return 1;
+  }
+  Json out = Json::object();
+  out.set("steps", *tree).set("var", answer.var.value_or("x"));
+  if (answer.bounds.size() == 2) {
+    Json bounds = Json::array();
+    bounds.push(answer.bounds[0]);
+    bounds.push(answer.bounds[1]);
+    out.set("bounds", bounds);
+  }
+  io.out << out.dump() << "\n";
+  return 0;
 }
 
 int runSteps(const std::vector<std::string>& args, Io& io) {
@@ -30,6 +70,18 @@ int runSteps(const std::vector<std::string>& args, Io& io) {
       complex = true;
     } else {
       rest.push_back(args[k]);
+    }
+  }
+  if (mode == "integrate" && (rest.size() == 1 || rest.size() == 2 || rest.size() == 4)) {
+    try {
+      if (rest.size() > 1 && parseExpression(rest[1])->type != NodeType::Ident) {
+        io.err << "vellumo steps: the variable must be a name, like x\n";
+        return 1;
+      }
+      return integrateSteps(rest, io);
+    } catch (const MathError& e) {
+      io.err << "vellumo steps: " << e.message << "\n";
+      return 1;
     }
   }
   if ((mode != "diff" && mode != "solve") || rest.empty() || rest.size() > 2) return usage(io);
@@ -72,7 +124,8 @@ int runSteps(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-VELLUMO_COMMAND("steps", "steps diff|solve [--complex] EXPR [VAR]", "worked steps of a derivative or an equation, as JSON",
+VELLUMO_COMMAND("steps", "steps diff|solve|integrate [--complex] EXPR [VAR]",
+                "worked steps of a derivative, an equation or an integral, as JSON",
                 runSteps);
 
 }  // namespace vellumo::cli

@@ -51,7 +51,8 @@ TEST(StepsCommand, DerivativeEquationAndErrors) {
 
   EXPECT_EQ(runCli("steps diff 'x+'").status, 1);
   EXPECT_EQ(runCli("steps diff x 2").status, 1);
-  EXPECT_EQ(runCli("steps integrate x").status, 2);
+  EXPECT_EQ(runCli("steps limit x").status, 2);
+  EXPECT_EQ(runCli("steps integrate x y z").status, 2);
 }
 
 TEST(StepsJson, QuotesEscapes) {
