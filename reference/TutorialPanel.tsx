@@ -106,7 +106,7 @@ export function TutorialPanel({ lang, onTry, onOpenTool }: TutorialPanelProps) {
                 aria-controls={`lesson-${lesson.id}`}
                 onClick={() => setOpen(isOpen ? null : lesson.id)}
               >
-                <span class="lesson-mark" aria-hidden="true">
+                <span class="lesson-mark" aria-hidden={isDone ? 'true' : undefined}>
                   {isDone ? '✓' : index + 1}
                 </span>
                 <span class="lesson-title">{lesson.title}</span>
