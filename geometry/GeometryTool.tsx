@@ -1,13 +1,473 @@
-// Not built yet: says so in the user's language.
+// The geometry board: toolbar, canvas, hint line, side panel and menus over
+// one GeoController, which owns the construction and its behaviour.
+import { useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
+import type { JSX } from 'preact';
 import { messages } from '../app/messages';
-import { toolsTexts } from '../app/tables/tools';
+import { geometryTexts, type GeometryTexts, type GeoToolId } from '../app/tables/geometry';
 import type { ToolProps } from '../app/tool-host';
-import { toolNames } from '../app/TopBar';
+import { errorText } from '../app/error-text';
+import { geometryModule, type GeometryModule } from './geo-core';
+import { GeoController, type PointerInput } from './controller';
+import { TOOLS, gridStep, hintText, toolInfo, type GroupId } from './board';
+import { GeoPanel } from './GeoPanel';
+import { ExportMenu } from './ExportMenu';
+import './geometry.css';
 
-export function GeometryTool({ lang }: ToolProps) {
+const GROUPS: GroupId[] = ['line', 'shape', 'construct'];
+
+function paletteColours(): string[] {
+  if (typeof getComputedStyle !== 'function') return [];
+  const css = getComputedStyle(document.documentElement);
+  return [1, 2, 3, 4, 5, 6, 7, 8].map((i) => css.getPropertyValue(`--color-curve-${i}`).trim() || '#2b5fbf');
+}
+
+function coarseDevice(): boolean {
+  return typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches;
+}
+
+export function GeometryTool(props: ToolProps) {
+  const t = messages(geometryTexts, props.lang);
+  let module: GeometryModule | null = null;
+  let failure = '';
+  try {
+    module = geometryModule(props.core);
+  } catch (error) {
+    failure = errorText(error);
+  }
+  if (!module) return <section class="geo-tool geo-failed"><p role="alert">{failure}</p></section>;
+  return <Board {...props} m={module} t={t} />;
+}
+
+type MenuId = 'snap' | 'view' | 'export' | GroupId | null;
+
+function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
+  const { t, m } = props;
+  const [, rerender] = useReducer((n: number) => n + 1, 0);
+  const [notice, setNotice] = useState<string>('');
+  const noticeTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const showNotice = (text: string) => {
+    setNotice(text);
+    clearTimeout(noticeTimer.current);
+    noticeTimer.current = setTimeout(() => setNotice(''), 2600);
+  };
+  const ctl = useMemo(() => {
+    let storage: Storage | null = null;
+    try {
+      storage = window.localStorage;
+    } catch {
+      storage = null;
+    }
+    return new GeoController(
+      m,
+      storage,
+      () => rerender(0),
+      () => window.dispatchEvent(new Event('vellumo:edit')),
+      () => showNotice(messages(geometryTexts, langRef.current).tooManyConstraints),
+    );
+  }, [m]);
+  const langRef = useRef(props.lang);
+  langRef.current = props.lang;
+  useEffect(() => () => ctl.dispose(), [ctl]);
+
+  const [menu, setMenu] = useState<MenuId>(null);
+  const [tab, setTab] = useState<'properties' | 'objects'>('properties');
+  const [shortcuts, setShortcuts] = useState(false);
+  const svgRef = useRef<SVGSVGElement>(null);
+  const coarse = useMemo(coarseDevice, []);
+
+  // Canvas size.
+  useEffect(() => {
+    const el = svgRef.current;
+    if (!el || typeof ResizeObserver === 'undefined') return;
+    const ro = new ResizeObserver(() => {
+      const r = el.getBoundingClientRect();
+      if (r.width > 0 && r.height > 0) {
+        ctl.W = r.width;
+        ctl.H = r.height;
+        rerender(0);
+      }
+    });
+    ro.observe(el);
+    return () => ro.disconnect();
+  }, [ctl]);
+
+  // Keys, while the tool is shown.
+  useEffect(() => {
+    if (!props.active) return;
+    const down = (e: KeyboardEvent) => {
+      const target = e.target as HTMLElement | null;
+      const tag = target?.tagName ?? '';
+      if (tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || target?.isContentEditable || target?.getAttribute('role') === 'listbox') return;
+      const inside = target?.closest?.('.geo-tool');
+      if (target && target !== document.body && !inside && tag !== 'BUTTON') return;
+      if (e.key === ' ' && tag !== 'BUTTON') {
+        ctl.space = true;
+        e.preventDefault();
+        return;
+      }
+      if (e.key === 'Escape' && menu) {
+        setMenu(null);
+        e.preventDefault();
+        return;
+      }
+      const used = ctl.key({ key: e.key, ctrl: e.ctrlKey || e.metaKey, shift: e.shiftKey, alt: e.altKey, repeat: e.repeat });
+      if (used === 'shortcuts') setShortcuts((s) => !s);
+      if (used) e.preventDefault();
+    };
+    const up = (e: KeyboardEvent) => {
+      if (e.key === ' ') ctl.space = false;
+    };
+    window.addEventListener('keydown', down);
+    window.addEventListener('keyup', up);
+    return () => {
+      window.removeEventListener('keydown', down);
+      window.removeEventListener('keyup', up);
+    };
+  }, [ctl, props.active, menu]);
+
+  // Menus close on a press outside them.
+  useEffect(() => {
+    if (!menu) return;
+    const press = (e: PointerEvent) => {
+      const el = e.target as HTMLElement;
+      if (!el.closest?.('.geo-menu') && !el.closest?.('.geo-menu-button')) setMenu(null);
+    };
+    window.addEventListener('pointerdown', press);
+    return () => window.removeEventListener('pointerdown', press);
+  }, [menu]);
+
+  const input = (e: PointerEvent): PointerInput => {
+    const r = svgRef.current!.getBoundingClientRect();
+    const el = e.target as Element;
+    const label = el.closest?.('[data-key]');
+    const handle = el.closest?.('[data-handle]');
+    return {
+      x: e.clientX - r.left,
+      y: e.clientY - r.top,
+      button: e.pointerType === 'touch' ? 0 : e.button,
+      shift: e.shiftKey,
+      alt: e.altKey,
+      ctrl: e.ctrlKey || e.metaKey,
+      coarse: e.pointerType === 'touch' || e.pointerType === 'pen',
+      labelKey: label?.getAttribute('data-key') ?? undefined,
+      labelOwner: label?.getAttribute('data-id') ?? undefined,
+      handle: handle?.getAttribute('data-handle') ?? undefined,
+    };
+  };
+
+  const onDown = (e: PointerEvent) => {
+    setMenu(null);
+    svgRef.current?.setPointerCapture?.(e.pointerId);
+    (document.activeElement as HTMLElement | null)?.blur?.();
+    ctl.press(input(e));
+  };
+  const onMove = (e: PointerEvent) => ctl.hover(input(e));
+  const onUp = (e: PointerEvent) => ctl.release(input(e));
+  const onWheel = (e: WheelEvent) => {
+    e.preventDefault();
+    const r = svgRef.current!.getBoundingClientRect();
+    ctl.wheel({ x: e.clientX - r.left, y: e.clientY - r.top }, e.deltaX, e.deltaY, e.ctrlKey || e.metaKey);
+  };
+  useEffect(() => {
+    const el = svgRef.current;
+    if (!el) return;
+    el.addEventListener('wheel', onWheel, { passive: false });
+    return () => el.removeEventListener('wheel', onWheel);
+  });
+
+  const b = ctl.board;
+  const palette = useMemo(paletteColours, [props.lang]);
+  const highlighted = [...ctl.selection, ...ctl.picks];
+  const anchors = ctl.shownAnchors();
+  let markup = '';
+  try {
+    markup = ctl.session.markup(ctl.view, highlighted, anchors, b.exam, palette);
+  } catch {
+    markup = '';
+  }
+
+  const info = toolInfo(ctl.tool);
+  const hints = t.toolHints[ctl.tool];
+  const waiting = ctl.boxCorner !== null || (ctl.tool === 'polygon' && ctl.picks.length > 0);
+  const messageText = ctl.message ? t[ctl.message] : '';
+  const hint = messageText || hintText(hints, ctl.picks.length, info.picks.length, waiting, (p, n) => t.pickCount(p, n));
+
+  const toolButton = (id: GeoToolId, label?: string) => {
+    const ti = toolInfo(id);
+    return (
+      <button
+        type="button"
+        class={`geo-tool-button${ctl.tool === id ? ' active' : ''}`}
+        aria-pressed={ctl.tool === id}
+        title={t.toolTitle(t.toolNames[id], ti.key)}
+        data-tool={id}
+        onClick={() => ctl.chooseTool(id)}
+      >
+        {label ?? t.toolNames[id]}
+      </button>
+    );
+  };
+
   return (
-    <section class="tool-missing">
-      <p>{messages(toolsTexts, lang).notYet(toolNames(lang).geo)}</p>
+    <section class={`geo-tool${b.exam ? ' geo-exam' : ''}`}>
+      <div class="geo-toolbar" role="toolbar" aria-label={t.toolbar}>
+        {toolButton('select')}
+        {toolButton('bezier')}
+        {toolButton('point')}
+        {GROUPS.map((g) => (
+          <span class="geo-group" key={g}>
+            {toolButton(ctl.groupLast[g], g === 'construct' && !ctl.constructActive ? t.groups.construct : undefined)}
+            <button
+              type="button"
+              class="geo-menu-button geo-group-more"
+              aria-haspopup="menu"
+              aria-expanded={menu === g}
+              aria-label={t.groupTools(t.groups[g])}
+              title={t.groupTools(t.groups[g])}
+              onClick={() => setMenu(menu === g ? null : g)}
+            >
+              ▾
+            </button>
+            {menu === g && (
+              <div class="geo-menu" role="menu" aria-label={t.groupTools(t.groups[g])}>
+                {TOOLS.filter((x) => x.group === g).map((x) => (
+                  <button type="button" role="menuitem" key={x.id} onClick={() => { ctl.chooseTool(x.id); setMenu(null); }}>
+                    <span>{t.toolNames[x.id]}</span>
+                    <kbd>{x.key}</kbd>
+                  </button>
+                ))}
+              </div>
+            )}
+          </span>
+        ))}
+        {toolButton('angle')}
+        {ctl.tool === 'regular' && (
+          <label class="geo-option">
+            {t.sides}
+            <input
+              type="number" min={3} max={60} step={1} value={ctl.sides}
+              onChange={(e) => { const v = Math.round(Number((e.target as HTMLInputElement).value)); if (Number.isFinite(v)) ctl.sides = Math.min(60, Math.max(3, v)); rerender(0); }}
+            />
+          </label>
+        )}
+        {ctl.tool === 'rotate' && (
+          <label class="geo-option">
+            {t.turnBy}
+            <input
+              type="number" step={15} value={ctl.turnBy}
+              onChange={(e) => { const v = Number((e.target as HTMLInputElement).value); if (Number.isFinite(v)) ctl.turnBy = v; rerender(0); }}
+            />
+            °
+          </label>
+        )}
+        {coarse && (
+          <>
+            <button type="button" aria-pressed={ctl.regularShape} onClick={() => { ctl.regularShape = !ctl.regularShape; rerender(0); }}>{t.regularShape}</button>
+            <button type="button" aria-pressed={ctl.fromCentre} onClick={() => { ctl.fromCentre = !ctl.fromCentre; rerender(0); }}>{t.fromCentre}</button>
+          </>
+        )}
+        <span class="geo-spacer" />
+        <button type="button" title={t.undo} aria-label={t.undo} disabled={ctl.undoStack.length === 0} onClick={() => ctl.undo()}>↶</button>
+        <button type="button" title={t.redo} aria-label={t.redo} disabled={ctl.redoStack.length === 0} onClick={() => ctl.redo()}>↷</button>
+        <span class="geo-group">
+          <button type="button" class="geo-menu-button" aria-haspopup="menu" aria-expanded={menu === 'snap'} onClick={() => setMenu(menu === 'snap' ? null : 'snap')}>{t.snap}</button>
+          {menu === 'snap' && (
+            <div class="geo-menu" role="menu" aria-label={t.snap}>
+              <Check label={t.snapGrid} on={b.snap} set={(v) => ctl.setBoard({ snap: v })} />
+              <Check label={t.snapPoints} on={b.snapPoints} set={(v) => ctl.setBoard({ snapPoints: v })} />
+              <Check label={t.snapGuides} on={b.guides} set={(v) => ctl.setBoard({ guides: v })} />
+            </div>
+          )}
+        </span>
+        <span class="geo-group">
+          <button type="button" class="geo-menu-button" aria-haspopup="menu" aria-expanded={menu === 'view'} onClick={() => setMenu(menu === 'view' ? null : 'view')}>{t.view}</button>
+          {menu === 'view' && (
+            <div class="geo-menu" role="menu" aria-label={t.view}>
+              <Check label={t.grid} on={b.grid} set={(v) => ctl.setBoard({ grid: v })} />
+              <Check label={t.axes} on={b.axes} set={(v) => ctl.setBoard({ axes: v })} />
+              <Check label={t.examView} on={b.exam} set={(v) => ctl.setBoard({ exam: v })} />
+              <button type="button" role="menuitem" onClick={() => { ctl.showEverything(); setMenu(null); }}>{t.showEverything}</button>
+              <button type="button" role="menuitem" onClick={() => { setShortcuts(true); setMenu(null); }}><span>{t.shortcuts}</span><kbd>?</kbd></button>
+            </div>
+          )}
+        </span>
+        <span class="geo-group">
+          <button type="button" class="geo-menu-button" aria-haspopup="menu" aria-expanded={menu === 'export'} onClick={() => setMenu(menu === 'export' ? null : 'export')}>{t.export}</button>
+          {menu === 'export' && <ExportMenu ctl={ctl} t={t} palette={palette} notify={showNotice} close={() => setMenu(null)} />}
+        </span>
+      </div>
+      <div class="geo-body">
+        <div class="geo-stage">
+          <p class="geo-hint" role="status">{hint}</p>
+          <svg
+            ref={svgRef}
+            class={`geo-canvas tool-${ctl.tool}`}
+            role="img"
+            aria-label={t.canvas}
+            tabIndex={0}
+            onPointerDown={onDown}
+            onPointerMove={onMove}
+            onPointerUp={onUp}
+            onPointerCancel={() => ctl.cancelOp()}
+            onPointerLeave={() => ctl.leave()}
+            onContextMenu={(e) => e.preventDefault()}
+          >
+            {!b.exam && <GridAxes ctl={ctl} />}
+            <g class="geo-figure" dangerouslySetInnerHTML={{ __html: markup }} />
+            <Overlay ctl={ctl} t={t} />
+          </svg>
+          <div class="geo-readout" aria-live="off">
+            <span>{ctl.readout}</span>
+            <span>{ctl.coords}</span>
+          </div>
+          {notice && <p class="geo-notice" role="status">{notice}</p>}
+          {shortcuts && <Shortcuts t={t} close={() => setShortcuts(false)} />}
+        </div>
+        <GeoPanel ctl={ctl} t={t} tab={tab} setTab={setTab} sendLines={(lines) => props.sendLines(lines, t.sendToGraph)} />
+      </div>
     </section>
+  );
+}
+
+function Check({ label, on, set }: { label: string; on: boolean; set: (v: boolean) => void }) {
+  return (
+    <label class="geo-check">
+      <input type="checkbox" checked={on} onChange={(e) => set((e.target as HTMLInputElement).checked)} />
+      {label}
+    </label>
+  );
+}
+
+function GridAxes({ ctl }: { ctl: GeoController }) {
+  const b = ctl.board;
+  const step = gridStep(b.view.s);
+  const { W, H } = ctl;
+  const x0 = ctl.toBoard({ x: 0, y: 0 }).x;
+  const x1 = ctl.toBoard({ x: W, y: 0 }).x;
+  const y1 = ctl.toBoard({ x: 0, y: 0 }).y;
+  const y0 = ctl.toBoard({ x: 0, y: H }).y;
+  const lines: JSX.Element[] = [];
+  const numbers: JSX.Element[] = [];
+  const origin = ctl.toScreen({ x: 0, y: 0 });
+  const label = (v: number) => String(Math.round(v * 1e6) / 1e6).replace('-', '−');
+  const count = (x1 - x0) / step + (y1 - y0) / step;
+  if (count < 2000) {
+    for (let k = Math.ceil(x0 / step); k * step <= x1; k++) {
+      const v = k * step;
+      const sx = ctl.toScreen({ x: v, y: 0 }).x;
+      if (b.grid) lines.push(<line key={`x${k}`} x1={sx} x2={sx} y1={0} y2={H} />);
+      if (b.axes && Math.abs(v) >= step / 2) numbers.push(<text key={`nx${k}`} x={sx} y={Math.min(H - 4, Math.max(12, origin.y + 14))} text-anchor="middle">{label(v)}</text>);
+    }
+    for (let k = Math.ceil(y0 / step); k * step <= y1; k++) {
+      const v = k * step;
+      const sy = ctl.toScreen({ x: 0, y: v }).y;
+      if (b.grid) lines.push(<line key={`y${k}`} x1={0} x2={W} y1={sy} y2={sy} />);
+      if (b.axes && Math.abs(v) >= step / 2) numbers.push(<text key={`ny${k}`} x={Math.min(W - 4, Math.max(4, origin.x - 6))} y={sy + 4} text-anchor="end">{label(v)}</text>);
+    }
+  }
+  return (
+    <g class="geo-backdrop" aria-hidden="true">
+      <g class="geo-grid">{lines}</g>
+      {b.axes && (
+        <g class="geo-axes">
+          <line x1={0} x2={W} y1={origin.y} y2={origin.y} />
+          <line x1={origin.x} x2={origin.x} y1={0} y2={H} />
+        </g>
+      )}
+      {b.axes && <g class="geo-axis-numbers">{numbers}</g>}
+    </g>
+  );
+}
+
+function Overlay({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
+  const items: JSX.Element[] = [];
+  const p = ctl.preview;
+  const toS = (v: { x: number; y: number }) => ctl.toScreen(v);
+  if (p?.pts) {
+    const pts = p.pts.map(toS).map((q) => `${q.x},${q.y}`).join(' ');
+    items.push(p.closed ? <polygon key="pv" class="geo-preview" points={pts} /> : <polyline key="pv" class="geo-preview" points={pts} />);
+  }
+  if (p?.circle) {
+    const c = toS(p.circle.c);
+    items.push(<circle key="pc" class="geo-preview" cx={c.x} cy={c.y} r={p.circle.r * ctl.board.view.s} />);
+  }
+  if (p?.ellipse) {
+    const c = toS(p.ellipse.c);
+    items.push(<ellipse key="pe" class="geo-preview" cx={c.x} cy={c.y} rx={p.ellipse.rx * ctl.board.view.s} ry={p.ellipse.ry * ctl.board.view.s} />);
+  }
+  if (p?.stroke) items.push(<polyline key="ps" class="geo-preview geo-stroke" points={p.stroke.map((q) => `${q.x},${q.y}`).join(' ')} />);
+  const op = ctl.op;
+  if (op?.type === 'box') {
+    const x = Math.min(op.startPx.x, op.endPx.x);
+    const y = Math.min(op.startPx.y, op.endPx.y);
+    items.push(<rect key="box" class="geo-box" x={x} y={y} width={Math.abs(op.endPx.x - op.startPx.x)} height={Math.abs(op.endPx.y - op.startPx.y)} />);
+  }
+  const snap = ctl.snapShown;
+  if (snap && snap.kind) {
+    const s = toS(snap);
+    if (snap.kind === 'guide') {
+      if (snap.gx !== undefined) items.push(<line key="gx" class="geo-guide" x1={s.x} x2={s.x} y1={0} y2={ctl.H} />);
+      if (snap.gy !== undefined) items.push(<line key="gy" class="geo-guide" x1={0} x2={ctl.W} y1={s.y} y2={s.y} />);
+    }
+    items.push(<circle key="snap" class="geo-snap" cx={s.x} cy={s.y} r={snap.kind === 'guide' ? 4 : 7} />);
+    const word = snap.kind === 'guide' ? t.snapWords.aligned : t.snapWords[snap.kind];
+    items.push(<text key="snapw" class="geo-snap-word" x={s.x + 10} y={s.y - 10}>{word}</text>);
+  }
+  const box = ctl.selectionBox();
+  if (box) {
+    const a = toS({ x: box.x0, y: box.y1 });
+    const b = toS({ x: box.x1, y: box.y0 });
+    const x0 = a.x - 6;
+    const y0 = a.y - 6;
+    const x1 = b.x + 6;
+    const y1 = b.y + 6;
+    const mx = (x0 + x1) / 2;
+    const my = (y0 + y1) / 2;
+    const size = ctl.coarse ? 16 : 9;
+    const handles: [string, number, number][] = [['nw', x0, y0], ['n', mx, y0], ['ne', x1, y0], ['e', x1, my], ['se', x1, y1], ['s', mx, y1], ['sw', x0, y1], ['w', x0, my]];
+    items.push(
+      <g key="sel" class="geo-selection">
+        <rect class="geo-selection-frame" x={x0} y={y0} width={x1 - x0} height={y1 - y0} />
+        <line class="geo-selection-stem" x1={mx} x2={mx} y1={y0} y2={y0 - 32} />
+        <circle class="geo-knob" data-handle="turn" cx={mx} cy={y0 - 36} r={size / 2 + 2} />
+        {handles.map(([name, x, y]) => (
+          <rect key={name} class={`geo-handle h-${name}`} data-handle={name} x={x - size / 2} y={y - size / 2} width={size} height={size} />
+        ))}
+      </g>,
+    );
+  }
+  return <g class="geo-overlay">{items}</g>;
+}
+
+function Shortcuts({ t, close }: { t: GeometryTexts; close: () => void }) {
+  const r = t.shortcutRows;
+  const rows: [string, string][] = [
+    ...TOOLS.map((x): [string, string] => [t.toolNames[x.id], x.key]),
+    [r.proportions, 'Shift'],
+    [r.fromCentre, 'Alt'],
+    [r.pan, r.panKeys],
+    [r.zoom, r.zoomKeys],
+    [r.nudge, r.nudgeKeys],
+    [r.duplicate, '⌘D'],
+    [r.selectAll, '⌘A'],
+    [r.undoRedo, r.undoRedoKeys],
+    [r.delete, '⌫'],
+    [r.cancel, 'Esc'],
+  ];
+  return (
+    <div class="geo-shortcuts" role="dialog" aria-label={t.shortcuts}>
+      <button type="button" class="geo-close" aria-label="×" onClick={close}>×</button>
+      <h3>{t.shortcuts}</h3>
+      <table>
+        <tbody>
+          {rows.map(([name, key]) => (
+            <tr key={name + key}>
+              <td>{name}</td>
+              <td><kbd>{key}</kbd></td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </div>
   );
 }

@@ -9,7 +9,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/evaluator.h"
 #include "engine/json.h"
+#include "engine/parser.h"
 #include "geometry/board.h"
 #include "geometry/fitting.h"
 #include "geometry/interaction.h"
@@ -188,6 +190,18 @@ std::string geometryOperation(const std::string& requestText) {
     Json out = Json::object();
     out.set("error", std::string(e.what()));
     return vellumo::geoJsonText(out);
+  }
+}
+
+// A typed length or angle in the calculator's language: its real value, or
+// null when it is not a real finite number (the panel then ignores it).
+std::string geometryReadNumber(const std::string& text) {
+  try {
+    vellumo::Value v = vellumo::evaluate(vellumo::parseExpression(text));
+    if (v.kind != vellumo::ValueKind::Num || v.z.im != 0 || !std::isfinite(v.z.re)) return "null";
+    return vellumo::geoNumberText(v.z.re);
+  } catch (const std::exception&) {
+    return "null";
   }
 }
 
@@ -413,4 +427,5 @@ EMSCRIPTEN_BINDINGS(vellumo_geometry) {
   emscripten::function("geometryRecogniseStroke", &geometryRecogniseStroke);
   emscripten::function("geometrySetTypedValue", &geometrySetTypedValue);
   emscripten::function("geometryOperation", &geometryOperation);
+  emscripten::function("geometryReadNumber", &geometryReadNumber);
 }
