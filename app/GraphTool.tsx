@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { Core } from '../engine/core';
 import { engineText } from '../engine/text';
+import { InputAids } from '../input/InputAids';
 import { Worksheet as CoreWorksheet, worksheetModule, type GraphableInfo } from '../engine/worksheet';
 import type { EngineState } from '../symbolic/runtime';
 import type { ComponentChildren } from 'preact';
@@ -603,6 +604,7 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
           onDelete={onDelete}
           onButton={onButton}
           onFix={onFix}
+          inputAids={<InputAids module={core.module} engine={text} lang={lang} typeset={typeset} onAdd={onInsert} />}
           pictureRows={
             <PictureRows pictures={pictures} setPictures={setPictures} picSel={picSel} onPicSel={onPicSel} degrees={settings.angle === 'deg'} t={t} />
           }

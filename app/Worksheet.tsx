@@ -36,6 +36,8 @@ export interface WorksheetProps {
   examples: boolean;
   /** The rows of the pictures under the graph, shown right below the lines. */
   pictureRows?: ComponentChildren;
+  /** The words field and drawing or photo input, below the lines. */
+  inputAids?: ComponentChildren;
   onInsert: (source: string) => void;
   onNewLine: () => void;
   onText: (id: string, source: string) => void;
@@ -150,6 +152,7 @@ export function Worksheet(props: WorksheetProps) {
           ))}
         </ol>
         {props.pictureRows}
+        {props.inputAids}
         <p class="math-hint muted">{t.mathHint}</p>
         {props.examples && (
           <section class="examples" aria-labelledby="examples-title">

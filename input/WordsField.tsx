@@ -1,0 +1,79 @@
+// "Type in words": a request in English or Korean, previewed as typeset math
+// while it is typed and added to the worksheet as a line.
+import { useMemo, useState } from 'preact/hooks';
+import type { Lang } from '../app/messages';
+import { messages } from '../app/messages';
+import { formulaTexts } from '../app/tables/formulas';
+import type { InputCore, LineCheck } from './input-core';
+
+export interface WordsFieldProps {
+  core: InputCore;
+  lang: Lang;
+  typeset: (text: string, block?: boolean) => string | null;
+  onAdd: (text: string) => void;
+}
+
+export function WordsField({ core, lang, typeset, onAdd }: WordsFieldProps) {
+  const t = messages(formulaTexts, lang);
+  const [text, setText] = useState('');
+  const result = useMemo<LineCheck | null>(() => {
+    if (!text.trim()) return null;
+    try {
+      return core.wordsToMath(text);
+    } catch {
+      return { text: '', ok: false };
+    }
+  }, [core, text]);
+  const add = () => {
+    if (!result?.ok) return;
+    onAdd(result.text);
+    setText('');
+  };
+  const html = result?.ok ? typeset(result.text) : null;
+  return (
+    <section class="words-field">
+      <label for="words-input" class="input-aid-label">
+        {t.words}
+      </label>
+      <div class="words-row">
+        <input
+          id="words-input"
+          type="text"
+          autocomplete="off"
+          spellcheck={false}
+          placeholder={t.wordsPlaceholder}
+          value={text}
+          onInput={(e) => setText((e.target as HTMLInputElement).value)}
+          onKeyDown={(e) => {
+            // Enter also confirms a Korean syllable being composed; that Enter is not an add.
+            if (e.key === 'Enter' && !e.isComposing && e.keyCode !== 229) {
+              e.preventDefault();
+              add();
+            }
+          }}
+        />
+        <button type="button" class="bar-button" disabled={!result?.ok} onClick={add}>
+          {t.wordsAdd}
+        </button>
+      </div>
+      {result && (
+        <div class="words-preview" aria-live="polite">
+          {result.ok ? (
+            <>
+              <span class="muted">{t.wordsReads}</span>{' '}
+              {html ? (
+                <span class="words-math" data-text={result.text} dangerouslySetInnerHTML={{ __html: html }} />
+              ) : (
+                <span class="words-math mono" data-text={result.text}>
+                  {result.text}
+                </span>
+              )}
+            </>
+          ) : (
+            <span class="words-unreadable">{t.wordsUnreadable}</span>
+          )}
+        </div>
+      )}
+    </section>
+  );
+}
