@@ -656,6 +656,9 @@ std::function<Complex(const Complex&)> compileComplex(const NodePtr& node, const
 }
 
 double realPower(double a, double b) {
+  // One correctly rounded operation, where pow may be off in the last place.
+  if (b == 2) return a * a;
+  if (b == -1) return 1 / a;
   if (a >= 0 || isWhole(b)) return std::pow(a, b);
   if (std::isnan(a) || std::isnan(b)) return kNaN;
   for (int n = 3; n <= 99; n += 2) {

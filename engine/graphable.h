@@ -48,6 +48,7 @@ struct Graphable {
 
   RealFn2 fn2;  // implicit (left − right), surface
   IntervalFn2 ifn2;  // implicit: fn2 over a box, when fn2 has an interval form
+  RowFn2 row2;       // implicit, surface: fn2 a row at a time, when fn2 compiles to a flat program
 
   RealFn fx, fy;  // parametric
   RealFn fr;      // polar

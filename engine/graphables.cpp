@@ -136,13 +136,42 @@ struct GraphableBuilder {
     return c;
   }
 
+  // Point values through the flat program (one loop over instructions, constants folded);
+  // the closure compiler remains for what the program can't hold (native functions) and
+  // gives the user's message for a formula that can't be drawn.
+  std::shared_ptr<const RealProgram> program(const NodePtr& node, const RealContext& c) {
+    try {
+      return compileProgram(node, c);
+    } catch (const MathError&) {
+      return nullptr;
+    }
+  }
   std::function<double(double)> fn1(const NodePtr& node, const std::string& var) {
-    CompiledReal f = compileReal(node, context({var}));
+    RealContext c = context({var});
+    if (auto p = program(node, c)) return [p](double x) { return p->eval(&x); };
+    CompiledReal f = compileReal(node, c);
     return [f](double x) { return f(x); };
   }
   std::function<double(double, double)> fn2(const NodePtr& node, const std::string& a, const std::string& b) {
-    CompiledReal f = compileReal(node, context({a, b}));
+    RealContext c = context({a, b});
+    if (auto p = program(node, c)) {
+      return [p](double x, double y) {
+        double v[2] = {x, y};
+        return p->eval(v);
+      };
+    }
+    CompiledReal f = compileReal(node, c);
     return [f](double x, double y) { return f(x, y); };
+  }
+
+  // The same formula evaluated a row of x at a time; none when it has no flat program.
+  RowFn2 rowFn2(const NodePtr& node, const std::string& a, const std::string& b) {
+    auto p = program(node, context({a, b}));
+    if (!p) return {};
+    return [p](const double* xs, double y, double* out, size_t n) {
+      double fixed[2] = {0, y};
+      p->evalRow(0, xs, fixed, out, n);
+    };
   }
 
   // The interval form of the same formula; none when it has no interval form.
@@ -374,6 +403,7 @@ struct GraphableBuilder {
         g.kind = GraphableKind::Surface;
         NodePtr b = substituteParams(body, params, {Node::ident("x"), Node::ident("y")});
         g.fn2 = fn2(b, "x", "y");
+        g.row2 = rowFn2(b, "x", "y");
         g.label = "z = " + s.name + "(x, y)";
         return g;
       }
@@ -398,6 +428,7 @@ struct GraphableBuilder {
       NodePtr side = isIdentNamed(left, "z") ? right : left;
       g.kind = GraphableKind::Surface;
       g.fn2 = fn2(side, "x", "y");
+      g.row2 = rowFn2(side, "x", "y");
       return g;
     }
     // 11. angles
@@ -456,6 +487,7 @@ struct GraphableBuilder {
     }
     g.kind = GraphableKind::Implicit;
     g.fn2 = fn2(Node::binary("-", left, right), "x", "y");
+    g.row2 = rowFn2(Node::binary("-", left, right), "x", "y");
     g.ifn2 = ifn2(Node::binary("-", left, right), "x", "y");
     g.op = s.op;
     g.mask = r.mask;

@@ -1,6 +1,7 @@
 #include "engine/interval.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -26,14 +27,21 @@ bool isWhole(double v) { return std::isfinite(v) && v == std::floor(v); }
 
 // Outward widening by n units in the last place; libm results are within a
 // couple of units, the enclosure needs no more than that.
+// One step up as nextafter(x, +∞) takes it, for finite x, on the bits (a library call per
+// bound was a tenth of the time of drawing an implicit curve).
+double up1(double x) {
+  if (x == 0) return std::numeric_limits<double>::denorm_min();
+  auto bits = std::bit_cast<std::int64_t>(x);
+  return std::bit_cast<double>(x > 0 ? bits + 1 : bits - 1);
+}
 double dn(double x, int n = 1) {
   if (!std::isfinite(x)) return x;
-  for (int i = 0; i < n; ++i) x = std::nextafter(x, -kInf);
+  for (int i = 0; i < n; ++i) x = -up1(-x);
   return x;
 }
 double up(double x, int n = 1) {
   if (!std::isfinite(x)) return x;
-  for (int i = 0; i < n; ++i) x = std::nextafter(x, kInf);
+  for (int i = 0; i < n; ++i) x = up1(x);
   return x;
 }
 
@@ -90,12 +98,14 @@ IntervalValue intPower(const IntervalValue& a, double n) {
   if (n == 0) return {1, 1, true, true, true};  // pow(NaN, 0) is 1 too
   if (!a.some) return nowhere();
   bool even = std::fmod(n, 2.0) == 0;
+  // Squares are the common case; a product is exact to half a unit, and the bounds widen by two.
+  auto power = [n](double x) { return n == 2 ? x * x : std::pow(x, n); };
   if (n > 0) {
     if (even && a.lo < 0 && a.hi > 0) {
       double m = std::max(-a.lo, a.hi);
-      return make(0, std::pow(m, n), true, a.all, a.cont, 2);
+      return make(0, power(m), true, a.all, a.cont, 2);
     }
-    double p = std::pow(a.lo, n), q = std::pow(a.hi, n);
+    double p = power(a.lo), q = power(a.hi);
     return make(std::min(p, q), std::max(p, q), true, a.all, a.cont, 2);
   }
   if (a.lo == 0 && a.hi == 0) return anything(true);
@@ -367,8 +377,25 @@ struct ProgramCompiler {
     return push(i);
   }
   Reg power(Reg a, Reg b) {
-    if (isConst(b)) return unary(POp::PowConst, a, p.code_[b].k);
-    return binary(POp::Pow, a, b);
+    if (!isConst(b)) return binary(POp::Pow, a, b);
+    PInstr i;
+    i.op = POp::PowConst;
+    i.a = a;
+    i.k = p.code_[b].k;
+    if (i.k == 2) i.rel = kPowSquare;
+    else if (i.k == -1) i.rel = kPowInverse;
+    else if (std::isfinite(i.k) && std::floor(i.k) == i.k) i.rel = kPowWhole;
+    else if (!std::isnan(i.k)) {
+      // A negative base has a real power only for an odd root (as realPower finds it).
+      for (int n = 3; n <= 99; n += 2) {
+        double bn = i.k * n, r = std::round(bn);
+        if (std::fabs(bn - r) < 1e-9) {
+          i.count = std::fmod(std::fabs(r), 2.0) == 1 ? 2 : 1;
+          break;
+        }
+      }
+    }
+    return push(i);
   }
 
   std::optional<size_t> slot(const std::string& name) const {
@@ -625,7 +652,7 @@ double RealProgram::step(const PInstr& i, const double* r, const double* vars) c
     case POp::Mul: return r[i.a] * r[i.b];
     case POp::Div: return r[i.a] / r[i.b];
     case POp::Pow: return realPower(r[i.a], r[i.b]);
-    case POp::PowConst: return realPower(r[i.a], i.k);
+    case POp::PowConst: return powConst(i, r[i.a]);
     case POp::Sin: return std::sin(r[i.a]);
     case POp::Cos: return std::cos(r[i.a]);
     case POp::Tan: return std::tan(r[i.a]);
@@ -686,10 +713,103 @@ double RealProgram::step(const PInstr& i, const double* r, const double* vars) c
   return kNaN;
 }
 
+// x^k for the program's constant k, as realPower gives it: the odd root that a negative base
+// needs was found when compiling (count: 0 none, 1 keeps the sign, 2 flips it), and squares and
+// reciprocals are one correctly rounded operation instead of a call to pow.
+double RealProgram::powConst(const PInstr& i, double a) {
+  if (i.rel == kPowSquare) return a * a;
+  if (i.rel == kPowInverse) return 1 / a;
+  if (i.rel == kPowWhole || a >= 0) return std::pow(a, i.k);
+  if (std::isnan(a) || i.count == 0) return kNaN;
+  double v = std::pow(-a, i.k);
+  return i.count == 2 ? -v : v;
+}
+
 double RealProgram::eval(const double* vars) const {
   double* r = regs_.data();
   for (size_t j = 0; j < code_.size(); ++j) r[j] = step(code_[j], r, vars);
   return code_.empty() ? kNaN : r[code_.size() - 1];
+}
+
+namespace {
+
+constexpr size_t kBlock = 256;
+
+bool listsOperands(POp op) {
+  switch (op) {
+    case POp::Min: case POp::Max: case POp::And: case POp::Or: case POp::Case: case POp::OpaqueN: case POp::Normal:
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void RealProgram::evalRow(size_t varying, const double* xs, const double* fixed, double* out, size_t n) const {
+  const size_t count = code_.size();
+  if (count == 0) {
+    std::fill(out, out + n, kNaN);
+    return;
+  }
+  rows_.resize(count * kBlock);
+  double* R = rows_.data();
+  // Constants and fixed variables are the same in every block.
+  for (size_t j = 0; j < count; ++j) {
+    const PInstr& in = code_[j];
+    if (in.op == POp::Const) std::fill(R + j * kBlock, R + (j + 1) * kBlock, in.k);
+    else if (in.op == POp::Var && in.a != varying) std::fill(R + j * kBlock, R + (j + 1) * kBlock, fixed ? fixed[in.a] : kNaN);
+  }
+  std::vector<double>& point = scratch_;
+  std::vector<double> vars(arity_, 0);
+  for (size_t v = 0; v < arity_; ++v) vars[v] = v == varying || !fixed ? 0 : fixed[v];
+  for (size_t start = 0; start < n; start += kBlock) {
+    const size_t m = std::min(kBlock, n - start);
+    for (size_t j = 0; j < count; ++j) {
+      const PInstr& in = code_[j];
+      double* o = R + j * kBlock;
+      const double* a = R + in.a * kBlock;
+      const double* b = R + in.b * kBlock;
+      switch (in.op) {
+        case POp::Const: break;
+        case POp::Var:
+          if (in.a == varying) std::copy(xs + start, xs + start + m, o);
+          break;
+        case POp::Neg: for (size_t k = 0; k < m; ++k) o[k] = -a[k]; break;
+        case POp::Abs: for (size_t k = 0; k < m; ++k) o[k] = std::fabs(a[k]); break;
+        case POp::Add: for (size_t k = 0; k < m; ++k) o[k] = a[k] + b[k]; break;
+        case POp::Sub: for (size_t k = 0; k < m; ++k) o[k] = a[k] - b[k]; break;
+        case POp::Mul: for (size_t k = 0; k < m; ++k) o[k] = a[k] * b[k]; break;
+        case POp::Div: for (size_t k = 0; k < m; ++k) o[k] = a[k] / b[k]; break;
+        case POp::PowConst:
+          if (in.rel == kPowSquare) for (size_t k = 0; k < m; ++k) o[k] = a[k] * a[k];
+          else for (size_t k = 0; k < m; ++k) o[k] = powConst(in, a[k]);
+          break;
+        case POp::Sin: for (size_t k = 0; k < m; ++k) o[k] = std::sin(a[k]); break;
+        case POp::Cos: for (size_t k = 0; k < m; ++k) o[k] = std::cos(a[k]); break;
+        case POp::Exp: for (size_t k = 0; k < m; ++k) o[k] = std::exp(a[k]); break;
+        case POp::Sqrt: for (size_t k = 0; k < m; ++k) o[k] = sqrt0(a[k]); break;
+        default: {
+          // Everything else point by point through the scalar step, on a register file that
+          // holds just this instruction's operands.
+          point.resize(count);
+          const bool listed = listsOperands(in.op);
+          for (size_t k = 0; k < m; ++k) {
+            if (listed) {
+              for (std::uint32_t q = 0; q < in.count; ++q) {
+                std::uint32_t reg = operands_[in.first + q];
+                point[reg] = R[reg * kBlock + k];
+              }
+            }
+            point[in.a] = a[k];
+            point[in.b] = b[k];
+            vars[varying] = xs[start + k];
+            o[k] = step(in, point.data(), vars.data());
+          }
+        }
+      }
+    }
+    std::copy(R + (count - 1) * kBlock, R + (count - 1) * kBlock + m, out + start);
+  }
 }
 
 IntervalValue RealProgram::evalInterval(const Interval* vars) const {
@@ -857,12 +977,50 @@ IntervalValue RealProgram::evalInterval(const Interval* vars) const {
   return r[code_.size() - 1];
 }
 
+// Folding leaves the folded operands behind (a constant such as sqrt(2pi) keeps its 2 and pi):
+// only what the result depends on is kept, so no evaluation pays for them.
+void dropDeadCode(RealProgram& p) {
+  const size_t count = p.code_.size();
+  if (count == 0) return;
+  std::vector<char> live(count, 0);
+  live[count - 1] = 1;
+  for (size_t j = count; j-- > 0;) {
+    if (!live[j]) continue;
+    const PInstr& in = p.code_[j];
+    if (in.op == POp::Const || in.op == POp::Var) continue;
+    if (listsOperands(in.op)) {
+      for (std::uint32_t q = 0; q < in.count; ++q) live[p.operands_[in.first + q]] = 1;
+    } else {
+      live[in.a] = 1;
+      if (ProgramCompiler::usesB(in.op)) live[in.b] = 1;
+    }
+  }
+  std::vector<std::uint32_t> index(count, 0);
+  std::vector<PInstr> kept;
+  for (size_t j = 0; j < count; ++j) {
+    if (!live[j]) continue;
+    PInstr in = p.code_[j];
+    if (in.op != POp::Const && in.op != POp::Var) {
+      if (listsOperands(in.op)) {
+        for (std::uint32_t q = 0; q < in.count; ++q) p.operands_[in.first + q] = index[p.operands_[in.first + q]];
+      } else {
+        in.a = index[in.a];
+        if (ProgramCompiler::usesB(in.op)) in.b = index[in.b];
+      }
+    }
+    index[j] = static_cast<std::uint32_t>(kept.size());
+    kept.push_back(in);
+  }
+  p.code_ = std::move(kept);
+}
+
 std::shared_ptr<const RealProgram> compileProgram(const NodePtr& node, const RealContext& context) {
   if (!node) throw MathError("Only real-valued formulas can be graphed");
   auto prog = std::make_shared<RealProgram>();
   prog->arity_ = context.vars.size();
   ProgramCompiler c(context, *prog);
   c.compile(node, 0, 0);
+  dropDeadCode(*prog);
   for (const auto& in : prog->code_) prog->opaque_ = prog->opaque_ || in.op == POp::Opaque1 || in.op == POp::OpaqueN;
   prog->regs_.assign(prog->code_.size(), 0);
   prog->iregs_.assign(prog->code_.size(), IntervalValue{});

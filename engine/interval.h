@@ -46,6 +46,9 @@ struct PInstr {
   double (*fnN)(const double*, std::uint32_t) = nullptr;
 };
 
+// How a PowConst instruction raises to its constant (kept in its `rel` field).
+constexpr std::uint8_t kPowGeneral = 0, kPowSquare = 1, kPowInverse = 2, kPowWhole = 3;
+
 // Evaluation keeps its registers inside the program: one program is evaluated
 // by one thread at a time (the scene builder is single-threaded).
 class RealProgram;
@@ -54,6 +57,10 @@ std::shared_ptr<const RealProgram> compileProgram(const NodePtr& node, const Rea
 class RealProgram {
  public:
   double eval(const double* vars) const;
+  // The values at n points where variable `varying` takes xs[i] and every other variable its
+  // value in `fixed` (null for a program of one variable): the same values as eval, computed
+  // one instruction at a time over blocks of points, which the compiler can vectorise.
+  void evalRow(size_t varying, const double* xs, const double* fixed, double* out, size_t n) const;
   IntervalValue evalInterval(const Interval* vars) const;
   size_t arity() const { return arity_; }
   size_t size() const { return code_.size(); }
@@ -63,7 +70,9 @@ class RealProgram {
  private:
   friend struct ProgramCompiler;
   friend std::shared_ptr<const RealProgram> compileProgram(const NodePtr& node, const RealContext& context);
+  friend void dropDeadCode(RealProgram& p);
   double step(const PInstr& in, const double* regs, const double* vars) const;
+  static double powConst(const PInstr& in, double a);
   std::vector<PInstr> code_;
   std::vector<std::uint32_t> operands_;
   size_t arity_ = 0;
@@ -71,6 +80,7 @@ class RealProgram {
   mutable std::vector<double> regs_;
   mutable std::vector<IntervalValue> iregs_;
   mutable std::vector<double> scratch_;
+  mutable std::vector<double> rows_;  // evalRow's registers: one block of points per instruction
 };
 
 // Same names, errors and point values as compileReal. Functions given by the
@@ -79,5 +89,7 @@ std::shared_ptr<const RealProgram> compileProgram(const NodePtr& node, const Rea
 
 using IntervalFn1 = std::function<IntervalValue(Interval)>;
 using IntervalFn2 = std::function<IntervalValue(Interval, Interval)>;
+// f(x, y) along a row: out[i] = f(xs[i], y) for i < n, computed in one pass.
+using RowFn2 = std::function<void(const double* xs, double y, double* out, size_t n)>;
 
 }  // namespace vellumo

@@ -407,16 +407,20 @@ std::vector<Polyline> inequalityBands(const Runs& runs, char dir, const std::str
   return out;
 }
 
-std::vector<double> implicitSegments(const Fn2& f, const Viewport& view, double c, const Mask& mask) {
+std::vector<double> implicitSegments(const Fn2& f, const Viewport& view, double c, const Mask& mask, const RowFn2& row) {
   std::vector<double> segs;
   if (!(c > 0) || !(view.width > 0) || !(view.height > 0)) return segs;
   const long cols = static_cast<long>(std::ceil(view.width / c)) + 1;
   const long rows = static_cast<long>(std::ceil(view.height / c)) + 1;
   if (cols * rows > 20'000'000) return segs;
   std::vector<double> g(static_cast<size_t>(cols * rows));
+  std::vector<double> xs(static_cast<size_t>(cols));
+  for (long k = 0; k < cols; ++k) xs[k] = toWorld(view, k * c, 0).x;
   for (long r = 0; r < rows; ++r) {
     double wy = toWorld(view, 0, r * c).y;
-    for (long k = 0; k < cols; ++k) g[r * cols + k] = f(toWorld(view, k * c, 0).x, wy);
+    if (row) row(xs.data(), wy, &g[r * cols], static_cast<size_t>(cols));
+    else
+      for (long k = 0; k < cols; ++k) g[r * cols + k] = f(xs[k], wy);
   }
   for (long r = 0; r + 1 < rows; ++r) {
     for (long k = 0; k + 1 < cols; ++k) {
@@ -477,8 +481,9 @@ namespace {
 
 class ImplicitTracer {
  public:
-  ImplicitTracer(const Fn2& f, const IntervalFn2& fi, const Viewport& view, double cell, const Mask& mask)
-      : f_(f), fi_(fi), view_(view), c_(cell), mask_(mask) {
+  ImplicitTracer(const Fn2& f, const IntervalFn2& fi, const Viewport& view, double cell, const Mask& mask,
+                 const RowFn2& row)
+      : f_(f), fi_(fi), row_(row), view_(view), c_(cell), mask_(mask) {
     cols_ = static_cast<long>(std::ceil(view.width / cell)) + 1;
     rows_ = static_cast<long>(std::ceil(view.height / cell)) + 1;
     grid_.assign(static_cast<size_t>(cols_ * rows_), kNaN);
@@ -507,10 +512,41 @@ class ImplicitTracer {
     return mask_(p.x, p.y, kNaN);
   }
 
+  // The interval search finds the cells first; their grid corners are then evaluated a row at
+  // a time, and the cells are traced in the order they were found.
   void run() {
     const long block = 16;
     for (long r = 0; r + 1 < rows_; r += block)
       for (long k = 0; k + 1 < cols_; k += block) visit(r, k, block);
+    if (row_) fillCorners();
+    for (const auto& [r, k, iv] : leaves_) leaf(r, k, iv);
+  }
+
+  void fillCorners() {
+    std::vector<std::vector<long>> wanted(static_cast<size_t>(rows_));
+    for (const auto& [r, k, iv] : leaves_) {
+      if (!(iv.all && iv.cont)) continue;
+      for (long dr = 0; dr < 2; ++dr) {
+        wanted[r + dr].push_back(k);
+        wanted[r + dr].push_back(k + 1);
+      }
+    }
+    std::vector<double> xs, out;
+    for (long r = 0; r < rows_; ++r) {
+      auto& ks = wanted[r];
+      if (ks.empty()) continue;
+      std::sort(ks.begin(), ks.end());
+      ks.erase(std::unique(ks.begin(), ks.end()), ks.end());
+      xs.resize(ks.size());
+      out.resize(ks.size());
+      for (size_t i = 0; i < ks.size(); ++i) xs[i] = wx(ks[i] * c_);
+      row_(xs.data(), wy(r * c_), out.data(), ks.size());
+      for (size_t i = 0; i < ks.size(); ++i) {
+        size_t at = static_cast<size_t>(r * cols_ + ks[i]);
+        grid_[at] = out[i];
+        known_[at] = 1;
+      }
+    }
   }
 
   // A square of n × n cells at row r, column k.
@@ -520,7 +556,7 @@ class ImplicitTracer {
     IntervalValue iv = box(k * c_, r * c_, k1 * c_, r1 * c_);
     if (excluded(iv)) return;
     if (n == 1) {
-      leaf(r, k, iv);
+      leaves_.push_back({r, k, iv});
       return;
     }
     long h = n / 2;
@@ -673,6 +709,7 @@ class ImplicitTracer {
  private:
   const Fn2& f_;
   const IntervalFn2& fi_;
+  const RowFn2& row_;
   const Viewport& view_;
   double c_;
   const Mask& mask_;
@@ -681,17 +718,23 @@ class ImplicitTracer {
   std::vector<char> known_;
   std::vector<double> segs_;
   std::vector<Pt2> touches_;
+  struct Leaf {
+    long r, k;
+    IntervalValue iv;
+  };
+  std::vector<Leaf> leaves_;
   static constexpr long kFineBudget = 8'000;
   long fineCalls_ = 0;
 };
 
 }  // namespace
 
-ImplicitCurve implicitCurve(const Fn2& f, const IntervalFn2& fi, const Viewport& view, double cell, const Mask& mask) {
-  if (!fi) return {implicitSegments(f, view, cell, mask), {}};
+ImplicitCurve implicitCurve(const Fn2& f, const IntervalFn2& fi, const Viewport& view, double cell, const Mask& mask,
+                            const RowFn2& row) {
+  if (!fi) return {implicitSegments(f, view, cell, mask, row), {}};
   if (!(cell > 0) || !(view.width > 0) || !(view.height > 0)) return {};
   if ((view.width / cell + 1) * (view.height / cell + 1) > 20'000'000) return {};
-  ImplicitTracer tracer(f, fi, view, cell, mask);
+  ImplicitTracer tracer(f, fi, view, cell, mask, row);
   tracer.run();
   return tracer.finish();
 }

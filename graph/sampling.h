@@ -43,7 +43,8 @@ ExplicitSample sampleExplicitReliable(const Fn1& f, const IntervalFn1& fi, char 
 std::vector<Polyline> inequalityBands(const Runs& runs, char dir, const std::string& op, const Viewport& view);
 
 // Marching squares; a flat list of segments x1, y1, x2, y2, ...
-std::vector<double> implicitSegments(const Fn2& f, const Viewport& view, double cell = 4, const Mask& mask = {});
+std::vector<double> implicitSegments(const Fn2& f, const Viewport& view, double cell = 4, const Mask& mask = {},
+                                     const RowFn2& row = {});
 
 // Filled cells x, y, w, h, ... where f op 0 holds; empty for "=".
 std::vector<double> inequalityCells(const Fn2& f, const std::string& op, const Viewport& view, double cell = 4,
@@ -60,8 +61,10 @@ struct ImplicitCurve {
   std::vector<double> segs;
   std::vector<double> dots;
 };
+// `row`, when given, is f along a row of x at one y; the grid corners are then evaluated a row
+// at a time (the same values, in far fewer calls).
 ImplicitCurve implicitCurve(const Fn2& f, const IntervalFn2& fi, const Viewport& view, double cell = 4,
-                            const Mask& mask = {});
+                            const Mask& mask = {}, const RowFn2& row = {});
 // Filled cells with boxes proved inside or outside, and 1-pixel cells along the boundary.
 std::vector<double> inequalityCellsReliable(const Fn2& f, const IntervalFn2& fi, const std::string& op,
                                             const Viewport& view, double cell = 4, const Mask& mask = {});

@@ -174,7 +174,7 @@ struct Builder {
         c.id = g.id;
         c.series = series;
         c.dashed = g.op == "<" || g.op == ">";
-        ImplicitCurve traced = implicitCurve(g.fn2, g.ifn2, view, cell, g.mask);
+        ImplicitCurve traced = implicitCurve(g.fn2, g.ifn2, view, cell, g.mask, g.row2);
         // Joined into polylines, so a dashed boundary keeps its pattern along the curve.
         c.lines = chainSegments(traced.segs);
         // A piece no bigger than a dot (a solution point on a grid corner) is shown as one.

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/interval.h"
+#include "engine/parser.h"
 #include "engine/worksheet.h"
 #include "graph/sampling.h"
 #include "graph/scene.h"
@@ -67,6 +69,38 @@ void BM_DomainColouring(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(domainRaster(fn, view, 2));
 }
 BENCHMARK(BM_DomainColouring)->Unit(benchmark::kMillisecond);
+
+// Implicit curves traced with their corners evaluated point by point (the baseline) and a row
+// at a time through the flat program: the ratio of the two is the gain of row evaluation.
+const char* kImplicit[] = {"sin(x^2 + y^2) - cos(x y)", "(x^2 + y^2 - 4)^2", "x^3 + y^3 - 3x y", "sin(x) sin(y) - 0.2"};
+
+void implicitTrace(benchmark::State& state, bool rows) {
+  const char* text = kImplicit[state.range(0)];
+  state.SetLabel(text);
+  RealContext c;
+  c.vars = {"x", "y"};
+  auto p = compileProgram(parseExpression(text), c);
+  Fn2 f = [p](double x, double y) {
+    double v[2] = {x, y};
+    return p->eval(v);
+  };
+  IntervalFn2 fi = [p](Interval x, Interval y) {
+    Interval box[2] = {x, y};
+    return p->evalInterval(box);
+  };
+  RowFn2 row;
+  if (rows)
+    row = [p](const double* xs, double y, double* out, size_t n) {
+      double fixed[2] = {0, y};
+      p->evalRow(0, xs, fixed, out, n);
+    };
+  Viewport view{0.3, 0.2, 40, 800, 600};
+  for (auto _ : state) benchmark::DoNotOptimize(implicitCurve(f, fi, view, 4, {}, row));
+}
+void BM_ImplicitPoints(benchmark::State& state) { implicitTrace(state, false); }
+void BM_ImplicitRows(benchmark::State& state) { implicitTrace(state, true); }
+BENCHMARK(BM_ImplicitPoints)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImplicitRows)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vellumo

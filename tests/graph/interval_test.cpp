@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/interval.h"
 #include "engine/parser.h"
@@ -80,6 +81,57 @@ TEST(IntervalProgram, RandomFormulasAgreeWithPointsInsideTheirBoxes) {
     }
     EXPECT_GT(compiled, 1000);
   }
+}
+
+// A row of points evaluated together must give what each point gives alone, across blocks,
+// whichever variable varies and with the other held.
+TEST(IntervalProgram, RowsAgreeWithPointsWhicheverVariableVaries) {
+  testing::RandomFormula gen(777, true);
+  int checked = 0;
+  for (int n = 0; n < 800; ++n) {
+    std::string text = gen.next(1 + gen.below(5));
+    std::shared_ptr<const RealProgram> p;
+    try {
+      p = compileProgram(parseExpression(text), contextOf({"x", "y"}, gen.below(3) == 0 ? AngleUnit::Deg : AngleUnit::Rad));
+    } catch (const MathError&) {
+      continue;
+    }
+    ++checked;
+    const size_t count = 600;  // more than two blocks, the last one partial
+    std::vector<double> xs(count), out(count);
+    for (size_t k = 0; k < count; ++k) xs[k] = gen.pick(-8, 8);
+    xs[3] = 0;
+    xs[4] = -1;
+    for (size_t varying = 0; varying < 2; ++varying) {
+      double fixed[2] = {gen.pick(-3, 3), gen.pick(-3, 3)};
+      p->evalRow(varying, xs.data(), fixed, out.data(), count);
+      for (size_t k = 0; k < count; ++k) {
+        double pt[2] = {fixed[0], fixed[1]};
+        pt[varying] = xs[k];
+        ASSERT_TRUE(sameValue(out[k], p->eval(pt))) << text << " at (" << pt[0] << ", " << pt[1] << ")";
+      }
+    }
+  }
+  EXPECT_GT(checked, 500);
+}
+
+// Constant exponents: odd roots of negative bases, folded or not, and exact squares.
+TEST(IntervalProgram, ConstantPowersKeepRealPowerValues) {
+  struct Case {
+    const char* formula;
+    double x, want;
+  };
+  const Case cases[] = {
+      {"x^(1/3)", -8, -2},       {"x^(2/3)", -8, std::pow(8, 2.0 / 3)},         {"(-8)^(1/3) + x", 0, -2},
+      {"x^(1/2)", -4, std::nan("")}, {"x^2", -3, 9},         {"x^(-1)", -4, -0.25},
+      {"x^0", std::nan(""), 1},  {"x^3", -2, -8},            {"sqrt(2pi) * x", 1, std::sqrt(2 * M_PI)},
+  };
+  for (const auto& c : cases) {
+    auto p = compileProgram(parseExpression(c.formula), contextOf({"x"}));
+    EXPECT_TRUE(sameValue(p->eval(&c.x), c.want)) << c.formula << " gives " << p->eval(&c.x);
+  }
+  // The folded constant leaves nothing of its parts behind: x, the constant and the product.
+  EXPECT_EQ(compileProgram(parseExpression("sqrt(2pi) * x"), contextOf({"x"}))->size(), 3u);
 }
 
 // Boxes where the formula jumps or blows up must say so; smooth boxes must prove it.
