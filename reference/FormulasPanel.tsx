@@ -6,6 +6,7 @@ import type { Core } from '../engine/core';
 import { engineText } from '../engine/text';
 import { Worksheet, worksheetModule, type LineResult } from '../engine/worksheet';
 import { errorText } from '../app/error-text';
+import { MAX_TEXT } from '../app/lines';
 import { MathText } from '../app/MathText';
 import { messages, type Lang } from '../app/messages';
 import type { NumberFormat } from '../app/present';
@@ -188,6 +189,7 @@ function FormulaForm(props: RowProps & { id: string }) {
             inputMode={input.fn ? 'text' : 'decimal'}
             autocomplete="off"
             spellcheck={false}
+            maxLength={MAX_TEXT}
             value={values[i] ?? input.value}
             onInput={(e) => {
               const text = e.currentTarget.value;
@@ -261,7 +263,8 @@ function useLiveResult(core: Core, settings: CalcSettings, format: NumberFormat,
     sheetCore.current = core;
     sheet.current = null;
   }
-  if (!sheet.current || sheet.current.released) {
+  // A module that trapped is not asked again; the restarted core brings a new worksheet.
+  if (!sheet.current && failure === null) {
     try {
       sheet.current = new Worksheet(worksheetModule(core.module), settings);
       applied.current = settings;
