@@ -112,8 +112,8 @@ export class GeoSession {
   }
 
   load(boardText: string): void {
-    const out = answer<{ shapes: GeoShapeData[] }>(this.handle.load(boardText));
-    this.shapes = new Map(out.shapes.map((s) => [s.id, s]));
+    const out = answer<{ shapes: { id: string; shape: Omit<GeoShapeData, 'id'> }[] }>(this.handle.load(boardText));
+    this.shapes = new Map(out.shapes.map((s) => [s.id, { ...s.shape, id: s.id }]));
   }
 
   markup(view: ScreenView, highlighted: string[], anchors: string[], exam: boolean, palette: string[]): string {
