@@ -1,13 +1,133 @@
-// Not built yet: says so in the user's language.
+// The study tool: Practice and Worksheet views over the core's practice bank, with the
+// printable worksheet it keeps in the local store (the project stores the same record).
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { messages } from '../app/messages';
-import { toolsTexts } from '../app/tables/tools';
+import { loadState } from '../app/state';
+import { teachingTexts } from '../app/tables/teaching';
 import type { ToolProps } from '../app/tool-host';
-import { toolNames } from '../app/TopBar';
+import { engineText, type EngineText } from '../engine/text';
+import { PracticeView } from './PracticeView';
+import { PrintPreview } from './PrintPreview';
+import { SheetEditor } from './SheetEditor';
+import { FigurePainter } from './sheet-figure';
+import { StudyCore, type PrintableSheet, type SheetItem } from './study-core';
+import { loadSheet, loadView, saveSheet, saveView, type StudyView } from './study-state';
+import './study.css';
 
-export function StudyTool({ lang }: ToolProps) {
+/** The non-empty lines of the graph's worksheet, as last stored. */
+function calculatorLines(): string[] {
+  const state = loadState({ language: navigator.language ?? 'en', coarsePointer: false });
+  return state.lines.map((line) => line.source).filter((source) => source.trim() !== '');
+}
+
+/** Paper size with no margins while the tool is shown, and print of the pages only. */
+function usePrintSetup(shown: boolean, paper: { width: number; height: number }, pages: () => Element | null) {
+  useEffect(() => {
+    if (!shown) return;
+    const style = document.createElement('style');
+    style.dataset.studyPrint = '';
+    style.textContent = `@page { size: ${paper.width}mm ${paper.height}mm; margin: 0; }`;
+    document.head.appendChild(style);
+    // Print shows only the path from the page root down to the pages.
+    const marked: Element[] = [];
+    for (let el = pages()?.parentElement ?? null; el; el = el.parentElement) {
+      el.classList.add('sheet-print-path');
+      marked.push(el);
+    }
+    return () => {
+      style.remove();
+      for (const el of marked) el.classList.remove('sheet-print-path');
+    };
+  });
+}
+
+export function StudyTool(props: ToolProps) {
+  const { core, lang } = props;
+  const t = messages(teachingTexts, lang);
+  const study = useMemo(() => {
+    try {
+      return new StudyCore(core);
+    } catch {
+      return null;
+    }
+  }, [core]);
+  const engine = useMemo<EngineText | null>(() => {
+    try {
+      return engineText(core.module);
+    } catch {
+      return null;
+    }
+  }, [core]);
+  const [figureVersion, setFigureVersion] = useState(0);
+  const painter = useMemo(() => new FigurePainter(core, () => setFigureVersion((n) => n + 1)), [core]);
+  useEffect(() => () => painter.release(), [painter]);
+
+  const [view, setView] = useState<StudyView>(loadView);
+  const [sheet, setSheetState] = useState<PrintableSheet | null>(() => (study ? loadSheet(study, lang) : null));
+  const root = useRef<HTMLDivElement>(null);
+
+  // A project opened elsewhere writes the stored sheet: read it again whenever the tool is shown.
+  useEffect(() => {
+    if (props.active && study) setSheetState(loadSheet(study, lang));
+  }, [props.active, study]);
+
+  const setSheet = (next: PrintableSheet) => {
+    setSheetState(next);
+    saveSheet(next);
+  };
+  const choose = (next: StudyView) => {
+    setView(next);
+    saveView(next);
+  };
+  const append = (items: SheetItem[]) => {
+    if (sheet) setSheet({ ...sheet, problems: [...sheet.problems, ...items] });
+  };
+
+  const paper = sheet && study ? study.layout({ paper: sheet.paper, columns: sheet.columns, answerKey: false, header: 0, answerTitle: 0, problems: [], answers: [] }).metrics : { width: 210, height: 297 };
+  usePrintSetup(props.active && view === 'worksheet', paper, () => root.current?.querySelector('.sheet-pages') ?? null);
+
+  if (!study || !sheet) return <section class="study-tool"><p class="study-error">{t.noStudy}</p></section>;
+
+  const count = sheet.problems.length;
   return (
-    <section class="tool-missing">
-      <p>{messages(toolsTexts, lang).notYet(toolNames(lang).sheet)}</p>
+    <section class="study-tool" ref={root}>
+      <div class="study-views" role="group" aria-label={t.viewGroup}>
+        <button type="button" aria-pressed={view === 'practice'} onClick={() => choose('practice')}>
+          {t.viewPractice}
+        </button>
+        <button type="button" aria-pressed={view === 'worksheet'} onClick={() => choose('worksheet')}>
+          {t.viewSheet}
+          {count > 0 && <span class="count"> {count}</span>}
+        </button>
+      </div>
+      {view === 'practice' ? (
+        <PracticeView
+          core={core}
+          study={study}
+          engine={engine}
+          lang={lang}
+          keypad={props.keypad}
+          settings={props.settings}
+          onAdd={append}
+          onBatch={(items) => {
+            append(items);
+            choose('worksheet');
+            props.onNotice({ text: t.batchAdded(items.length) });
+          }}
+        />
+      ) : (
+        <div class="study-sheet">
+          <SheetEditor
+            sheet={sheet}
+            onChange={setSheet}
+            lang={lang}
+            study={study}
+            calculatorLines={calculatorLines}
+            onFailure={(text) => props.onNotice({ text })}
+          />
+          <PrintPreview sheet={sheet} lang={lang} study={study} painter={painter} settings={props.settings} figureVersion={figureVersion} />
+        </div>
+      )}
     </section>
   );
 }

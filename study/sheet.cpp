@@ -9,6 +9,7 @@
 
 #include "engine/format.h"
 #include "engine/latex.h"
+#include "engine/parser.h"
 #include "engine/printer.h"
 
 namespace vellumo {
@@ -281,6 +282,19 @@ PrintableSheet mockSheet(PrintableSheet sheet, const std::string& elective, cons
   sheet.answerKey = true;
   sheet.problems = mockItems(exam, lang, ids);
   return sheet;
+}
+
+std::optional<std::string> latexPieceText(const std::string& latex) {
+  std::string text = latexToText(latex);
+  size_t a = text.find_first_not_of(" \t\n");
+  if (a == std::string::npos) return latex.find_first_not_of(" \t\n") == std::string::npos ? std::optional<std::string>("") : std::nullopt;
+  text = text.substr(a, text.find_last_not_of(" \t\n") - a + 1);
+  try {
+    parseStatement(text);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return text;
 }
 
 Json sheetTextsJson(const std::string& lang) {

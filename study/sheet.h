@@ -85,6 +85,10 @@ std::vector<SheetItem> mockItems(const std::vector<PracticeProblem>& exam, const
 PrintableSheet mockSheet(PrintableSheet sheet, const std::string& elective, const UniformSource& uniform,
                          const std::string& lang, const IdSource& ids);
 
+// LaTeX of a worksheet text as calculator text for the row previews, or nothing
+// when it does not convert to a line the calculator can read.
+std::optional<std::string> latexPieceText(const std::string& latex);
+
 // The texts of the study tool that items and mock sheets carry, for checking
 // that they agree with the interface's message table.
 Json sheetTextsJson(const std::string& lang);

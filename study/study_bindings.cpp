@@ -7,6 +7,8 @@
 #include "engine/json.h"
 #include "study/bank.h"
 #include "study/practice.h"
+#include "study/pagination.h"
+#include "study/sheet.h"
 
 namespace {
 
@@ -60,6 +62,55 @@ std::string practiceDraws(double seed, int n) {
   return a.dump();
 }
 
+// A problem of the level and topic, drawn from a seed so the tool can make it again.
+std::string drawPracticeProblem(const std::string& level, const std::string& topic, double seed) {
+  return guarded([&] { return practiceProblemJson(drawProblem(topic, seededUniform(seedOf(seed)), level)).dump(); });
+}
+
+Json parsedOrNull(const std::string& text) {
+  auto j = parseJson(text);
+  return j ? *j : Json();
+}
+
+// A stored sheet (JSON text) over the language's defaults; unreadable text gives the defaults.
+std::string sheetRead(const std::string& stored, const std::string& lang) {
+  return guarded([&] { return sheetJson(sheetFromJson(parsedOrNull(stored), lang)).dump(); });
+}
+
+std::string sheetProblemItem(const std::string& templateId, double seed, const std::string& lang) {
+  return guarded([&] { return sheetItemJson(problemItem(makeProblem(templateId, seedOf(seed)), lang, randomIds())).dump(); });
+}
+
+std::string sheetBatch(const std::string& level, const std::string& topic, int count, double seed, const std::string& lang) {
+  return guarded([&] {
+    Json a = Json::array();
+    for (const auto& item : batchItems(level, topic, count, seededUniform(seedOf(seed)), lang, randomIds()))
+      a.push(sheetItemJson(item));
+    return a.dump();
+  });
+}
+
+std::string sheetMock(const std::string& stored, const std::string& elective, double seed, const std::string& lang) {
+  return guarded([&] {
+    PrintableSheet base = sheetFromJson(parsedOrNull(stored), lang);
+    return sheetJson(mockSheet(base, elective, seededUniform(seedOf(seed)), lang, randomIds())).dump();
+  });
+}
+
+std::string sheetLayout(const std::string& input) {
+  return guarded([&] { return sheetLayoutJson(parsedOrNull(input)).dump(); });
+}
+
+std::string sheetTexts(const std::string& lang) { return sheetTextsJson(lang).dump(); }
+
+// Calculator text of a LaTeX piece for previews; null when it cannot be read.
+std::string sheetLatexText(const std::string& latex) {
+  return guarded([&] {
+    auto text = latexPieceText(latex);
+    return text ? Json(*text).dump() : Json().dump();
+  });
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(vellumo_study) {
@@ -68,4 +119,12 @@ EMSCRIPTEN_BINDINGS(vellumo_study) {
   emscripten::function("practiceTemplateIds", &practiceTemplateIds);
   emscripten::function("mockExam", &mockExam);
   emscripten::function("practiceDraws", &practiceDraws);
+  emscripten::function("drawPracticeProblem", &drawPracticeProblem);
+  emscripten::function("sheetRead", &sheetRead);
+  emscripten::function("sheetProblemItem", &sheetProblemItem);
+  emscripten::function("sheetBatch", &sheetBatch);
+  emscripten::function("sheetMock", &sheetMock);
+  emscripten::function("sheetLayout", &sheetLayout);
+  emscripten::function("sheetTexts", &sheetTexts);
+  emscripten::function("sheetLatexText", &sheetLatexText);
 }

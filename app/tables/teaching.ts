@@ -95,6 +95,7 @@ export interface TeachingTexts {
   problemPoints: (n: number) => string;
   pageFooter: (page: Num, total: Num) => string;
   emptyAnswer: string;
+  noStudy: string;
 }
 
 export const teachingTexts: MessageTable<TeachingTexts> = {
@@ -202,6 +203,7 @@ export const teachingTexts: MessageTable<TeachingTexts> = {
     problemPoints: (n) => (n === 1 ? `(${n} point)` : `(${n} points)`),
     pageFooter: (page, total) => `${page} / ${total}`,
     emptyAnswer: '—',
+    noStudy: 'The practice problems could not be loaded from the math engine.',
   },
   ko: {
     viewGroup: '연습 또는 학습지',
@@ -307,5 +309,6 @@ export const teachingTexts: MessageTable<TeachingTexts> = {
     problemPoints: (n) => `[${n}점]`,
     pageFooter: (page, total) => `${page} / ${total}`,
     emptyAnswer: '—',
+    noStudy: '계산 엔진에서 연습 문제를 불러오지 못했습니다.',
   },
 };

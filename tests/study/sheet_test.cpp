@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,23 @@ TEST(SheetItems, BatchSkipsRepeatsAndGivesUp) {
   EXPECT_EQ(batchItems("basic", "derivative", 5, stuck, "en", counterIds()).size(), 1u);
   EXPECT_EQ(draws, 200);  // two numbers per draw
   EXPECT_TRUE(batchItems("basic", "derivative", 0, seededUniform(1), "en", counterIds()).empty());
+}
+
+TEST(SheetItems, LatexPiecesReadForPreviews) {
+  struct Case {
+    const char* latex;
+    std::optional<std::string> text;
+  } cases[] = {
+      {"x^{2}+1", "x^2 + 1"},
+      {"\\frac{1}{", std::nullopt},
+      {"(x+", std::nullopt},
+      {"  ", ""},
+  };
+  for (const auto& c : cases) {
+    auto got = latexPieceText(c.latex);
+    EXPECT_EQ(got.has_value(), c.text.has_value()) << c.latex;
+    if (got && c.text) EXPECT_EQ(*got, *c.text) << c.latex;
+  }
 }
 
 // ---------------------------------------------------------------- stored sheets
