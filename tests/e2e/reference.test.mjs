@@ -98,6 +98,29 @@ describe('reference panels', () => {
     assert.deepEqual(errors, []);
   });
 
+  it('reaches the tabs, the search, a formula and its inputs from the keyboard', async () => {
+    const { page, errors } = env.browser;
+    await start(page, `${env.app.url}/`);
+    await page.getByRole('tab', { name: 'Expressions', exact: true }).focus();
+    for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowRight');
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.id ?? '');
+    assert.equal(await focused(), 'panel-tab-functions');
+    // Past the two view buttons to the search box.
+    for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'Search formulas');
+    await page.keyboard.type('ohm');
+    for (let i = 0; i < 12 && (await focused()) !== "Fill in Ohm's law"; i++) await page.keyboard.press('Tab');
+    assert.equal(await focused(), "Fill in Ohm's law");
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), "Favorite: Ohm's law");
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Control+a');
+    await page.keyboard.type('3');
+    await page.locator('.formula-result .formula-value', { hasText: '15 V' }).waitFor({ timeout: 10_000 });
+    assert.deepEqual(errors, []);
+  });
+
   it('adds a lesson’s examples, marks it done and opens the next lesson, in English and Korean', async () => {
     const { page, errors } = env.browser;
     await start(page, `${env.app.url}/`);
