@@ -92,26 +92,29 @@ Cloud normalise(Cloud cloud) {
 
 namespace {
 
-double greedyMatch(const Cloud& a, const Cloud& b, size_t start) {
+// Sums weighted distances of a greedy matching; stops once the sum reaches
+// `bound`, since such a match can no longer be the best.
+double greedyMatch(const Cloud& a, const Cloud& b, size_t start, double bound) {
   const size_t n = a.size();
-  std::vector<char> matched(b.size(), 0);
+  bool matched[256] = {};
   double sum = 0;
   size_t i = start;
   do {
     double best = std::numeric_limits<double>::infinity();
     size_t index = 0;
-    for (size_t j = 0; j < b.size(); ++j) {
+    for (size_t j = 0; j < n; ++j) {
       if (matched[j]) continue;
-      double d = dist(a[i], b[j]);
+      double dx = a[i].x - b[j].x, dy = a[i].y - b[j].y;
+      double d = dx * dx + dy * dy;
       if (d < best) {
         best = d;
         index = j;
       }
     }
-    if (b.empty()) break;
-    matched[index] = 1;
+    matched[index] = true;
     double weight = 1.0 - static_cast<double>((i - start + n) % n) / static_cast<double>(n);
-    sum += weight * best;
+    sum += weight * std::sqrt(best);
+    if (sum >= bound) return sum;
     i = (i + 1) % n;
   } while (i != start);
   return sum;
@@ -119,13 +122,17 @@ double greedyMatch(const Cloud& a, const Cloud& b, size_t start) {
 
 }  // namespace
 
-double cloudDistance(const Cloud& a, const Cloud& b) {
-  if (a.empty() || b.empty() || a.size() != b.size()) return std::numeric_limits<double>::infinity();
+double cloudDistance(const Cloud& a, const Cloud& b) { return cloudDistance(a, b, std::numeric_limits<double>::infinity()); }
+
+double cloudDistance(const Cloud& a, const Cloud& b, double bound) {
+  if (a.empty() || b.empty() || a.size() != b.size() || a.size() > 256) return std::numeric_limits<double>::infinity();
   const size_t n = a.size();
   const size_t step = std::max<size_t>(1, static_cast<size_t>(std::floor(std::sqrt(static_cast<double>(n)))));
-  double best = std::numeric_limits<double>::infinity();
-  for (size_t start = 0; start < n; start += step)
-    best = std::min({best, greedyMatch(a, b, start), greedyMatch(b, a, start)});
+  double best = bound;
+  for (size_t start = 0; start < n; start += step) {
+    best = std::min(best, greedyMatch(a, b, start, best));
+    best = std::min(best, greedyMatch(b, a, start, best));
+  }
   return best;
 }
 
@@ -147,22 +154,29 @@ InkSymbol classify(const Cloud& cloud, const InkBox& box, double size, const std
     sym.cost = 0.3;
     return sym;
   }
-  std::vector<std::pair<double, const InkTemplate*>> ranked;
-  for (const auto& t : templates)
-    if (anyStrokeCount || t.strokes == strokes) ranked.emplace_back(cloudDistance(cloud, t.cloud), &t);
-  if (ranked.empty()) {
+  // The best distance per label; a template is only measured as far as it
+  // could still enter the four best labels (the answer and its alternatives).
+  std::vector<std::pair<double, std::string>> labels;  // sorted by distance
+  bool any = false;
+  for (const auto& t : templates) {
+    if (!anyStrokeCount && t.strokes != strokes) continue;
+    any = true;
+    auto own = std::find_if(labels.begin(), labels.end(), [&](const auto& l) { return l.second == t.label; });
+    double bound = labels.size() >= 4 ? labels[3].first : std::numeric_limits<double>::infinity();
+    if (own != labels.end()) bound = std::min(bound, own->first);
+    double d = cloudDistance(cloud, t.cloud, bound);
+    if (!(d < bound)) continue;
+    if (own != labels.end()) own->first = d;
+    else labels.emplace_back(d, t.label);
+    std::stable_sort(labels.begin(), labels.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  }
+  if (!any || labels.empty()) {
     sym.label = "?";
     return sym;
   }
-  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  sym.label = ranked[0].second->label;
-  sym.cost = ranked[0].first;
-  for (const auto& [d, t] : ranked) {
-    if (sym.alternatives.size() >= 3) break;
-    if (t->label == sym.label) continue;
-    if (std::find(sym.alternatives.begin(), sym.alternatives.end(), t->label) != sym.alternatives.end()) continue;
-    sym.alternatives.push_back(t->label);
-  }
+  sym.label = labels[0].second;
+  sym.cost = labels[0].first;
+  for (size_t k = 1; k < labels.size() && sym.alternatives.size() < 3; ++k) sym.alternatives.push_back(labels[k].second);
   return sym;
 }
 

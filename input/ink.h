@@ -59,6 +59,8 @@ Cloud resample(const Cloud& points, int n = kCloudSize);
 Cloud normalise(Cloud cloud);
 // Greedy cloud distance, both directions, from every floor(sqrt(n))-th start.
 double cloudDistance(const Cloud& a, const Cloud& b);
+// The same, or a value of at least `bound` once it is clear the distance is no smaller.
+double cloudDistance(const Cloud& a, const Cloud& b, double bound);
 // The best template for a shape; any stroke count lets a template of any
 // number of strokes compete (photos, whose components are not strokes).
 InkSymbol classify(const Cloud& cloud, const InkBox& box, double size, const std::vector<InkTemplate>& templates,
