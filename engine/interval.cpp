@@ -1,8 +1,9 @@
 #include "engine/interval.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -31,8 +32,12 @@ bool isWhole(double v) { return std::isfinite(v) && v == std::floor(v); }
 // bound was a tenth of the time of drawing an implicit curve).
 double up1(double x) {
   if (x == 0) return std::numeric_limits<double>::denorm_min();
-  auto bits = std::bit_cast<std::int64_t>(x);
-  return std::bit_cast<double>(x > 0 ? bits + 1 : bits - 1);
+  // memcpy, not std::bit_cast: the WebAssembly toolchain's library lacks it.
+  std::int64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits = x > 0 ? bits + 1 : bits - 1;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
 }
 double dn(double x, int n = 1) {
   if (!std::isfinite(x)) return x;
