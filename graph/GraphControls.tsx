@@ -8,7 +8,7 @@ import { messages, type Lang } from '../app/messages';
 import { figureTexts } from '../app/tables/figure';
 import { mainTexts } from '../app/tables/main';
 import { useDismiss } from './dismiss';
-import { exportFigure, fileFormatTexts, type ExportKind, type ExportResult, type FigureSource } from './figure-export';
+import { exportFigure, type ExportKind, type ExportResult, type FigureSource } from './figure-export';
 import { FigureSettingsMenu } from './FigureSettingsMenu';
 import { hiddenGuideCount, showHiddenGuides } from './guides';
 import { FIGURE_TEMPLATES, templateName, templateNote, type FigureTemplate } from './templates';
@@ -224,7 +224,6 @@ interface ExportProps {
 export function ExportMenu({ exportSource, onNotice, lang }: ExportProps) {
   const t = messages(mainTexts, lang);
   const f = messages(figureTexts, lang);
-  const formats = messages(fileFormatTexts, lang);
   const [busy, setBusy] = useState(false);
   const run = async (kind: ExportKind) => {
     const source = exportSource();
@@ -246,8 +245,8 @@ export function ExportMenu({ exportSource, onNotice, lang }: ExportProps) {
       items={[
         { key: 'svg', value: 'svg', text: f.exportSvg },
         { key: 'png', value: 'png', text: f.exportPng },
-        { key: 'pdf', value: 'pdf', text: formats.exportPdf },
-        { key: 'tikz', value: 'tikz', text: formats.exportTikz },
+        { key: 'pdf', value: 'pdf', text: f.exportPdf },
+        { key: 'tikz', value: 'tikz', text: f.exportTikz },
       ]}
       onChoose={(kind) => void run(kind)}
     />

@@ -12,7 +12,10 @@ import { examTheme, paintScene, paintSelection, screenTheme, type FigureTheme } 
 import { DrawLayer, type DrawApi } from './DrawLayer';
 import { EmptyGraph, emptyGraphPlace } from './EmptyGraph';
 import type { FigureSource } from './figure-export';
-import { ExportMenu, GraphControls } from './GraphControls';
+import { ExportMenu, exportNotice, GraphControls } from './GraphControls';
+import { coreGifEncoder, useAnimationExport, worksheetSweep } from './animation';
+import { messages } from '../app/messages';
+import { figureTexts } from '../app/tables/figure';
 import { GuideLayer } from './GuideLayer';
 import { hideGuide } from './guides';
 import { InfoPanel, poiText } from './InfoPanel';
@@ -596,6 +599,17 @@ export function GraphView(props: Props) {
     if (next) setView(module ? drawableView(module, next) : next);
   };
   const notice = (text: string) => props.onNotice?.(text);
+  const animation = useAnimationExport({
+    sweep: (name) => worksheetSweep(props.worksheet, props.sliders.find((s) => s.name === name)),
+    source: exportSource,
+    encode: coreGifEncoder(props.module),
+    style: figure.style,
+    gifLabel: messages(figureTexts, props.lang).exportGif,
+    onDone: (name, result) => {
+      const text = exportNotice({ name, result }, props.lang);
+      if (text) notice(text);
+    },
+  });
 
   const boxRect = box
     ? { left: Math.min(box.x0, box.x1), top: Math.min(box.y0, box.y1), width: Math.abs(box.x1 - box.x0), height: Math.abs(box.y1 - box.y0) }
@@ -778,6 +792,7 @@ export function GraphView(props: Props) {
           sliders={props.sliders}
           animated={animated}
           onAnimated={setAnimated}
+          animation={animation}
           folded={poiFolded}
           onFolded={setPoiFolded}
         />

@@ -3,6 +3,8 @@
 // complex function, and the slider chosen for animation.
 import { useState } from 'preact/hooks';
 import type { MainTexts } from '../app/tables/main';
+import type { AnimationState } from './animation';
+import './animation.css';
 import type { PointOfInterest } from './scene-client';
 import { coordText, samePoi, type GraphableLike } from './view-logic';
 
@@ -26,6 +28,8 @@ interface Props {
   sliders: readonly InfoSlider[];
   animated: string | null;
   onAnimated: (name: string) => void;
+  /** GIF and video of the chosen slider; without it the section only names the slider. */
+  animation?: AnimationState;
   /**
    * Whether the points are folded away. The graph keeps it, so it survives a change of the
    * selected line; without it the panel keeps its own.
@@ -49,7 +53,7 @@ function labelOf(g: GraphableLike): string {
   return typeof g.label === 'string' ? g.label : '';
 }
 
-export function InfoPanel({ t, line, swatch, explicit, points, pinned, onPin, onMark, lineNumber, complex, sliders, animated, onAnimated, ...fold }: Props) {
+export function InfoPanel({ t, line, swatch, explicit, points, pinned, onPin, onMark, lineNumber, complex, sliders, animated, onAnimated, animation, ...fold }: Props) {
   const chosen = sliders.find((s) => s.name === animated) ?? sliders[0];
   const [ownFolded, setOwnFolded] = useState(false);
   const folded = fold.folded ?? ownFolded;
@@ -126,8 +130,37 @@ export function InfoPanel({ t, line, swatch, explicit, points, pinned, onPin, on
           ) : (
             <p class="graph-info-slider">{chosen.name}</p>
           )}
+          {animation && <AnimationButtons t={t} animation={animation} slider={chosen.name} />}
         </div>
       )}
     </section>
+  );
+}
+
+function AnimationButtons({ t, animation, slider }: { t: MainTexts; animation: AnimationState; slider: string }) {
+  const { progress, videoFailed, canVideo, gifLabel, run } = animation;
+  const status = progress
+    ? progress.kind === 'video'
+      ? t.recording(progress.pct)
+      : t.making(progress.pct)
+    : videoFailed
+      ? t.noVideo
+      : '';
+  return (
+    <>
+      <div class="graph-info-animate">
+        <button type="button" disabled={progress !== null} onClick={() => run('gif', slider)}>
+          {gifLabel}
+        </button>
+        {canVideo && (
+          <button type="button" disabled={progress !== null} onClick={() => run('video', slider)}>
+            {t.video}
+          </button>
+        )}
+      </div>
+      <p class="graph-info-note muted" role="status" aria-live="polite">
+        {status}
+      </p>
+    </>
   );
 }

@@ -6,15 +6,8 @@ import { saveFile, type SaveOutcome } from '../app/save-file';
 import { examTheme, paintScene, screenTheme, type FigureTheme, type StyleSource, type Underlay } from '../export/paint';
 import type { BuiltScene, SceneOptions } from './scene-client';
 import { errorText } from '../app/error-text';
-import type { MessageTable } from '../app/messages';
 
 export type ExportKind = 'svg' | 'png' | 'pdf' | 'tikz';
-
-/** Menu names of the formats the core writes (format names read the same in both languages). */
-export const fileFormatTexts: MessageTable<{ exportPdf: string; exportTikz: string }> = {
-  en: { exportPdf: 'PDF', exportTikz: 'TikZ' },
-  ko: { exportPdf: 'PDF', exportTikz: 'TikZ' },
-};
 
 export const EXPORT_SAMPLE_STEP = 0.5;
 export const PNG_PIXEL_RATIO = 2;
@@ -250,5 +243,33 @@ export async function exportFigure(kind: ExportKind, source: FigureSource, pngFa
     return { name, result: await saveFile(name, 'image/png', bytes) };
   } catch (error) {
     return { name, result: { outcome: 'failed', error: errorText(error) } };
+  }
+}
+
+/** The system clipboard's write, as far as copyFigure needs it. */
+export interface FigureClipboard {
+  write(items: ClipboardItem[]): Promise<void>;
+}
+
+/**
+ * Puts the figure on the clipboard as one item with a PNG and an SVG ('vector'); a
+ * clipboard that refuses SVG gets the PNG alone ('image'). A second refusal, or no
+ * clipboard, rejects: the caller says the clipboard refused the image.
+ */
+export async function copyFigure(
+  png: Uint8Array,
+  svg: string,
+  clipboard: FigureClipboard | null = typeof navigator === 'undefined' ? null : (navigator.clipboard ?? null),
+): Promise<'vector' | 'image'> {
+  if (!clipboard || typeof clipboard.write !== 'function' || typeof ClipboardItem === 'undefined') {
+    throw new Error('no clipboard');
+  }
+  const image = () => new Blob([png.slice()], { type: 'image/png' });
+  try {
+    await clipboard.write([new ClipboardItem({ 'image/png': image(), 'image/svg+xml': new Blob([svg], { type: 'image/svg+xml' }) })]);
+    return 'vector';
+  } catch {
+    await clipboard.write([new ClipboardItem({ 'image/png': image() })]);
+    return 'image';
   }
 }

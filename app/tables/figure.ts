@@ -14,6 +14,10 @@ export interface FigureTexts {
   template: Record<TemplateId, TemplateTexts>;
   exportSvg: string;
   exportPng: string;
+  exportPdf: string;
+  exportTikz: string;
+  /** The animation's GIF button. */
+  exportGif: string;
   exportList: string;
   exportSaved: (name: string) => string;
   exportFailed: (reason: string) => string;
@@ -40,6 +44,9 @@ export const figureTexts: MessageTable<FigureTexts> = {
     },
     exportSvg: 'SVG',
     exportPng: 'PNG',
+    exportPdf: 'PDF',
+    exportTikz: 'TikZ',
+    exportGif: 'GIF',
     exportList: 'Export formats',
     exportSaved: (name) => `Saved ${name}`,
     exportFailed: (reason) => `The figure could not be saved: ${reason}`,
@@ -61,6 +68,9 @@ export const figureTexts: MessageTable<FigureTexts> = {
     },
     exportSvg: 'SVG',
     exportPng: 'PNG',
+    exportPdf: 'PDF',
+    exportTikz: 'TikZ',
+    exportGif: 'GIF',
     exportList: '내보내기 형식',
     exportSaved: (name) => `${name}을(를) 저장했습니다`,
     exportFailed: (reason) => `그림을 저장하지 못했습니다: ${reason}`,
