@@ -128,6 +128,12 @@ def cases():
         None)
     add("stroke of 200000 points", ["recognise-stroke"], json.dumps([[k % 300, (k * 7) % 200] for k in range(200000)]),
         None, None)
+    add("ink stroke of 100000 points", ["recognise-ink"],
+        json.dumps([[[k * 0.01, (k * 7) % 50] for k in range(100000)]]), None, None)
+    add("ink of 20000 strokes", ["recognise-ink"], json.dumps([[[k, 0], [k + 1, 1]] for k in range(20000)]), None, None)
+    add("ink at +-1e308", ["recognise-ink"], json.dumps([[[1e308, 1e308], [-1e308, -1e308]]] * 300), None, None)
+    add("words of 100 KB", ["words", "x plus " * 17000], "", 1, '"ok":false')
+    add("words gibberish", ["words", "qq 풀어 ))( 분의 제곱 제곱근 to the to the"], "", None, None)
     return out
 
 
