@@ -139,7 +139,7 @@ interface MenuProps<T> {
 }
 
 /** A drop-down list under a button; it closes on Escape, a pointer down outside, or a choice. */
-function DropMenu<T>({ label, listLabel, items, onChoose, disabled, className }: MenuProps<T>) {
+export function DropMenu<T>({ label, listLabel, items, onChoose, disabled, className }: MenuProps<T>) {
   const [open, setOpen] = useState(false);
   const box = useRef<HTMLDivElement>(null);
   const button = useRef<HTMLButtonElement>(null);

@@ -19,6 +19,9 @@ import { figureTexts } from '../app/tables/figure';
 import { GuideLayer } from './GuideLayer';
 import { hideGuide } from './guides';
 import { InfoPanel, poiText } from './InfoPanel';
+import { FactsPanel } from './FactsPanel';
+import { factsModule, factsOf, type Facts } from './facts-client';
+import { Graph3DStage } from './Graph3DStage';
 import { NO_PICTURES, PictureLayer, usePictureUnderlay, type PicturesUpdate, type PlacePicture } from './PictureLayer';
 import { pictureAt, picturesSvg, type Picture } from './pictures';
 import { useScopedState } from './scoped-state';
@@ -570,6 +573,18 @@ export function GraphView(props: Props) {
       ? `(${coordText(roundSignificant(readoutAt.x, 4))}, ${coordText(roundSignificant(readoutAt.y, 4))})`
       : null;
   const showInfo = style === 'screen' && !props.picSel && (K !== null || complex !== null || props.sliders.length > 0);
+  // The function facts are found only while they are open, once per revision of the results.
+  const [factsOpen, setFactsOpen] = useState(false);
+  const facts = useMemo<{ facts: Facts | null; error: string | null }>(() => {
+    if (!factsOpen || !K || !explicit || !props.worksheet) return { facts: null, error: null };
+    const fm = factsModule(props.module);
+    if (!fm) return { facts: null, error: null };
+    try {
+      return { facts: factsOf(fm, props.worksheet, K.id, props.revision), error: null };
+    } catch (error) {
+      return { facts: null, error: errorText(error) };
+    }
+  }, [factsOpen, K?.id, explicit, props.module, props.worksheet, props.revision]);
   const cursor = box || zoomMode ? 'crosshair' : overPoint ? 'move' : tool === 'select' ? undefined : 'crosshair';
 
   const fitToContent = () => {
@@ -614,6 +629,47 @@ export function GraphView(props: Props) {
   const boxRect = box
     ? { left: Math.min(box.x0, box.x1), top: Math.min(box.y0, box.y1), width: Math.abs(box.x1 - box.x0), height: Math.abs(box.y1 - box.y0) }
     : null;
+
+  const controls = (
+    <GraphControls
+      figure={figure}
+      onFigure={props.onFigure}
+      onTemplate={props.onTemplate}
+      bounds={viewRange(view)}
+      onWindow={onWindow}
+      pointIds={drawn.filter((g) => g.kind === 'point').map((g) => g.id)}
+      exportSource={exportSource}
+      onNotice={notice}
+      withExport={false}
+      has3d
+      lang={props.lang}
+    >
+      {props.onAddImage && style === 'screen' && (
+        <button type="button" title={t.addPicture} onClick={props.onAddImage}>
+          {t.picture}
+        </button>
+      )}
+    </GraphControls>
+  );
+  if (figure.style === '3d') {
+    return (
+      <section class="graph-stage" aria-label={t.graphView}>
+        <Graph3DStage
+          module={props.module}
+          worksheet={props.worksheet}
+          revision={props.revision}
+          graphables={graphables}
+          seriesOf={props.seriesOf}
+          t={t}
+          lang={props.lang}
+          onInsert={props.onInsert}
+          onNotice={notice}
+          onError={props.onError}
+        />
+        <div class="graph-controls-left">{controls}</div>
+      </section>
+    );
+  }
 
   return (
     <section class="graph-stage" aria-label={t.graphView}>
@@ -699,31 +755,12 @@ export function GraphView(props: Props) {
             ))}
           </div>
         )}
-        <GraphControls
-          figure={figure}
-          onFigure={props.onFigure}
-          onTemplate={props.onTemplate}
-          bounds={viewRange(view)}
-          onWindow={onWindow}
-          pointIds={drawn.filter((g) => g.kind === 'point').map((g) => g.id)}
-          exportSource={exportSource}
-          onNotice={notice}
-          withExport={false}
-          lang={props.lang}
-        >
-          {props.onAddImage && style === 'screen' && (
-            <button type="button" title={t.addPicture} onClick={props.onAddImage}>
-              {t.picture}
-            </button>
-          )}
-        </GraphControls>
+        {controls}
       </div>
       <div class="graph-controls-right">
-        {figure.style !== '3d' && (
-          <div class="graph-controls graph-export">
-            <ExportMenu lang={props.lang} exportSource={exportSource} onNotice={notice} />
-          </div>
-        )}
+        <div class="graph-controls graph-export">
+          <ExportMenu lang={props.lang} exportSource={exportSource} onNotice={notice} />
+        </div>
         <div class="graph-zoom" role="group" aria-label={t.zoom}>
         <button type="button" title={t.zoomIn} aria-label={t.zoomIn} onClick={() => centreZoom(1.25)}>
           +
@@ -795,6 +832,7 @@ export function GraphView(props: Props) {
           animation={animation}
           folded={poiFolded}
           onFolded={setPoiFolded}
+          explain={{ open: factsOpen, onOpen: setFactsOpen, facts: <FactsPanel ex={t.ex} facts={facts.facts} error={facts.error} /> }}
         />
       )}
       <p id="graph-help" class="visually-hidden">

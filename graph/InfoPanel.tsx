@@ -1,6 +1,7 @@
 // The information panel under the graph: the selected line with its points of
 // interest (or a hint for fields and other curves), the legend of a coloured
 // complex function, and the slider chosen for animation.
+import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
 import type { MainTexts } from '../app/tables/main';
 import type { AnimationState } from './animation';
@@ -36,6 +37,8 @@ interface Props {
    */
   folded?: boolean;
   onFolded?: (folded: boolean) => void;
+  /** "Explain this graph" for an explicit curve: whether it is open, and the facts shown then. */
+  explain?: { open: boolean; onOpen: (open: boolean) => void; facts: ComponentChildren };
 }
 
 export function pointText(p: { x: number; y: number }): string {
@@ -53,12 +56,13 @@ function labelOf(g: GraphableLike): string {
   return typeof g.label === 'string' ? g.label : '';
 }
 
-export function InfoPanel({ t, line, swatch, explicit, points, pinned, onPin, onMark, lineNumber, complex, sliders, animated, onAnimated, animation, ...fold }: Props) {
+export function InfoPanel({ t, line, swatch, explicit, points, pinned, onPin, onMark, lineNumber, complex, sliders, animated, onAnimated, animation, explain, ...fold }: Props) {
   const chosen = sliders.find((s) => s.name === animated) ?? sliders[0];
   const [ownFolded, setOwnFolded] = useState(false);
   const folded = fold.folded ?? ownFolded;
   const setFolded = fold.onFolded ?? setOwnFolded;
-  const listed = line !== null && line.kind !== 'field' && explicit && points.length > 0;
+  const explaining = explicit && explain?.open === true;
+  const listed = line !== null && line.kind !== 'field' && explicit && points.length > 0 && !explaining;
   return (
     <section class="graph-info" aria-label={line ? labelOf(line) || t.graph : t.graph}>
       {line && (
@@ -80,7 +84,14 @@ export function InfoPanel({ t, line, swatch, explicit, points, pinned, onPin, on
               </button>
             )}
           </p>
-          {line.kind === 'field' ? (
+          {explicit && line.kind !== 'field' && explain && (
+            <button type="button" class="graph-info-explain" aria-expanded={explaining} aria-controls="graph-facts" onClick={() => explain.onOpen(!explaining)}>
+              {explaining ? t.ex.hideExplain : t.ex.explain}
+            </button>
+          )}
+          {explaining ? (
+            explain?.facts
+          ) : line.kind === 'field' ? (
             <p class="graph-info-note muted">{t.fieldHint}</p>
           ) : !explicit ? (
             <p class="graph-info-note muted">{t.poiOnlyExplicit}</p>

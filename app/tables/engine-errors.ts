@@ -13,6 +13,8 @@ interface Entry {
 /** Whole messages. */
 const MESSAGES = {
   needsReals: { en: '{0} needs real numbers', ko: '{0}에는 실수가 필요합니다' },
+  factsExplicit: { en: 'Facts are found for curves written as y = f(x).', ko: '함수의 성질은 y = f(x) 꼴의 곡선에서만 구합니다.' },
+  only3d: { en: 'Only surfaces and complex functions are drawn in 3D.', ko: '3D에는 곡면과 복소 함수만 그립니다.' },
   needsWholes: { en: '{0} needs whole numbers', ko: '{0}에는 정수가 필요합니다' },
   rootZero: { en: 'root(x, 0) is undefined', ko: 'root(x, 0)은 정의되지 않습니다' },
   modZero: { en: 'mod by 0 is undefined', ko: '0으로 나눈 나머지(mod)는 정의되지 않습니다' },
