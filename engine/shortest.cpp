@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace vellumo {
 
@@ -11,7 +12,12 @@ std::string shortestDecimal(double v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   char buf[40];
-  for (int p = 1; p <= 17; ++p) {
+  // Any decimal of at most 15 significant digits reads back to itself through a normal double,
+  // so when 15 digits read back to v no shorter decimal can, and the shortest one is those 15
+  // digits without their trailing zeros (which %g drops). Only 16 and 17 are left to try then;
+  // subnormal numbers have fewer digits of precision and are searched from 1.
+  const bool normal = std::fabs(v) >= std::numeric_limits<double>::min();
+  for (int p = normal ? 15 : 1; p <= 17; ++p) {
     std::snprintf(buf, sizeof buf, "%.*g", p, v);
     if (std::strtod(buf, nullptr) == v) break;
   }

@@ -4,11 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "engine/format.h"
+#include "engine/shortest.h"
 
 namespace {
 
@@ -75,3 +78,30 @@ void BM_ExactFormMiss(benchmark::State& state) {
 BENCHMARK(BM_ExactFormMiss);
 
 }  // namespace
+
+// Shortest round-trip text (written-back coordinates, fitted windows, JSON): the engine's
+// function against the search over every precision that it replaced, on the same numbers.
+void BM_ShortestDecimal(benchmark::State& state) {
+  const auto xs = randomDoubles(4096);
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(vellumo::shortestDecimal(xs[i++ & 4095] / 3));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ShortestDecimal);
+
+void BM_ShortestByEveryPrecision(benchmark::State& state) {
+  const auto xs = randomDoubles(4096);
+  size_t i = 0;
+  char buf[40];
+  for (auto _ : state) {
+    double v = xs[i++ & 4095] / 3;
+    for (int p = 1; p <= 17; ++p) {
+      std::snprintf(buf, sizeof buf, "%.*g", p, v);
+      if (std::strtod(buf, nullptr) == v) break;
+    }
+    benchmark::DoNotOptimize(buf);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ShortestByEveryPrecision);
+
