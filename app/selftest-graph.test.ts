@@ -1,14 +1,16 @@
 import { describe, expect, it } from 'vitest';
-import { GRAPH_CHECKS, graphSelfTestPlan, keyFor, parsePair, plainLine } from './selftest-graph';
+import { DEFAULT_GRAPH_CHECKS, graphSelfTestPlan, keyFor, parsePair, plainLine } from './selftest-graph';
 
 describe('graphSelfTestPlan', () => {
   it.each([
-    ['?selftest=graph', { checks: [...GRAPH_CHECKS], holdMs: 0 }],
+    ['?selftest=graph', { checks: [...DEFAULT_GRAPH_CHECKS], holdMs: 0 }],
     // Asked checks run in their fixed order, whatever the order asked, once each.
     ['?selftest=graph&checks=svg,exam', { checks: ['exam', 'svg'], holdMs: 0 }],
     ['?selftest=graph&checks=png,%20png,', { checks: ['png'], holdMs: 0 }],
-    ['?selftest=graph&hold=2.5', { checks: [...GRAPH_CHECKS], holdMs: 2500 }],
-    ['?selftest=graph&hold=0', { checks: [...GRAPH_CHECKS], holdMs: 0 }],
+    // the GIF runs only when asked for
+    ['?selftest=graph&checks=gif,png', { checks: ['png', 'gif'], holdMs: 0 }],
+    ['?selftest=graph&hold=2.5', { checks: [...DEFAULT_GRAPH_CHECKS], holdMs: 2500 }],
+    ['?selftest=graph&hold=0', { checks: [...DEFAULT_GRAPH_CHECKS], holdMs: 0 }],
   ])('%s', (search, plan) => {
     expect(graphSelfTestPlan(search)).toEqual(plan);
   });

@@ -11,8 +11,10 @@ import { hostBridge } from './host-bridge';
 import { templateById } from '../graph/templates';
 import { describeError } from './self-test';
 
-export const GRAPH_CHECKS = ['curve', 'drag', 'slider', 'table', 'exam', 'svg', 'picture', 'png'] as const;
+export const GRAPH_CHECKS = ['curve', 'drag', 'slider', 'table', 'exam', 'svg', 'picture', 'png', 'gif'] as const;
 export type GraphCheckName = (typeof GRAPH_CHECKS)[number];
+/** Run when no checks are asked for; the GIF (a minute of painting in a slow web view) only when asked. */
+export const DEFAULT_GRAPH_CHECKS: readonly GraphCheckName[] = GRAPH_CHECKS.filter((n) => n !== 'gif');
 
 export interface GraphSelfTestCheck {
   ok: boolean;
@@ -37,7 +39,7 @@ export interface GraphSelfTestPlan {
 /** The checks and the hold time the address asks for; an unknown check name is an error. */
 export function graphSelfTestPlan(search: string): GraphSelfTestPlan | { error: string } {
   const params = new URLSearchParams(search);
-  let checks: GraphCheckName[] = [...GRAPH_CHECKS];
+  let checks: GraphCheckName[] = [...DEFAULT_GRAPH_CHECKS];
   const asked = params.get('checks');
   if (asked !== null) {
     const names = asked.split(',').map((s) => s.trim()).filter(Boolean);
@@ -388,6 +390,26 @@ function watchDownloads(): { names: string[]; stop: () => void } {
   return { names, stop: () => document.removeEventListener('click', listener, true) };
 }
 
+/** Resolves when `expectedName` was saved through the host (its notice) or offered as a download (browser). */
+async function savedAs(
+  f: Texts['f'],
+  expectedName: string,
+  notices: { texts: string[] },
+  downloads: { names: string[] },
+  timeoutMs = 30_000,
+): Promise<string> {
+  if (hostBridge()) {
+    const saved = f.exportSaved(expectedName);
+    const failedPrefix = f.exportFailed('');
+    const text = await waitFor(`the notice "${saved}"`, () => notices.texts.find((s) => s === saved || s.startsWith(failedPrefix)) ?? null, timeoutMs);
+    expect(text === saved, `the export ended with "${text}"`);
+    return `saved through save_file: "${text}"`;
+  }
+  const name = await waitFor(`a download of ${expectedName}`, () => downloads.names[0] ?? null, timeoutMs);
+  expect(name === expectedName, `offered as ${name}, expected ${expectedName}`);
+  return `offered as the download ${name}`;
+}
+
 /** Export → kind through the menu; resolves when the file was saved (host) or offered (browser). */
 async function exportThrough(texts: Texts, kind: 'svg' | 'png', expectedName: string): Promise<string> {
   const { t, f } = texts;
@@ -397,16 +419,7 @@ async function exportThrough(texts: Texts, kind: 'svg' | 'png', expectedName: st
     await pressNamed(t.exportLabel);
     const menu = await waitFor('the export menu', () => byRole('menu', f.exportList));
     await pressNamed(kind === 'svg' ? f.exportSvg : f.exportPng, menu);
-    if (hostBridge()) {
-      const saved = f.exportSaved(expectedName);
-      const failedPrefix = f.exportFailed('');
-      const text = await waitFor(`the notice "${saved}"`, () => notices.texts.find((s) => s === saved || s.startsWith(failedPrefix)) ?? null, 30_000);
-      expect(text === saved, `the export ended with "${text}"`);
-      return `saved through save_file: "${text}"`;
-    }
-    const name = await waitFor(`a download of ${expectedName}`, () => downloads.names[0] ?? null, 30_000);
-    expect(name === expectedName, `offered as ${name}, expected ${expectedName}`);
-    return `offered as the download ${name}`;
+    return await savedAs(f, expectedName, notices, downloads);
   } finally {
     notices.stop();
     downloads.stop();
@@ -638,6 +651,31 @@ const CHECKS: Record<GraphCheckName, Check> = {
     const box = stageBox()!;
     result.stage = { width: box.clientWidth, height: box.clientHeight };
     return `${await exportThrough(texts, 'png', 'graph.png')}; stage ${box.clientWidth} x ${box.clientHeight}`;
+  },
+
+  /** The animation section's GIF button sweeps slider a up and back into "graph-a.gif" and leaves its line as it was. */
+  async gif(texts, result) {
+    const { t, f } = texts;
+    await chooseStyle(t, t.graphView);
+    const n = await enterLine(t, 'a = 2');
+    await enterLine(t, 'y = x^2 + a');
+    const section = await waitFor('the animation section', () => document.querySelector<HTMLElement>('.graph-info-animation'));
+    const button = await waitFor('the GIF button', () => control(f.exportGif, section));
+    const box = stageBox()!;
+    result.stage = { width: box.clientWidth, height: box.clientHeight };
+    const notices = watchNotices();
+    const downloads = watchDownloads();
+    let saved: string;
+    try {
+      await press(button);
+      saved = await savedAs(f, 'graph-a.gif', notices, downloads, 120_000);
+    } finally {
+      notices.stop();
+      downloads.stop();
+    }
+    const line = plainLine(lineText(lineField(t, n)));
+    expect(line === 'a=2', `after the animation line ${n} reads "${line}"`);
+    return `${saved}; stage ${box.clientWidth} x ${box.clientHeight}`;
   },
 };
 

@@ -1,13 +1,15 @@
 // GIF encoding in the WebAssembly core: 60 frames of 720 x 540 (a slider sweep of
 // five anti-aliased curves over a grid, as in tests/bench/export_bench.cpp),
-// against a baseline in the same run that reads every pixel once in JavaScript.
-// Prints numbers; it checks nothing.
+// against two baselines in the same run: one JavaScript pass over every pixel, and
+// the npm gifenc encoder (one palette from the first frame, every frame mapped to
+// it and written whole). Prints times, the ratios and the file sizes; it checks nothing.
 //   node tests/bench/gif-wasm.mjs                       (the core in build/wasm)
 //   VELLUMO_CORE_MJS=build/x/vellumo-core.mjs node tests/bench/gif-wasm.mjs
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import gifencPackage from 'gifenc';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const coreMjs = resolve(process.env.VELLUMO_CORE_MJS ?? resolve(root, 'build/wasm/vellumo-core.mjs'));
@@ -56,3 +58,15 @@ if (gif.error) throw new Error(gif.error);
 console.log(`frames: ${frames.length} of ${W} x ${H}`);
 console.log(`encodeGif (WebAssembly, frames copied in): ${gifMs.toFixed(0)} ms, ${gif.bytes.length} bytes`);
 console.log(`baseline (one JavaScript pass over the pixels): ${baseMs.toFixed(0)} ms, ratio ${(gifMs / baseMs).toFixed(1)}`);
+
+// gifenc's fastest path for an animation: one quantisation, then palette lookups and LZW.
+const { GIFEncoder, applyPalette, quantize } = gifencPackage; // a CommonJS package
+const [gifencMs, gifenc] = time(() => {
+  const out = GIFEncoder();
+  const palette = quantize(frames[0], 256);
+  frames.forEach((f, k) => out.writeFrame(applyPalette(f, palette), W, H, k === 0 ? { palette, delay: 60, repeat: 0 } : { delay: 60 }));
+  out.finish();
+  return out.bytes();
+});
+console.log(`gifenc (JavaScript): ${gifencMs.toFixed(0)} ms, ${gifenc.length} bytes`);
+console.log(`ours / gifenc: time ${(gifMs / gifencMs).toFixed(2)}, size ${(gif.bytes.length / gifenc.length).toFixed(2)}`);
