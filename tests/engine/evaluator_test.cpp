@@ -400,6 +400,31 @@ TEST(Evaluator, ConditionHolds) {
   for (const Case& c : cases) EXPECT_EQ(conditionHolds(c.op, c.x, c.y), c.want) << c.op << " " << c.x << " " << c.y;
 }
 
+// Every relation against every ordering of its sides, at line level and inside conditions,
+// and points that differ in one coordinate at a time.
+TEST(Evaluator, EveryRelationAgainstEveryOrdering) {
+  struct Order {
+    double a, b;
+    bool less, equal;
+  };
+  const Order orders[] = {{1, 2, true, false}, {2, 2, false, true}, {3, 2, false, false}};
+  for (const Order& o : orders) {
+    const bool greater = !o.less && !o.equal;
+    const std::pair<const char*, bool> relations[] = {
+        {"=", o.equal}, {"!=", !o.equal}, {"<", o.less}, {">", greater}, {"<=", o.less || o.equal}, {">=", greater || o.equal},
+    };
+    for (const auto& [op, want] : relations) {
+      EXPECT_EQ(compareValues(op, Value::real(o.a), Value::real(o.b)), want) << o.a << " " << op << " " << o.b;
+      EXPECT_EQ(conditionHolds(op, o.a, o.b), want) << o.a << " " << op << " " << o.b;
+    }
+  }
+  const Value p = Value::point(1, 2);
+  for (const auto& [q, same] : {std::pair{Value::point(1, 2), true}, {Value::point(1, 3), false}, {Value::point(0, 2), false}}) {
+    EXPECT_EQ(compareValues("=", p, q), same) << q.x << ", " << q.y;
+    EXPECT_EQ(compareValues("!=", p, q), !same) << q.x << ", " << q.y;
+  }
+}
+
 TEST(Evaluator, ValuesEqualAndCompare) {
   EXPECT_TRUE(valuesEqual(Value::real(1), Value::real(1 + 1e-13)));
   EXPECT_FALSE(valuesEqual(Value::real(1), Value::real(1 + 1e-11)));
