@@ -675,7 +675,8 @@ const CHECKS: Record<GraphCheckName, Check> = {
     }
     const line = plainLine(lineText(lineField(t, n)));
     expect(line === 'a=2', `after the animation line ${n} reads "${line}"`);
-    return `${saved}; stage ${box.clientWidth} x ${box.clientHeight}`;
+    const video = control(t.video, section) ? 'Video offered' : 'no Video button';
+    return `${saved}; ${video}; stage ${box.clientWidth} x ${box.clientHeight}`;
   },
 };
 
