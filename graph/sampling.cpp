@@ -523,20 +523,19 @@ class ImplicitTracer {
   }
 
   void fillCorners() {
-    std::vector<std::vector<long>> wanted(static_cast<size_t>(rows_));
+    // Marked first (2: wanted), then gathered row by row in column order.
     for (const auto& [r, k, iv] : leaves_) {
       if (!(iv.all && iv.cont)) continue;
-      for (long dr = 0; dr < 2; ++dr) {
-        wanted[r + dr].push_back(k);
-        wanted[r + dr].push_back(k + 1);
-      }
+      for (long dr = 0; dr < 2; ++dr)
+        for (long dk = 0; dk < 2; ++dk) known_[static_cast<size_t>((r + dr) * cols_ + k + dk)] = 2;
     }
     std::vector<double> xs, out;
+    std::vector<long> ks;
     for (long r = 0; r < rows_; ++r) {
-      auto& ks = wanted[r];
+      ks.clear();
+      for (long k = 0; k < cols_; ++k)
+        if (known_[static_cast<size_t>(r * cols_ + k)] == 2) ks.push_back(k);
       if (ks.empty()) continue;
-      std::sort(ks.begin(), ks.end());
-      ks.erase(std::unique(ks.begin(), ks.end()), ks.end());
       xs.resize(ks.size());
       out.resize(ks.size());
       for (size_t i = 0; i < ks.size(); ++i) xs[i] = wx(ks[i] * c_);
@@ -548,6 +547,7 @@ class ImplicitTracer {
       }
     }
   }
+
 
   // A square of n × n cells at row r, column k.
   void visit(long r, long k, long n) {
