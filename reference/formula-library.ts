@@ -26,7 +26,10 @@ export interface Formula {
   id: string;
   subject: Subject;
   name: Both;
-  /** Calculator text shown typeset in the list. */
+  /**
+   * Calculator text shown typeset in the list. It is read by the calculator's grammar, so a
+   * power is closed by an explicit product where juxtaposition would extend the exponent.
+   */
   formula: string;
   inputs: readonly FormulaInput[];
   /** The line that computes the answer from the inputs. */
@@ -156,7 +159,7 @@ export const FORMULAS: readonly Formula[] = [
   formula('normal', 'statistics', 'Normal probability', '정규분포 확률', 'P(a ≤ X ≤ b)',
     [input('a', '60', 'from', '아래'), input('b', '80', 'to', '위'), input('μ', '70', ...MEAN), input('σ', '10', ...SD)],
     'normalcdf(a, b, μ, σ)'),
-  formula('binomial', 'statistics', 'Binomial probability', '이항분포 확률', 'P(X = k) = nCr(n, k) p^k (1 - p)^(n - k)',
+  formula('binomial', 'statistics', 'Binomial probability', '이항분포 확률', 'P(X = k) = nCr(n, k) p^k * (1 - p)^(n - k)',
     [input('n', '10', 'trials', '시행 횟수'), input('p', '0.5', 'chance of success', '성공 확률'), input('k', '3', 'successes', '성공 횟수')],
     'binompdf(n, p, k)'),
   formula('combinations', 'statistics', 'Combinations and permutations', '조합과 순열', 'nCr(n, r) = n!/(r!(n - r)!)',

@@ -142,6 +142,23 @@ describe.skipIf(!ready)('the formula library in the engine', () => {
     expect(inserted.some((line) => line.includes(`${own[0]}_3`))).toBe(true);
   });
 
+  // The typeset formula says what the result line computes: its right-hand side, read by the
+  // calculator with the default inputs, gives the same answer. Names the formula uses but the
+  // result line spells out are defined here; a probability and a curve have no value to compare.
+  const DISPLAY_SETUP: Record<string, readonly string[]> = { heron: ['let s = (a + b + c)/2'], gravity: ['let G = 6.674e-11'] };
+  const DISPLAY_VALUE: Record<string, number> = { quadratic: 3 };
+  const shownFormulas = FORMULAS.filter((f) => f.id !== 'normal' && f.id !== 'tangent');
+  it.each(shownFormulas.map((f) => [f.id, f] as const))('%s shows the formula it computes', async (id, formula) => {
+    const rhs = formula.formula.slice(formula.formula.lastIndexOf('=') + 1).trim();
+    const inputs = formulaLines(formula, {}).slice(0, -1);
+    const results = await evaluate([...inputs, ...(DISPLAY_SETUP[id] ?? []), rhs]);
+    const want = DISPLAY_VALUE[id] ?? DEFAULTS[id];
+    const got = results.at(-1);
+    expect(got?.status, `${rhs}: ${JSON.stringify(got)}`).toBe('value');
+    if (typeof want === 'number') expect(Math.abs(Number(got?.text) - want)).toBeLessThanOrEqual(1e-9 * Math.max(1, Math.abs(want)));
+    else expect(got?.text).toBe(want);
+  });
+
   it('reports a name that an input cannot use against that input', async () => {
     const discriminant = FORMULAS.find((f) => f.id === 'discriminant')!;
     const results = await evaluate(formulaLines(discriminant, { 0: 'q' }));
