@@ -829,21 +829,30 @@ Runs chainSegments(const std::vector<double>& segs) {
   auto key = [](double x, double y) {
     return std::make_pair(static_cast<long long>(std::llround(x * 1024)), static_cast<long long>(std::llround(y * 1024)));
   };
-  std::map<std::pair<long long, long long>, std::vector<size_t>> ends;
+  // Segment ends sorted by point, in the order they were listed at each point (a sorted
+  // array: a map of lists cost a fifth of drawing an implicit curve).
+  struct End {
+    std::pair<long long, long long> at;
+    size_t seg;
+  };
+  std::vector<End> ends;
+  ends.reserve(2 * n);
   std::vector<char> used(n, 0);
   for (size_t i = 0; i < n; ++i) {
     if (key(segs[4 * i], segs[4 * i + 1]) == key(segs[4 * i + 2], segs[4 * i + 3])) {
       used[i] = 1;  // a zero-length piece where a corner value is exactly 0
       continue;
     }
-    ends[key(segs[4 * i], segs[4 * i + 1])].push_back(i);
-    ends[key(segs[4 * i + 2], segs[4 * i + 3])].push_back(i);
+    ends.push_back({key(segs[4 * i], segs[4 * i + 1]), i});
+    ends.push_back({key(segs[4 * i + 2], segs[4 * i + 3]), i});
   }
+  std::stable_sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.at < b.at; });
   // The unused segment at point (x, y), and its far end.
   auto nextFrom = [&](double x, double y, double& nx, double& ny) -> bool {
-    auto it = ends.find(key(x, y));
-    if (it == ends.end()) return false;
-    for (size_t j : it->second) {
+    const auto k = key(x, y);
+    auto it = std::lower_bound(ends.begin(), ends.end(), k, [](const End& e, const std::pair<long long, long long>& v) { return e.at < v; });
+    for (; it != ends.end() && it->at == k; ++it) {
+      const size_t j = it->seg;
       if (used[j]) continue;
       used[j] = 1;
       bool fromStart = key(segs[4 * j], segs[4 * j + 1]) == key(x, y);
