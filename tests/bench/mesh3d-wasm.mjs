@@ -31,7 +31,8 @@ const time = (f) => {
   const t0 = performance.now();
   for (let i = 0; i < RUNS; i++) f();
   const wall = (performance.now() - t0) / RUNS;
-  cpu.push(process.cpuUsage(c0).user / 1000 / RUNS);
+  const used = process.cpuUsage(c0);
+  cpu.push((used.user + used.system) / 1000 / RUNS);
   return wall;
 };
 let sink = 0;
