@@ -420,7 +420,7 @@ export class GeoController {
         const v = this.board.view;
         this.board = { ...this.board, view: { ...v, cx: v.cx - (px.x - op.last.x) / v.s, cy: v.cy + (px.y - op.last.y) / v.s } };
         op.last = px;
-        this.save(true);
+        this.unsaved = true;
         break;
       }
       case 'draw':
@@ -463,6 +463,7 @@ export class GeoController {
     const op = this.op;
     this.op = null;
     if (!op) return;
+    this.saveIfDragged();
     const px = { x: e.x, y: e.y };
     switch (op.type) {
       case 'draw':
@@ -517,6 +518,7 @@ export class GeoController {
     this.op = null;
     this.preview = null;
     this.readout = '';
+    this.unsaved = false;
     if ((op.type === 'move' || op.type === 'resize' || op.type === 'turn') && op.changed) {
       this.board = { ...this.board, objects: op.start };
       this.reload();
@@ -759,7 +761,7 @@ export class GeoController {
     });
     this.board = { ...this.board, objects };
     this.reload();
-    this.save(true);
+    this.unsaved = true;
   }
 
   private penPreview(px: Vec): void {
@@ -860,9 +862,37 @@ export class GeoController {
     this.op = { type: 'move', startPx: px, start: this.board.objects, moved: toMove, changed: false };
   }
 
+  /**
+   * A drag's new objects. Free points and texts that only moved go to the core as positions;
+   * anything else reads the board again. Storage waits for the release.
+   */
   private setDragged(objects: GeoObj[]): void {
+    const before = this.board.objects;
+    const moves: { id: string; x: number; y: number }[] = [];
+    let simple = objects.length === before.length;
+    for (let i = 0; simple && i < objects.length; i++) {
+      const o = objects[i]!;
+      if (o === before[i]) continue;
+      if (o.kind === 'point' || o.kind === 'text') moves.push({ id: o.id, x: o.x as number, y: o.y as number });
+      else simple = false;
+    }
     this.board = { ...this.board, objects };
-    this.reload();
+    if (simple) {
+      try {
+        this.session.moveFree(moves);
+        this.revision++;
+      } catch {
+        this.reload();
+      }
+    } else this.reload();
+    this.unsaved = true;
+  }
+
+  private unsaved = false;
+
+  private saveIfDragged(): void {
+    if (!this.unsaved) return;
+    this.unsaved = false;
     this.save(true);
   }
 

@@ -69,6 +69,8 @@ export interface MeasureRows {
 
 interface SessionHandle {
   load(board: string): string;
+  moveFree(query: string): string;
+  shapes(): string;
   markup(query: string): string;
   snap(query: string): string;
   pick(query: string): string;
@@ -105,15 +107,30 @@ function answer<T>(text: string): T {
 /** The board under the pointer; `load` after every change, then ask as often as the pointer moves. */
 export class GeoSession {
   private handle: SessionHandle;
-  shapes = new Map<string, GeoShapeData>();
+  private cached: Map<string, GeoShapeData> | null = null;
 
   constructor(private readonly m: GeometryModule) {
     this.handle = new m.GeometrySession();
   }
 
   load(boardText: string): void {
-    const out = answer<{ shapes: { id: string; shape: Omit<GeoShapeData, 'id'> }[] }>(this.handle.load(boardText));
-    this.shapes = new Map(out.shapes.map((s) => [s.id, { ...s.shape, id: s.id }]));
+    this.cached = null;
+    answer(this.handle.load(boardText));
+  }
+
+  /** New positions of free objects during a drag; the board is not read again. */
+  moveFree(moves: { id: string; x: number; y: number }[]): void {
+    this.cached = null;
+    answer(this.handle.moveFree(JSON.stringify({ moves })));
+  }
+
+  /** The evaluated shapes by id, fetched when first asked for after a change. */
+  get shapes(): Map<string, GeoShapeData> {
+    if (!this.cached) {
+      const out = answer<{ shapes: { id: string; shape: Omit<GeoShapeData, 'id'> }[] }>(this.handle.shapes());
+      this.cached = new Map(out.shapes.map((s) => [s.id, { ...s.shape, id: s.id }]));
+    }
+    return this.cached;
   }
 
   markup(view: ScreenView, highlighted: string[], anchors: string[], exam: boolean, palette: string[]): string {

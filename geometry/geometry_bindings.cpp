@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "engine/evaluator.h"
 #include "engine/json.h"
@@ -210,13 +211,45 @@ std::string geometryReadNumber(const std::string& text) {
 // are JSON; a failure comes back as {"error": text}.
 class GeometrySession {
  public:
-  // The board's stored form; gives the shapes in object order.
+  // The board's stored form, read by the strict reader.
   std::string load(const std::string& boardText) {
     return guard([&] {
       board_ = boardFrom(boardText);
-      shapes_ = vellumo::evaluateConstruction(board_.objects);
-      layer_ = vellumo::buildLabelLayer(board_.objects, shapes_, board_.defaults);
-      candidates_ = vellumo::geoSnapCandidates(board_.objects, shapes_);
+      evaluate();
+      return std::string("{}");
+    });
+  }
+
+  // {moves: [{id, x, y}]}: new positions of free points, texts and images
+  // (a drag), without reading the whole board again.
+  std::string moveFree(const std::string& queryText) {
+    return guard([&] {
+      Json q = query(queryText);
+      const Json* moves = q.get("moves");
+      if (!moves || !moves->isArray()) throw std::invalid_argument("A move needs a list of moves");
+      std::unordered_map<std::string, vellumo::GeoVec> to;
+      for (const auto& m : moves->items()) {
+        auto id = m.stringAt("id");
+        auto x = m.numberAt("x");
+        auto y = m.numberAt("y");
+        if (id && x && y && std::isfinite(*x) && std::isfinite(*y)) to[*id] = {*x, *y};
+      }
+      for (auto& o : board_.objects) {
+        auto it = to.find(o.id);
+        if (it == to.end()) continue;
+        if (o.kind != vellumo::GeoKind::Point && o.kind != vellumo::GeoKind::Text && o.kind != vellumo::GeoKind::Image)
+          continue;
+        o.x = it->second.x;
+        o.y = it->second.y;
+      }
+      evaluate();
+      return std::string("{}");
+    });
+  }
+
+  // → {shapes}: the evaluated shapes in object order.
+  std::string shapes() {
+    return guard([&] {
       Json out = Json::object();
       out.set("shapes", vellumo::geoShapesJson(board_.objects, shapes_));
       return vellumo::geoJsonText(out);
@@ -362,6 +395,12 @@ class GeometrySession {
   }
 
  private:
+  void evaluate() {
+    shapes_ = vellumo::evaluateConstruction(board_.objects);
+    layer_ = vellumo::buildLabelLayer(board_.objects, shapes_, board_.defaults);
+    candidates_ = vellumo::geoSnapCandidates(board_.objects, shapes_);
+  }
+
   template <class F>
   static std::string guard(F&& f) {
     try {
@@ -414,6 +453,8 @@ EMSCRIPTEN_BINDINGS(vellumo_geometry) {
   emscripten::class_<GeometrySession>("GeometrySession")
       .constructor<>()
       .function("load", &GeometrySession::load)
+      .function("moveFree", &GeometrySession::moveFree)
+      .function("shapes", &GeometrySession::shapes)
       .function("markup", &GeometrySession::markup)
       .function("snap", &GeometrySession::snap)
       .function("pick", &GeometrySession::pick)

@@ -52,6 +52,165 @@ bool insidePolygon(GeoVec p, const std::vector<GeoVec>& pts) {
 }
 
 
+
+// Screen markup is written for every pointer move: numbers are printed with
+// integer arithmetic rather than snprintf, which dominates in WebAssembly.
+void appendNum(std::string& out, double v) {
+  double r = std::round(v * 100);
+  if (!std::isfinite(r) || std::fabs(r) > 9e15) {
+    out += '0';
+    return;
+  }
+  long long n = static_cast<long long>(r);
+  if (n < 0) {
+    out += '-';
+    n = -n;
+  }
+  long long whole = n / 100, frac = n % 100;
+  char digits[24];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole);
+  while (k) out += digits[--k];
+  if (frac) {
+    out += '.';
+    out += static_cast<char>('0' + frac / 10);
+    if (frac % 10) out += static_cast<char>('0' + frac % 10);
+  }
+}
+
+void appendEscaped(std::string& out, const std::string& s) {
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+  }
+}
+
+void appendAttr(std::string& out, const char* name, double v) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  appendNum(out, v);
+  out += '"';
+}
+
+void appendPaint(std::string& out, const GeoElement& e, bool fillNone) {
+  if (!e.stroke.empty()) {
+    out += " stroke=\"";
+    appendEscaped(out, e.stroke);
+    out += '"';
+  }
+  if (e.strokeWidth > 0) appendAttr(out, "stroke-width", e.strokeWidth);
+  if (!e.fill.empty()) {
+    out += " fill=\"";
+    appendEscaped(out, e.fill);
+    out += '"';
+  } else if (fillNone) {
+    out += " fill=\"none\"";
+  }
+  if (e.fillOpacity != 1) appendAttr(out, "fill-opacity", e.fillOpacity);
+  if (e.roundCaps) out += " stroke-linecap=\"round\"";
+  if (e.roundJoins) out += " stroke-linejoin=\"round\"";
+}
+
+void appendElement(std::string& out, const GeoElement& e) {
+  auto open = [&](const char* tag) {
+    out += '<';
+    out += tag;
+    out += " class=\"g-";
+    out += e.role;
+    if (e.highlighted) out += " g-hi";
+    out += "\" data-id=\"";
+    appendEscaped(out, e.objectId);
+    out += '"';
+  };
+  switch (e.type) {
+    case GeoElementType::Polyline:
+      open(e.closed ? "polygon" : "polyline");
+      out += " points=\"";
+      for (std::size_t i = 0; i < e.pts.size(); ++i) {
+        if (i) out += ' ';
+        appendNum(out, e.pts[i].x);
+        out += ',';
+        appendNum(out, e.pts[i].y);
+      }
+      out += '"';
+      appendPaint(out, e, !e.closed);
+      out += "/>";
+      break;
+    case GeoElementType::Circle:
+      open("circle");
+      appendAttr(out, "cx", e.c.x);
+      appendAttr(out, "cy", e.c.y);
+      appendAttr(out, "r", e.r);
+      appendPaint(out, e, !e.stroke.empty());
+      out += "/>";
+      break;
+    case GeoElementType::Ellipse:
+      open("ellipse");
+      appendAttr(out, "cx", e.c.x);
+      appendAttr(out, "cy", e.c.y);
+      appendAttr(out, "rx", e.rx);
+      appendAttr(out, "ry", e.ry);
+      if (e.rotate != 0) {
+        out += " transform=\"rotate(";
+        appendNum(out, e.rotate);
+        out += ' ';
+        appendNum(out, e.c.x);
+        out += ' ';
+        appendNum(out, e.c.y);
+        out += ")\"";
+      }
+      appendPaint(out, e, true);
+      out += "/>";
+      break;
+    case GeoElementType::Image:
+      open("image");
+      appendAttr(out, "x", e.x);
+      appendAttr(out, "y", e.y);
+      appendAttr(out, "width", e.w);
+      appendAttr(out, "height", e.h);
+      out += " preserveAspectRatio=\"none\"";
+      if (e.opacity != 1) appendAttr(out, "opacity", e.opacity);
+      out += " href=\"";
+      appendEscaped(out, e.href);
+      out += "\"/>";
+      break;
+    case GeoElementType::Text:
+      open("text");
+      appendAttr(out, "x", e.x);
+      appendAttr(out, "y", e.y);
+      out += " text-anchor=\"middle\"";
+      if (e.fontSize > 0) appendAttr(out, "font-size", e.fontSize);
+      if (!e.fill.empty()) {
+        out += " fill=\"";
+        appendEscaped(out, e.fill);
+        out += '"';
+      }
+      if (!e.labelKey.empty()) {
+        out += " data-key=\"";
+        appendEscaped(out, e.labelKey);
+        out += '"';
+      }
+      out += '>';
+      for (const auto& run : e.runs) {
+        if (run.italic) out += "<tspan font-style=\"italic\">";
+        appendEscaped(out, run.text);
+        if (run.italic) out += "</tspan>";
+      }
+      out += "</text>";
+      break;
+  }
+}
+
 }  // namespace
 
 double geoGridStep(double s) {
@@ -348,24 +507,13 @@ std::string geoScreenMarkup(const GeoObjects& objects, const GeoShapes& shapes, 
     };
   }
   std::string out;
-  std::vector<GeoElement> one(1);
-  for (auto& e : renderGeometry(in)) {
+  out.reserve(64 * 1024);
+  for (const auto& e : renderGeometry(in)) {
     bool finite = std::isfinite(e.c.x) && std::isfinite(e.c.y) && std::isfinite(e.r) && std::isfinite(e.x) &&
                   std::isfinite(e.y) && std::isfinite(e.w) && std::isfinite(e.h);
     for (GeoVec p : e.pts) finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
     if (!finite) continue;  // a shape too far off to draw is left out rather than breaking the markup
-    one[0] = std::move(e);
-    std::string svg = geoElementsSvg(one);
-    auto space = svg.find(' ');
-    if (space == std::string::npos) continue;
-    std::string cls = " class=\"g-" + one[0].role + (one[0].highlighted ? " g-hi" : "") + "\" data-id=\"";
-    for (char ch : one[0].objectId) {
-      if (ch == '"' || ch == '<' || ch == '&' || ch == '>') continue;  // ids are validated; belt and braces
-      cls += ch;
-    }
-    cls += "\"";
-    svg.insert(space, cls);
-    out += svg;
+    appendElement(out, e);
   }
   return out;
 }
