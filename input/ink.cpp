@@ -327,6 +327,12 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// A symbol of several strokes must match its template at least this well.
+// A cloud is scaled by its larger side, so an "x" written a little taller than
+// wide already costs more than 1 against the square template; 2 keeps such
+// hands while strokes that only happen to touch still stay apart.
+constexpr double kGroupCostLimit = 2.0;
+
 bool finitePoint(const InkPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
@@ -346,7 +352,9 @@ InkResult recogniseStrokes(const std::vector<InkStroke>& input, const std::vecto
   if (n == 0) return {};
   std::vector<InkBox> boxes;
   std::vector<double> sides;
+  std::vector<char> radical;
   for (const auto& s : strokes) {
+    radical.push_back(isRadical(s));
     boxes.push_back(boxOf({s}));
     sides.push_back(std::max(boxes.back().width(), boxes.back().height()));
   }
@@ -365,6 +373,10 @@ InkResult recogniseStrokes(const std::vector<InkStroke>& input, const std::vecto
       const size_t from = e - i;
       if (!std::isfinite(best[from].cost)) continue;
       if (i > 1) {
+        // A radical's long top reaches over its radicand; it never joins another symbol.
+        bool withRadical = false;
+        for (size_t a = from; a < e; ++a) withRadical = withRadical || radical[a];
+        if (withRadical) continue;
         bool connected = true;
         for (size_t a = from; a < e && connected; ++a) {
           bool any = false;
@@ -376,14 +388,14 @@ InkResult recogniseStrokes(const std::vector<InkStroke>& input, const std::vecto
       std::vector<InkStroke> group(strokes.begin() + static_cast<long>(from), strokes.begin() + static_cast<long>(e));
       InkBox box = boxOf(group);
       InkSymbol sym;
-      if (i == 1 && isRadical(group[0])) {
+      if (i == 1 && radical[from]) {
         sym.label = "√";
         sym.cost = 0.3;
         sym.box = box;
       } else {
         sym = classify(cloudOfStrokes(group), box, size, templates);
       }
-      if (i > 1 && !(sym.cost <= 1)) continue;
+      if (i > 1 && !(sym.cost <= kGroupCostLimit)) continue;
       double cost = best[from].cost + sym.cost + 0.5;
       // A stroke nothing matches still ends the line as "?", so the rest is kept.
       if (!std::isfinite(sym.cost)) cost = best[from].cost + 1e6;

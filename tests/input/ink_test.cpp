@@ -195,6 +195,31 @@ TEST(InkRecognition, LinesBecomePowersFractionsRootsAndProducts) {
   }
 }
 
+// Lines as a mouse draws them on the pad: few points, symbols not square.
+TEST(InkRecognition, PlainHandDrawnLinesKeepTheirSymbols) {
+  struct Case {
+    const char* name;
+    std::vector<InkStroke> strokes;
+    const char* text;
+  } cases[] = {
+      // An "x" a little taller than wide still matches the square template well enough to join.
+      {"tall x", {{{70, 60}, {100, 100}}, {{100, 60}, {70, 100}}}, "x"},
+      // The radical never joins the strokes under it into another symbol (three strokes make a π).
+      {"root of x plus one",
+       {{{20, 70}, {28, 64}, {40, 105}, {52, 30}, {130, 30}},
+        {{70, 60}, {100, 100}},
+        {{100, 60}, {70, 100}},
+        {{150, 80}, {180, 80}},
+        {{165, 65}, {165, 95}},
+        {{205, 45}, {205, 100}}},
+       "sqrt(x) + 1"},
+      {"one minus two",
+       {{{10, 20}, {10, 70}}, {{22, 45}, {45, 45}}, {{55, 30}, {65, 22}, {80, 22}, {88, 30}, {55, 70}, {92, 70}}},
+       "1 - 2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(recogniseStrokes(c.strokes).text, c.text) << c.name;
+}
+
 TEST(InkRecognition, UnrelatedBarsStayTwoSymbols) {
   // Two bars far apart on the line are two minus signs, never "=".
   std::vector<InkStroke> strokes = {{{0, 50}, {40, 50}}, {{200, 50}, {240, 50}}};
