@@ -3,7 +3,7 @@
 // follow the axes, an empty view offers examples, and a browser without WebGL
 // gets the message instead of a blank stage.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { openBrowser, serveApp } from './helpers.mjs';
@@ -83,7 +83,7 @@ describe('3D view', () => {
 
   for (const scheme of ['light', 'dark']) {
     it(`draws a surface and a complex modulus and turns with the keys (${scheme})`, async () => {
-      const browser = await openBrowser({ args: WEBGL_FLAGS, colorScheme: scheme, locale: 'en-US', viewport: { width: 1200, height: 800 } });
+      const browser = await openBrowser({ args: WEBGL_FLAGS, colorScheme: scheme, locale: 'en-US', viewport: { width: 1200, height: 800 }, acceptDownloads: true });
       try {
         const { page, errors } = browser;
         await freshStart(page, app.url);
@@ -107,6 +107,16 @@ describe('3D view', () => {
         assert.notEqual(await pixels(page), turned, 'ArrowDown tilts the view');
         await page.keyboard.press('0');
         assert.equal(await pixels(page), before, '0 puts the camera back');
+
+        // The PNG is the canvas as shown, saved as graph-3d.png.
+        await page.getByRole('button', { name: 'Export' }).click();
+        const download = page.waitForEvent('download');
+        await page.getByRole('menuitem', { name: 'PNG' }).click();
+        const file = await download;
+        assert.equal(file.suggestedFilename(), 'graph-3d.png');
+        const bytes = readFileSync(await file.path());
+        assert.equal(bytes.subarray(1, 4).toString('latin1'), 'PNG');
+        assert.ok(bytes.length > 5000, 'the PNG holds the drawing');
 
         // A complex function: its modulus over the plane, in the colours of the 2D graph.
         await field(page, 1).click();
