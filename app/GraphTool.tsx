@@ -71,10 +71,13 @@ import { teachingTexts } from './tables/teaching';
 import { formulaTexts } from './tables/formulas';
 import type { ReferenceProps } from '../reference/ReferenceTabs';
 import type { LessonTool } from '../reference/lessons';
+import { lineStepsCall, StepsView, type StepsCall } from '../study/StepsView';
 
 export const FORMAT_KEY = 'calculator.format.v1';
 /** The least time between two writes of the stored state while a slider plays or a point is dragged. */
 export const STREAM_WRITE_MS = 250;
+// A line's text that may make a call with worked steps (diff, integrate, solve or primes).
+const STEPS_SOURCE = /diff|integrate|solve|'|\u2032/;
 
 interface Props {
   core: Core;
@@ -378,6 +381,15 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   const notes = pendingNotes(results, engineState, lang);
   const presentations = new Map<string, Presentation>();
   const presented = useRef(new PresentationCache()).current;
+  // Lines that differentiate, integrate or solve offer their worked steps.
+  const stepsCalls = new Map<string, StepsCall>();
+  for (const line of lines) {
+    const result = resultById.get(line.id) ?? null;
+    if (worksheet.released || !result || !STEPS_SOURCE.test(line.source)) continue;
+    if (result.status === 'error' || result.status === 'pending' || result.status === 'empty') continue;
+    const call = lineStepsCall(core.module, worksheet.raw, line.id);
+    if (call) stepsCalls.set(line.id, call);
+  }
   for (const line of lines) {
     const result = resultById.get(line.id) ?? null;
     const drawn = result?.status === 'equation' || result?.status === 'function' || result?.status === 'curve';
@@ -394,6 +406,8 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
         curveRange: result?.status === 'curve' ? curveRangeText(graphableById.get(line.id), settings.angle, text) : null,
         knownNames,
         lineKind: lineKind(line),
+        symbolicOp: stepsCalls.get(line.id)?.op ?? null,
+        stepsDisplay: true,
       }),
     );
   }
@@ -580,6 +594,10 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
           reference={reference}
         >
         <Worksheet
+          renderSteps={(id) => {
+            const call = stepsCalls.get(id);
+            return call ? <StepsView core={core} call={call} lang={lang} settings={settings} /> : null;
+          }}
           lines={lines}
           presentations={presentations}
           t={t}

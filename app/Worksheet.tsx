@@ -1,7 +1,7 @@
 // The side panel's list of lines: the bar (new line, undo and redo, number
 // format), one row per line, and the input hint. The state lives in GraphTool;
 // this component draws it and hands the focus to the line that asked for it.
-import type { ComponentChildren } from 'preact';
+import type { ComponentChild, ComponentChildren } from 'preact';
 import { useCallback, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { Line } from './lines';
 import type { FocusRequest, RowAction } from './line-list';
@@ -48,6 +48,8 @@ export interface WorksheetProps {
   onDropLine: (from: number, onto: number, below: boolean) => void;
   /** Swatches, sliders, the table, note and folder editors, and the Add menu. */
   extras?: LineExtras;
+  /** The worked steps of a line, shown while its steps control is open. */
+  renderSteps?: (id: string) => ComponentChild;
 }
 
 /** What an empty worksheet offers to try, as calculator texts. */
@@ -148,6 +150,7 @@ export function Worksheet(props: WorksheetProps) {
               dropMark={drop?.id === line.id ? drop.mark : null}
               onDragOverRow={onDragOverRow}
               onDropRow={props.onDropLine}
+              renderSteps={props.renderSteps}
             />
           ))}
         </ol>
