@@ -2,6 +2,7 @@
 // measured (again once the fonts have loaded), the core puts the heights into columns
 // and pages, and the pages are drawn at paper size, scaled to fit the panel. The same
 // pages are what the print dialog prints.
+import { memo } from 'preact/compat';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { messages, type Lang } from '../app/messages';
 import type { CalcSettings } from '../app/state';
@@ -33,9 +34,18 @@ interface BlockProps {
   t: TeachingTexts;
   figureSvg: (item: SheetItem) => string | null;
   figureWidthPx: number;
+  /** Changes whenever a figure could draw differently (settings, symbolic answers). */
+  figureStamp: string;
 }
 
-function ProblemBlock({ item, n, t, figureSvg, figureWidthPx }: BlockProps) {
+// Blocks are the bulk of a long sheet: one is drawn again only when its own item changed.
+const ProblemBlock = memo(
+  ProblemBlockView,
+  (a, b) => a.item === b.item && a.n === b.n && a.t === b.t && a.figureWidthPx === b.figureWidthPx && a.figureStamp === b.figureStamp,
+);
+const AnswerBlock = memo(AnswerBlockView, (a, b) => a.item === b.item && a.n === b.n && a.t === b.t);
+
+function ProblemBlockView({ item, n, t, figureSvg, figureWidthPx }: BlockProps) {
   const { prompt, choices } = splitChoices(item.text);
   const lines = prompt.split('\n');
   const svg = item.figure ? figureSvg(item) : null;
@@ -69,7 +79,7 @@ function ProblemBlock({ item, n, t, figureSvg, figureWidthPx }: BlockProps) {
   );
 }
 
-function AnswerBlock({ item, n, t }: { item: SheetItem; n: number; t: TeachingTexts }) {
+function AnswerBlockView({ item, n, t }: { item: SheetItem; n: number; t: TeachingTexts }) {
   return (
     <div class="sheet-block answer">
       <b class="sheet-num">{n}.</b>
@@ -121,6 +131,7 @@ export function PrintPreview(props: PrintPreviewProps) {
   const columnPx = metrics.columnWidth * PX_PER_MM;
   const figureWidthPx = columnPx - FIGURE_INSET_MM * PX_PER_MM;
 
+  const figureStamp = `${props.settings.angle}:${props.settings.complex}:${props.figureVersion}`;
   const figureSvg = (item: SheetItem): string | null => {
     if (!item.figure || !props.painter) return null;
     try {
@@ -181,7 +192,7 @@ export function PrintPreview(props: PrintPreviewProps) {
     const item = sheet.problems[k];
     if (!item) return null;
     return kind === 'problems' ? (
-      <ProblemBlock key={item.id} item={item} n={k + 1} t={t} figureSvg={figureSvg} figureWidthPx={figureWidthPx} />
+      <ProblemBlock key={item.id} item={item} n={k + 1} t={t} figureSvg={figureSvg} figureWidthPx={figureWidthPx} figureStamp={figureStamp} />
     ) : (
       <AnswerBlock key={item.id} item={item} n={k + 1} t={t} />
     );
@@ -194,7 +205,7 @@ export function PrintPreview(props: PrintPreviewProps) {
         <h2 class="sheet-answers-title">{t.answers}</h2>
         <div class="measure-problems">
           {sheet.problems.map((item, k) => (
-            <ProblemBlock key={item.id} item={item} n={k + 1} t={t} figureSvg={figureSvg} figureWidthPx={figureWidthPx} />
+            <ProblemBlock key={item.id} item={item} n={k + 1} t={t} figureSvg={figureSvg} figureWidthPx={figureWidthPx} figureStamp={figureStamp} />
           ))}
         </div>
         <div class="measure-answers">

@@ -1,6 +1,7 @@
 // The worksheet editor: page settings, the problem rows with their editor, adding,
 // generating and the full mock exam. Every change goes through `onChange`, which stores it.
-import { useState } from 'preact/hooks';
+import { memo } from 'preact/compat';
+import { useRef, useState } from 'preact/hooks';
 import { messages, type Lang } from '../app/messages';
 import { teachingTexts, type TeachingTexts } from '../app/tables/teaching';
 import { FIGURE_TEMPLATES, templateName } from '../graph/templates';
@@ -91,10 +92,13 @@ export function SheetEditor(props: SheetEditorProps) {
   const [genCount, setGenCount] = useState(4);
   const [elective, setElective] = useState<Elective>('calc2');
 
-  const set = (change: Partial<PrintableSheet>) => onChange({ ...sheet, ...change });
+  // Rows keep their callbacks between drawings (see ProblemRow): they act on the latest sheet.
+  const latest = useRef(sheet);
+  latest.current = sheet;
+  const set = (change: Partial<PrintableSheet>) => onChange({ ...latest.current, ...change });
   const setItems = (problems: SheetItem[]) => set({ problems });
   const setItem = (at: number, change: Partial<SheetItem>) =>
-    setItems(sheet.problems.map((item, k) => (k === at ? { ...item, ...change } : item)));
+    setItems(latest.current.problems.map((item, k) => (k === at ? { ...item, ...change } : item)));
 
   const generate = () => {
     try {
@@ -199,13 +203,13 @@ export function SheetEditor(props: SheetEditorProps) {
               t={t}
               lang={lang}
               study={props.study}
-              onToggle={() => setOpen(open === item.id ? null : item.id)}
+              onToggle={() => setOpen((id) => (id === item.id ? null : item.id))}
               onChange={(change) => setItem(k, change)}
-              onMove={(to) => setItems(moveItem(sheet.problems, k, to))}
-              onDuplicate={() => setItems(duplicateItem(sheet.problems, k))}
+              onMove={(to) => setItems(moveItem(latest.current.problems, k, to))}
+              onDuplicate={() => setItems(duplicateItem(latest.current.problems, k))}
               onDelete={() => {
-                if (open === item.id) setOpen(null);
-                setItems(sheet.problems.filter((_, j) => j !== k));
+                setOpen((id) => (id === item.id ? null : id));
+                setItems(latest.current.problems.filter((_, j) => j !== k));
               }}
               calculatorLines={props.calculatorLines}
             />
@@ -303,7 +307,14 @@ interface ProblemRowProps {
   calculatorLines: () => string[];
 }
 
-function ProblemRow(p: ProblemRowProps) {
+// A long sheet has hundreds of rows: a row is drawn again only when what it shows changed.
+// Its callbacks read the latest sheet and open row, so older ones stay correct.
+const ProblemRow = memo(
+  ProblemRowView,
+  (a, b) => a.item === b.item && a.n === b.n && a.last === b.last && a.open === b.open && a.t === b.t && a.lang === b.lang,
+);
+
+function ProblemRowView(p: ProblemRowProps) {
   const { item, n, t } = p;
   const preview = item.text.trim() === '' ? t.problemN(n) : previewText((latex) => p.study.latexText(latex), item.text);
   const editor = `sheet-item-${item.id}`;

@@ -1,6 +1,7 @@
 // The study tool: Practice and Worksheet views over the core's practice bank, with the
 // printable worksheet it keeps in the local store (the project stores the same record).
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { readText, storeKeys } from '../app/local-store';
 import { messages } from '../app/messages';
 import { loadState } from '../app/state';
 import { teachingTexts } from '../app/tables/teaching';
@@ -66,14 +67,21 @@ export function StudyTool(props: ToolProps) {
   const [sheet, setSheetState] = useState<PrintableSheet | null>(() => (study ? loadSheet(study, lang) : null));
   const root = useRef<HTMLDivElement>(null);
 
-  // A project opened elsewhere writes the stored sheet: read it again whenever the tool is shown.
+  // A project opened elsewhere writes the stored sheet: read it again when the tool is shown
+  // and the stored text is not what this tool last read or wrote.
+  const known = useRef<string | undefined>(readText(storeKeys.worksheet));
   useEffect(() => {
-    if (props.active && study) setSheetState(loadSheet(study, lang));
+    if (!props.active || !study) return;
+    const stored = readText(storeKeys.worksheet);
+    if (stored === known.current) return;
+    known.current = stored;
+    setSheetState(loadSheet(study, lang));
   }, [props.active, study]);
 
   const setSheet = (next: PrintableSheet) => {
     setSheetState(next);
     saveSheet(next);
+    known.current = readText(storeKeys.worksheet);
   };
   const choose = (next: StudyView) => {
     setView(next);

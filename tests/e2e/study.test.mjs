@@ -163,6 +163,10 @@ describe('study tool', () => {
     assert.equal(await page.locator('.sheet-page').last().getAttribute('aria-label'), `${pages} / ${pages}`);
     assert.ok(await page.locator('.sheet-page.answers h2', { hasText: '정답' }).count());
     if (shots) await page.screenshot({ path: join(shots, 'study-preview-ko.png') });
+    await page.getByRole('button', { name: '연습' }).click();
+    await page.getByRole('button', { name: '평가원 유형' }).click();
+    assert.match(await page.locator('#practice-task').innerText(), /^단답형 \[\d점\]$/);
+    if (shots) await page.screenshot({ path: join(shots, 'study-practice-ko.png') });
     assert.deepEqual(errors, []);
   });
 
@@ -178,10 +182,8 @@ describe('study tool', () => {
     }));
     problems.push('garbage', { id: 'x', text: 7 });
     await start(page, env.app.url, { 'vellumo.study.view': 'worksheet', 'calculator.worksheet.v1': { title: 'Big', columns: 1, problems } });
-    const started = Date.now();
     await page.locator('.sheet-page').first().waitFor({ timeout: 60_000 });
-    const laidOut = Date.now() - started;
-    console.log(`# 500 problems laid out and drawn in ${laidOut} ms`);
+    console.log(`# 500 problems: first page shown ${Math.round(await page.evaluate(() => performance.now()))} ms after the page began to load`);
     assert.equal(await page.locator('.sheet-item').count(), 501);
     assert.match(await page.locator('.sheet-item .preview').first().innerText(), /…/);
     assert.ok(await page.locator('.sheet-page.problems .sheet-figure-box svg').count() === 1, 'the figure draws what its good line gives');
@@ -190,7 +192,7 @@ describe('study tool', () => {
 
     // Still responsive: a title edit shows on the first page at once.
     const t0 = Date.now();
-    await page.getByLabel('Title').fill('Big sheet');
+    await page.getByLabel('Title', { exact: true }).fill('Big sheet');
     await page.locator('.sheet-page').first().locator('h1', { hasText: 'Big sheet' }).waitFor();
     console.log(`# a title edit on 500 problems redrawn in ${Date.now() - t0} ms`);
     assert.deepEqual(errors, []);
