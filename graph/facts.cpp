@@ -185,6 +185,19 @@ Facts functionFacts(const std::function<double(double)>& fn, double R) {
     return !std::isfinite(m) || m > 1e6 * c;
   };
 
+  // A domain end where |f| keeps growing as it is approached (ln x and 1/√x at 0)
+  // is a vertical asymptote although f is undefined on its other side.
+  auto oneSidedBlowUp = [&](double e, int dir) {
+    double v[4];
+    for (int k = 0; k < 4; ++k) {
+      v[k] = f(e + dir * std::pow(10.0, -3.0 * (k + 1)) * std::max(1.0, std::fabs(e)));
+      if (!std::isfinite(v[k])) return false;
+    }
+    double d1 = v[1] - v[0], d2 = v[2] - v[1], d3 = v[3] - v[2];
+    int s = signOf(d1);
+    if (s == 0 || signOf(d2) != s || signOf(d3) != s) return false;
+    return std::fabs(d3) >= 0.9 * std::fabs(d2) && std::fabs(d2) >= 0.9 * std::fabs(d1);
+  };
   // 1. Vertical asymptotes and holes.
   std::vector<double> asym, holes;
   std::vector<char> bridged(N + 1, 0);
@@ -194,7 +207,9 @@ Facts functionFacts(const std::function<double(double)>& fn, double R) {
   for (int i = 1; i < N; ++i) {
     if (!ok[i]) {
       if (ok[i - 1] && ok[i + 1]) {
-        (blowUp(xs[i]) ? asym : holes).push_back(xs[i]);
+        // A slow blow-up (ln|x| at 0) stays under the size test but keeps growing on both sides.
+        bool pole = blowUp(xs[i]) || (oneSidedBlowUp(xs[i], 1) && oneSidedBlowUp(xs[i], -1));
+        (pole ? asym : holes).push_back(xs[i]);
         bridged[i] = 1;
       }
       continue;
@@ -233,19 +248,6 @@ Facts functionFacts(const std::function<double(double)>& fn, double R) {
         outside = m;
     }
     return inside;
-  };
-  // A domain end where |f| keeps growing as it is approached (ln x and 1/√x at 0)
-  // is a vertical asymptote although f is undefined on its other side.
-  auto oneSidedBlowUp = [&](double e, int dir) {
-    double v[4];
-    for (int k = 0; k < 4; ++k) {
-      v[k] = f(e + dir * std::pow(10.0, -3.0 * (k + 1)) * std::max(1.0, std::fabs(e)));
-      if (!std::isfinite(v[k])) return false;
-    }
-    double d1 = v[1] - v[0], d2 = v[2] - v[1], d3 = v[3] - v[2];
-    int s = signOf(d1);
-    if (s == 0 || signOf(d2) != s || signOf(d3) != s) return false;
-    return std::fabs(d3) >= 0.9 * std::fabs(d2) && std::fabs(d2) >= 0.9 * std::fabs(d1);
   };
   std::vector<double> endAsym;
   for (const auto& p : pieces) {
@@ -428,7 +430,8 @@ Facts functionFacts(const std::function<double(double)>& fn, double R) {
   for (const auto& iv : out.domain)
     for (const auto* end : {&iv.lo, &iv.hi}) {
       bool closed = end == &iv.lo ? iv.loClosed : iv.hiClosed;
-      if (!*end || !closed || !(std::fabs(f((*end)->value)) < 1e-9 * c) || !inFirstPeriod((*end)->value)) continue;
+      // The end is an exact form rounded to a double, and a root there (√(sin x) at π) magnifies that.
+      if (!*end || !closed || !(std::fabs(f((*end)->value)) < 1e-6 * c) || !inFirstPeriod((*end)->value)) continue;
       bool known = std::any_of(out.xIntercepts.begin(), out.xIntercepts.end(), [&](const ExactValue& e) {
         return std::fabs(e.value - (*end)->value) <= 1e-6 * std::max(1.0, std::fabs(e.value));
       });
@@ -603,13 +606,17 @@ Facts functionFacts(const std::function<double(double)>& fn, double R) {
   // 12. Excluded points are named only for a domain of one piece without ends.
   bool whole = out.domain.size() == 1 && !out.domain[0].lo && !out.domain[0].hi;
   if (whole) {
-    if (period && excluded.size() > 2) {
+    // start + step·n holds only when the excluded points are evenly spaced; their spacing
+    // may be a fraction of the period (1/sin x: every π, period 2π).
+    std::optional<double> spacing = period ? candidate(excludedRaw) : std::nullopt;
+    if (period && excluded.size() > 2 && spacing) {
+      ExactValue step = exactValue(*spacing, 1e-6);
       for (const auto& e : excluded)
-        if (inFirstPeriod(e.value)) out.excluded.push_back(e);
+        if (e.value >= -1e-9 && e.value < step.value - 1e-9) out.excluded.push_back(e);
       auto first = std::find_if(excluded.begin(), excluded.end(), [](const ExactValue& e) { return e.value >= -1e-9; });
       if (first != excluded.end()) {
         out.everyStart = *first;
-        out.everyStep = *out.period;
+        out.everyStep = step;
       }
     } else {
       out.excluded = excluded;

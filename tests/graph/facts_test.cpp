@@ -134,6 +134,8 @@ TEST(FunctionFacts, ListsTheFactsOfCommonFunctions) {
       // A pole at the end of the domain.
       {"ln(x)", false, "(0, inf)", "none", "1", "(0, inf)", "", "", "", "x=0 ", ""},
       {"ln(x)/x", false, "(0, inf)", "none", "1", "(0, e]", "[e, inf)", "(e, ≈0.3679)", "", "x=0 y=0 right ", ""},
+      // A pole that grows too slowly for the size test still grows on both sides.
+      {"ln(abs(x))", false, "x≠0", "none", "-1, 1", "(0, inf)", "(-inf, 0)", "", "", "x=0 ", "even"},
       // Roots at the closed ends of the domain's pieces.
       {"sqrt(x^2 - 4)", false, "(-inf, -2] U [2, inf)", "none", "-2, 2", "[2, inf)", "(-inf, -2]", "", "",
        "y=-1x+0 left y=1x+0 right ", "even"},
@@ -199,6 +201,14 @@ TEST(FunctionFacts, PeriodicFunctionsListOnePeriod) {
   ASSERT_TRUE(s.period);
   EXPECT_EQ(s.period->text, "2pi");
   EXPECT_EQ(points(s.inflections), "(0, 0), (pi, 0)");
+  // Two poles a period, evenly spaced: the step is their spacing, not the period.
+  Facts cosec = functionFacts(curve("1/sin(x)"));
+  ASSERT_TRUE(cosec.period);
+  EXPECT_EQ(cosec.period->text, "2pi");
+  EXPECT_EQ(domainText(cosec), "x≠0+pin");
+  EXPECT_EQ(list(cosec.vertical), "0, pi");
+  // Roots at closed ends within the first period, though f there is only nearly 0 in doubles.
+  EXPECT_EQ(list(functionFacts(curve("sqrt(sin(x))")).xIntercepts), "0, pi");
   // x sin(x) turns again and again but never repeats.
   Facts xs = functionFacts(curve("x sin(x)"));
   EXPECT_FALSE(xs.period);
