@@ -61,7 +61,7 @@ describe('shell', () => {
     const check = async () => {
       const tools = page.getByRole('group', { name: '도구', exact: true });
       assert.deepEqual(await tools.getByRole('button').allTextContents(), ['그래프', '계산기', '기하', '학습', '프로젝트']);
-      assert.deepEqual((await page.getByRole('tab').allTextContents()).map((t) => t.trim()), ['수식', '이름', '기록']);
+      assert.deepEqual((await page.getByRole('tab').allTextContents()).map((t) => t.trim()), ['수식', '이름', '기록', '공식', '길잡이']);
       for (const name of ['영어로 바꾸기', '테마: 시스템 설정 따르기', '키패드 보기', '설정', '새 줄']) {
         assert.equal(await page.getByRole('button', { name, exact: true }).count(), 1, name);
       }
@@ -146,6 +146,9 @@ describe('shell', () => {
 
     // Arrow keys move along the tabs and wrap.
     await page.getByRole('tab', { name: 'Expressions' }).focus();
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Tutorial');
+    await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('ArrowLeft');
     assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'History');
     const entry = page.getByRole('button', { name: 'Insert 2 + 3 as a new line' });
