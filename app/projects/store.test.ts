@@ -1,7 +1,7 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
 import type { Project } from './record';
-import { IndexedProjectStore } from './store';
+import { IndexedProjectStore, migrateOldDocuments } from './store';
 
 const record = (id: string, updated: number, extra: Partial<Project> = {}): Project => ({
   id,
@@ -72,5 +72,55 @@ describe('the project store', () => {
     await store.put(record('a', 1));
     await store.put({ id: 'bad', name: 3 } as unknown as Project);
     expect((await store.list()).map((p) => p.id)).toEqual(['a']);
+  });
+});
+
+describe('moving the older documents into the store', () => {
+  const memory = new Map<string, string>();
+  const fakeStorage = {
+    getItem: (k: string) => memory.get(k) ?? null,
+    setItem: (k: string, v: string) => void memory.set(k, v),
+    removeItem: (k: string) => void memory.delete(k),
+  };
+
+  it('stores each valid document once, with its time, name and checked lines, then marks it done', async () => {
+    memory.clear();
+    (globalThis as { localStorage?: unknown }).localStorage = fakeStorage;
+    try {
+      memory.set(
+        'calculator.docs.v1',
+        JSON.stringify([
+          { id: 'd1', name: 'Old one', updated: 500, lines: [{ source: 'y = x' }, { source: 7 }] },
+          { id: 'd2', name: 'No lines', updated: 400 },
+          { id: 3, name: 'Bad id', lines: [] },
+          { id: 'd4', name: 'Older', updated: 300, lines: [] },
+        ]),
+      );
+      const store = new IndexedProjectStore(() => new IDBFactory());
+      await migrateOldDocuments(store);
+      const listed = await store.list();
+      expect(listed.map((p) => [p.name, p.created, p.updated, p.lines, p.tool, p.geo])).toEqual([
+        ['Old one', 500, 500, [{ source: 'y = x' }], 'graph', null],
+        ['Older', 300, 300, [], 'graph', null],
+      ]);
+      expect(memory.get('vellumo.projects.migrated')).toBe('1');
+      await migrateOldDocuments(store);
+      expect(await store.list()).toHaveLength(2);
+    } finally {
+      delete (globalThis as { localStorage?: unknown }).localStorage;
+    }
+  });
+
+  it('leaves the documents for the next session when the store refuses them', async () => {
+    memory.clear();
+    (globalThis as { localStorage?: unknown }).localStorage = fakeStorage;
+    try {
+      memory.set('calculator.docs.v1', JSON.stringify([{ id: 'd1', name: 'Old', updated: 1, lines: [] }]));
+      const refusing = { open: () => { throw new Error('no store'); } } as unknown as IDBFactory;
+      await expect(migrateOldDocuments(new IndexedProjectStore(() => refusing))).rejects.toThrow();
+      expect(memory.has('vellumo.projects.migrated')).toBe(false);
+    } finally {
+      delete (globalThis as { localStorage?: unknown }).localStorage;
+    }
   });
 });

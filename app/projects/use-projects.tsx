@@ -313,7 +313,7 @@ export function useProjects(o: Options) {
     const outcome = await saveFile(fileName, FILE_MIME, new TextEncoder().encode(projectToFile(content)));
     const f = messages(figureTexts, live.current.lang);
     if (outcome.outcome === 'saved') notify({ text: f.exportSaved(fileName) });
-    else if (outcome.outcome === 'failed') notify({ text: f.exportFailed(outcome.error) });
+    else if (outcome.outcome === 'failed') notify({ text: texts().fileFailed(outcome.error) });
   };
 
   const exportCurrent = useCallback(async () => {

@@ -52,6 +52,7 @@ export interface SettingsTexts {
   projectTip: (name: string) => string;
   saveTip: string;
   openCard: (name: string) => string;
+  fileFailed: (reason: string) => string;
   /** Each language by its own name, the same in both tables. */
   languageNames: { en: string; ko: string };
 }
@@ -129,6 +130,7 @@ export const settingsTexts: MessageTable<SettingsTexts> = {
     projectTip: (name) => `Projects: ${name}`,
     saveTip: 'Save (⌘S)',
     openCard: (name) => `Open: ${name}`,
+    fileFailed: (reason) => `The project file could not be saved: ${reason}`,
     languageNames: { en: 'English', ko: '한국어' },
   },
   ko: {
@@ -179,6 +181,7 @@ export const settingsTexts: MessageTable<SettingsTexts> = {
     projectTip: (name) => `프로젝트: ${name}`,
     saveTip: '저장 (⌘S)',
     openCard: (name) => `열기: ${name}`,
+    fileFailed: (reason) => `프로젝트 파일을 저장하지 못했습니다: ${reason}`,
     languageNames: { en: 'English', ko: '한국어' },
   },
 };

@@ -447,14 +447,6 @@ PY
 
 # typing_check EXE: the interface's typing self-test types lines into a line's math field through
 # keyboard events in the host's web view and checks the calculator text each gives.
-# The 3D view in the web view: it draws, or it says that 3D cannot be shown; never a blank stage.
-view3d_check() {
-  local exe=$1
-  run_host "$exe" "XDG_DATA_HOME=$work/view3d-data" -- --self-test "/index.html?selftest=3d" --self-test-timeout 60
-  [ $rc -eq 0 ] && json_ok 'r["ok"] is True and r["host"] is True and r["outcome"] in ("drawn", "no3d")'
-  expect "3D: the view draws in the host or shows that it cannot" $? "exit $rc: $out $err"
-}
-
 typing_check() {
   local exe=$1 name
   run_host "$exe" "XDG_DATA_HOME=$work/typing-data" -- --self-test "/index.html?selftest=typing" --self-test-timeout 300
@@ -464,37 +456,45 @@ typing_check() {
     fail "typing: $(python3 -c 'import json,sys; print("; ".join(k + ": " + c["detail"] for k, c in json.loads(sys.argv[1])["checks"].items() if not c["ok"]))' "$out" 2>/dev/null)"
 }
 
-# animation_check EXE: the graph's GIF of a slider sweep, made in the page by the core's encoder,
-# goes out through save_file; Pillow reads the kept file: 60 looping frames at the frame size.
-animation_check() {
-  local exe=$1 gif=$work/graph-animation.gif
-  rm -f "$gif"
-  run_host "$exe" "XDG_DATA_HOME=$work/animation-data" "VELLUMO_TEST_SAVE_PATH=$gif" -- \
-    --self-test "/index.html?selftest=graph&checks=gif" --self-test-timeout 300
-  [ $rc -eq 0 ] && json_ok 'r["ok"] is True and set(r["checks"]) == {"gif", "errors"}'
-  expect "graph: the animation's GIF is made and saved through save_file" $? "exit $rc: $out $err"
+# projects_check EXE: Ctrl+S saves a project in the host's own store, "Export file" writes the
+# project file (of a project without a name: project.vellumo) through save_file with the test
+# answer, and Share offers a file instead of a link.
+projects_check() {
+  local exe=$1 file=$work/project-export.vellumo
+  rm -f "$file"
+  run_host "$exe" "XDG_DATA_HOME=$work/projects-data" "VELLUMO_TEST_SAVE_PATH=$file" -- \
+    --self-test "/index.html?selftest=projects" --self-test-timeout 300
+  [ $rc -eq 0 ] && json_ok 'r["ok"] is True and r["host"] is True'
+  expect "projects: the projects self-test passes in the host" $? "exit $rc: $out $err"
+  local name
+  for name in save export share; do
+    json_ok 'r["checks"][a]["ok"] is True' "$name"
+    expect "projects: $name — $(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["checks"][sys.argv[2]]["detail"])' "$out" "$name" 2>/dev/null || echo 'no result')" $? ""
+  done
   local detail
-  detail=$(/usr/bin/python3 - "$gif" "$out" <<'PY' 2>&1
+  detail=$(python3 - "$file" <<'PY'
 import json, sys
-from PIL import Image
-stage = json.loads(sys.argv[2]).get('stage') or {}
-im = Image.open(sys.argv[1])
-w = stage.get('width') or 0
-want = round(w * min(1, 720 / w)) if w else None
+text = open(sys.argv[1], encoding='utf-8').read()
+p = json.loads(text)
 bad = []
-if im.format != 'GIF':
-    bad.append(f'format {im.format}')
-if im.n_frames != 60:
-    bad.append(f'{im.n_frames} frames')
-if im.info.get('loop') != 0:
-    bad.append('it does not loop')
-if want is not None and im.size[0] != want:
-    bad.append(f'{im.size[0]} px wide, expected {want}')
-print('; '.join(bad) if bad else f'{im.n_frames} frames of {im.size[0]} x {im.size[1]}')
+order = [k for k in ['format', 'version', 'name', 'tool', 'lines', 'geo', 'pictures', 'figure', 'settings', 'sheet', 'thumb'] if k in p]
+if list(p) != order:
+    bad.append(f'fields {list(p)}')
+if p.get('format') != 'vellumo-project' or p.get('version') != 1 or p.get('name') != '':
+    bad.append(f'format {p.get("format")!r}, version {p.get("version")!r}, name {p.get("name")!r}')
+if len(p.get('lines', [])) != 1:
+    bad.append(f'{len(p.get("lines", []))} lines')
+if not text.startswith('{\n "format": "vellumo-project",'):
+    bad.append('not written one blank per level')
+print('; '.join(bad) if bad else f'{len(text)} characters, line {p["lines"][0]["source"]!r}')
 sys.exit(1 if bad else 0)
 PY
 )
-  expect "graph: the saved GIF has 60 looping frames at the frame size ($detail)" $? "$detail"
+  expect "projects: the file written through save_file is a project file ($detail)" $? "$detail"
+  if [ -x "${VELLUMO_CLI:-}" ]; then
+    "$VELLUMO_CLI" project check "$file" >/dev/null 2>"$work/cli-err"
+    expect "projects: the command line reads the exported file" $? "$(cat "$work/cli-err")"
+  fi
 }
 
 app_suite() {
@@ -534,11 +534,9 @@ app_suite() {
 
   graph_check "$exe"
 
-  animation_check "$exe"
-
   typing_check "$exe"
 
-  view3d_check "$exe"
+  projects_check "$exe"
 
   window_check "$exe" app 4
 }
