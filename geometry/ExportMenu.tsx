@@ -16,6 +16,8 @@ export function ExportMenu({ ctl, t, palette, notify, close }: {
   const run = async (kind: GeoExportKind) => {
     close();
     const out = await exportGeometry(kind, ctl.m, ctl.board, selected, palette);
+    // Said on the window too, for the self-test that drives the menu.
+    window.dispatchEvent(new CustomEvent('vellumo:geometry-export', { detail: out }));
     if (out.kind === 'nothing') notify(t.nothingToExport);
     else if (out.kind === 'failed' || (out.kind === 'saved' && out.result.outcome === 'failed')) notify(t.copyRefused);
     else if (out.kind === 'copied') notify(out.how === 'vector' ? t.copiedBoth : t.copiedImage);

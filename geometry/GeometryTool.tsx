@@ -95,7 +95,12 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
   useEffect(() => {
     if (!props.active) return;
     const down = (e: KeyboardEvent) => {
-      const target = e.target as HTMLElement | null;
+      const target = e.target instanceof HTMLElement ? e.target : null;
+      if (e.key === 'Escape' && menu) {
+        setMenu(null);
+        e.preventDefault();
+        return;
+      }
       const tag = target?.tagName ?? '';
       if (tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || target?.isContentEditable || target?.getAttribute('role') === 'listbox') return;
       const inside = target?.closest?.('.geo-tool');

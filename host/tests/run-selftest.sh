@@ -447,6 +447,14 @@ PY
 
 # typing_check EXE: the interface's typing self-test types lines into a line's math field through
 # keyboard events in the host's web view and checks the calculator text each gives.
+# The 3D view in the web view: it draws, or it says that 3D cannot be shown; never a blank stage.
+view3d_check() {
+  local exe=$1
+  run_host "$exe" "XDG_DATA_HOME=$work/view3d-data" -- --self-test "/index.html?selftest=3d" --self-test-timeout 60
+  [ $rc -eq 0 ] && json_ok 'r["ok"] is True and r["host"] is True and r["outcome"] in ("drawn", "no3d")'
+  expect "3D: the view draws in the host or shows that it cannot" $? "exit $rc: $out $err"
+}
+
 typing_check() {
   local exe=$1 name
   run_host "$exe" "XDG_DATA_HOME=$work/typing-data" -- --self-test "/index.html?selftest=typing" --self-test-timeout 300
@@ -454,6 +462,28 @@ typing_check() {
   expect "typing: lines typed key by key in the host mean what they say" $? "exit $rc: $out $err"
   json_ok 'all(c["ok"] for c in r["checks"].values())' ||
     fail "typing: $(python3 -c 'import json,sys; print("; ".join(k + ": " + c["detail"] for k, c in json.loads(sys.argv[1])["checks"].items() if not c["ok"]))' "$out" 2>/dev/null)"
+}
+
+# study_check EXE: "Print or save as PDF" on the study tool's worksheet, with the test print
+# setting in place of the print dialog, writes a PDF whose pages render.
+study_check() {
+  local exe=$1 pdf=$work/study-sheet.pdf
+  rm -f "$pdf"
+  run_host "$exe" "XDG_DATA_HOME=$work/study-data" "VELLUMO_TEST_PRINT_PDF=$pdf" -- \
+    --self-test "/index.html?selftest=study" --self-test-timeout 300
+  [ $rc -eq 0 ] && json_ok 'r["ok"] is True and r["host"] is True'
+  expect "study: the worksheet's print preview shows its pages in the host" $? "exit $rc: $out $err"
+  local detail
+  detail=$(
+    set -e
+    mkdir -p "$work/study-pages"
+    pdftoppm -png -r 30 "$pdf" "$work/study-pages/page" 2>&1
+    n=$(find "$work/study-pages" -name 'page*.png' | wc -l)
+    [ "$n" -ge 1 ] || { echo "no page rendered"; exit 1; }
+    cp "$(find "$work/study-pages" -name 'page*.png' | sort | head -1)" "$bin/screenshots/study-print.png"
+    echo "$n pages"
+  )
+  expect "study: printing writes a PDF whose pages render ($detail)" $? "$detail $err"
 }
 
 # projects_check EXE: Ctrl+S saves a project in the host's own store, "Export file" writes the
@@ -497,6 +527,83 @@ PY
   fi
 }
 
+# animation_check EXE: the graph's GIF of a slider sweep, made in the page by the core's encoder,
+# goes out through save_file; Pillow reads the kept file: 60 looping frames at the frame size.
+animation_check() {
+  local exe=$1 gif=$work/graph-animation.gif
+  rm -f "$gif"
+  run_host "$exe" "XDG_DATA_HOME=$work/animation-data" "VELLUMO_TEST_SAVE_PATH=$gif" -- \
+    --self-test "/index.html?selftest=graph&checks=gif" --self-test-timeout 300
+  [ $rc -eq 0 ] && json_ok 'r["ok"] is True and set(r["checks"]) == {"gif", "errors"}'
+  expect "graph: the animation's GIF is made and saved through save_file" $? "exit $rc: $out $err"
+  local detail
+  detail=$(/usr/bin/python3 - "$gif" "$out" <<'PY' 2>&1
+import json, sys
+from PIL import Image
+stage = json.loads(sys.argv[2]).get('stage') or {}
+im = Image.open(sys.argv[1])
+w = stage.get('width') or 0
+want = round(w * min(1, 720 / w)) if w else None
+bad = []
+if im.format != 'GIF':
+    bad.append(f'format {im.format}')
+if im.n_frames != 60:
+    bad.append(f'{im.n_frames} frames')
+if im.info.get('loop') != 0:
+    bad.append('it does not loop')
+if want is not None and im.size[0] != want:
+    bad.append(f'{im.size[0]} px wide, expected {want}')
+print('; '.join(bad) if bad else f'{im.n_frames} frames of {im.size[0]} x {im.size[1]}')
+sys.exit(1 if bad else 0)
+PY
+)
+  expect "graph: the saved GIF has 60 looping frames at the frame size ($detail)" $? "$detail"
+}
+
+# geometry_check EXE: the interface's geometry self-test opens the geometry tool, builds a segment,
+# a triangle and a midpoint by key and pointer, checks the √2 label and exports the SVG through
+# save_file; the dialog's test answer keeps the file, which another reader must parse and draw.
+geometry_check() {
+  local exe=$1 svg=$work/geometry-export.svg shot="$bin/screenshots/app-geometry.png"
+  rm -f "$svg" "$shot"
+  env XDG_DATA_HOME="$work/geometry-data" VELLUMO_TEST_SAVE_PATH="$svg" \
+    "$exe" --self-test "/index.html?selftest=geometry&hold=3" --self-test-timeout 120 >"$work/out" 2>"$work/err" &
+  local pid=$!
+  local waited=0
+  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 600 ]; do
+    grep -q 'save dialog for "vellumo-figure.svg"' "$work/err" && [ -s "$svg" ] && break
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+  local probe
+  probe=$("$bin/vellumo-xprobe" --title Vellumo --timeout 5 --delay 1 --png "$shot" 2>&1)
+  local probe_rc=$?
+  wait "$pid"
+  rc=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+  [ $rc -eq 0 ] && json_ok 'r["ok"] is True and r["host"] is True'
+  expect "geometry: the geometry self-test passes in the host" $? "exit $rc: $out $err"
+  grep -q 'save dialog for "vellumo-figure.svg"' <<<"$err"
+  expect "geometry: the SVG goes through save_file as vellumo-figure.svg" $? "$err"
+  python3 - "$svg" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+text = open(sys.argv[1], encoding='utf-8').read()
+root = ET.fromstring(text.split('?>', 1)[1])
+ns = '{http://www.w3.org/2000/svg}'
+labels = [el.text or '' for el in root.iter(ns + 'text')] + [''.join(el.itertext()) for el in root.iter(ns + 'text')]
+sys.exit(0 if root.tag == ns + 'svg' and any('√2' in t for t in labels) else 1)
+PY
+  expect "geometry: the saved SVG is well-formed and carries the √2 label" $? "$(head -c 400 "$svg" 2>/dev/null)"
+  if command -v rsvg-convert >/dev/null; then
+    rsvg-convert -o "$work/geometry-export.png" "$svg" 2>"$work/rsvg-err" && [ -s "$work/geometry-export.png" ]
+    expect "geometry: another renderer draws the saved SVG" $? "$(cat "$work/rsvg-err")"
+  fi
+  [ $probe_rc -eq 0 ] && [ -s "$shot" ]
+  expect "geometry: screenshot of the board saved to $shot" $? "$probe"
+}
+
 app_suite() {
   local exe=$bin/vellumo-desktop
   local dist
@@ -534,7 +641,15 @@ app_suite() {
 
   graph_check "$exe"
 
+  animation_check "$exe"
+
   typing_check "$exe"
+
+  geometry_check "$exe"
+
+  view3d_check "$exe"
+
+  study_check "$exe"
 
   projects_check "$exe"
 
