@@ -5,7 +5,7 @@ import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { Core } from '../engine/core';
 import { engineText } from '../engine/text';
 import { Worksheet, worksheetModule, type LineResult } from '../engine/worksheet';
-import { errorText } from '../app/error-text';
+import { engineMessage, errorText } from '../app/error-text';
 import { MAX_TEXT } from '../app/lines';
 import { MathText } from '../app/MathText';
 import { messages, type Lang } from '../app/messages';
@@ -305,7 +305,7 @@ function useLiveResult(core: Core, settings: CalcSettings, format: NumberFormat,
   useEffect(() => {
     if (ws && !ws.trapped && !ws.released) symbolic?.engine.pump();
   });
-  if (error !== null) return { kind: 'error', text: error };
+  if (error !== null) return { kind: 'error', text: engineMessage(error, lang) };
   return liveResult(formula, results, format, text, lang);
 }
 
