@@ -189,6 +189,16 @@ describe('input aids', () => {
     // A tap is not a selection: the whole photo is read again.
     await page.mouse.click(box.x + 100 * scale, box.y + 100 * scale);
     await waitForResult(page, 'x^2 + 3x = 1');
+    // A one-pixel picture holds nothing to read.
+    const dot = await page.evaluate(() => {
+      const c = document.createElement('canvas');
+      c.width = 1;
+      c.height = 1;
+      return c.toDataURL('image/png');
+    });
+    await choosePhoto(page, 'dot.png', Buffer.from(dot.split(',')[1], 'base64'));
+    await waitForResult(page, '');
+    assert.equal(await page.locator('#ink-status').innerText(), 'Nothing recognised yet.');
     await choosePhoto(page, 'notes.png', Buffer.from('not a picture at all'));
     await page.getByText('That file couldn’t be opened as a picture.').waitFor({ timeout: 5_000 });
     assert.deepEqual(env.browser.errors, []);
