@@ -116,6 +116,26 @@ TEST(WordsToMath, NumberWordsUpToMillions) {
   }
 }
 
+// Operator and function words inside one another.
+TEST(WordsToMath, NestedOperatorWords) {
+  const Case cases[] = {
+      {"open bracket x plus one close bracket times open bracket x minus one close bracket", "(x + 1)(x - 1)"},
+      {"the square root of the square root of x", "sqrt(sqrt(x))"},
+      {"sine of cosine of x", "sin(cos(x))"},
+      {"x squared over x cubed plus one", "x^2/x^3 + 1"},
+      {"derivative of open bracket x plus one close bracket to the power of three", "diff((x + 1)^3, x)"},
+      {"negative x squared", "-x^2"},
+      {"absolute value of x minus three", "abs(x) - 3"},
+      {"cube root of twenty-seven times two", "cbrt(27)*2"},
+      {"integral of e to the power of 2x from zero to one", "integrate(e^(2x), x, 0, 1)"},
+  };
+  for (const auto& c : cases) {
+    LineText r = wordsToMath(c.words);
+    EXPECT_EQ(r.text, c.line) << c.words;
+    EXPECT_TRUE(r.ok) << c.words;
+  }
+}
+
 TEST(WordsToMath, TermsBeforeTheParseCheck) {
   // Spaces stay around "/" until the line is parsed and printed.
   EXPECT_EQ(englishTerms("sin x over x"), "sin x / x");
