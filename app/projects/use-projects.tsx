@@ -273,7 +273,8 @@ export function useProjects(o: Options) {
   const save = useCallback(async (copy = false) => {
     session.cancelAutosave();
     const record = await session.save(copy);
-    if (record) notify({ text: copy ? texts().copied(record.name) : texts().savedAs(record.name) });
+    // A save asked for by hand says how it went, also from a tool where the status line is not shown.
+    notify({ text: record ? (copy ? texts().copied(record.name) : texts().savedAs(record.name)) : texts().statusFailed });
     return record;
   }, []);
 
