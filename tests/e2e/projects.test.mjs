@@ -166,12 +166,24 @@ describe('projects', () => {
     await notice(page).getByText('Opened “a/b:c?”').waitFor();
     assert.deepEqual((await storedProjects(page)).map((p) => p.name), ['a/b:c?']);
 
+    // A file dropped on the browser is imported as well, under a name of its own.
+    const bytes = [...readFileSync(path)];
+    await page.evaluate((data) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(data)], 'dropped.vellumo', { type: 'application/json' }));
+      const target = document.querySelector('.projects-tool');
+      target.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      target.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, bytes);
+    await notice(page).getByText('Opened “a/b:c? (2)”').waitFor();
+    assert.deepEqual((await storedProjects(page)).map((p) => p.name).sort(), ['a/b:c?', 'a/b:c? (2)']);
+
     // A file that is not a project changes nothing.
     const bad = join(scratch, 'bad.json');
     writeFileSync(bad, '{"format":"something"}');
     await page.getByTestId('project-file').setInputFiles(bad);
     await notice(page).getByText('That file isn’t a graph saved from this calculator.').waitFor();
-    assert.equal((await storedProjects(page)).length, 1);
+    assert.equal((await storedProjects(page)).length, 2);
     assert.deepEqual(await texts(page), ['y = x^2']);
     assert.deepEqual(errors, []);
   });
@@ -201,10 +213,18 @@ describe('projects', () => {
     await other.getByRole('button', { name: 'Bring back my worksheet' }).click();
     await other.waitForFunction(() => [...document.querySelectorAll('.line-field')].map((el) => el.dataset.text ?? el.value).join() === 'q = 7');
 
-    // A fragment with a character outside the alphabet is no link: the worksheet stays.
+    // A fragment with a character outside the alphabet is no link, and a DEFLATE bomb or a cut
+    // stream is ignored: the worksheet stays.
+    const links = JSON.parse(readFileSync(new URL('../fixtures/projects/links.json', import.meta.url), 'utf8'));
+    for (const name of ['a DEFLATE bomb past the cap', 'truncated DEFLATE']) {
+      await other.goto(`${app.url}/#w=${links.find((c) => c.case === name).code}`);
+      await other.waitForFunction(() => location.hash === '');
+      assert.deepEqual(await texts(other), ['q = 7'], name);
+    }
     await other.goto(`${app.url}/#w=ab+c`);
     await ready(other);
     assert.deepEqual(await texts(other), ['q = 7']);
+    assert.equal(await other.getByText('You opened a shared worksheet.').count(), 0);
     await other.close();
     assert.deepEqual(errors, []);
   });
