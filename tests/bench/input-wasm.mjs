@@ -72,12 +72,14 @@ const all = new Uint8Array(rasters.length * 128 * 128 * 4);
 rasters.forEach((r, i) => all.set(r, i * r.length));
 console.log('photo templates:', core.inputSetPhotoGlyphs(JSON.stringify(glyphLabels), all, 128));
 
+// Processor time (not wall time: the machine may be shared) per call, over `runs` calls.
 function time(name, runs, fn) {
   fn();
-  const t0 = performance.now();
+  const t0 = process.cpuUsage();
   for (let i = 0; i < runs; i++) fn();
-  const ms = (performance.now() - t0) / runs;
-  console.log(`${name}: ${ms.toFixed(2)} ms`);
+  const used = process.cpuUsage(t0);
+  const ms = (used.user + used.system) / 1000 / runs;
+  console.log(`${name}: ${ms.toFixed(2)} ms of processor time`);
   return ms;
 }
 const one = JSON.stringify(written(['2'], 60, 0, 0));
