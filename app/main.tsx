@@ -75,6 +75,7 @@ function start() {
   const mode = selfTestMode(location.search);
   if (new URLSearchParams(location.search).get('selftest') === 'symbolic') void import('./selftest-symbolic').then((m) => m.reportSymbolicSelfTest());
   if (new URLSearchParams(location.search).get('selftest') === 'graph') void import('./selftest-graph').then((m) => m.reportGraphSelfTest());
+  if (new URLSearchParams(location.search).get('selftest') === 'study') void import('./selftest-study').then((m) => m.reportStudySelfTest());
   if (new URLSearchParams(location.search).get('selftest') === 'projects') void import('./selftest-projects').then((m) => m.reportProjectsSelfTest());
   if (new URLSearchParams(location.search).get('selftest') === 'typing') void import('./selftest-typing').then((m) => m.reportTypingSelfTest());
   if (new URLSearchParams(location.search).get('selftest') === 'geometry') void import('./selftest-geometry').then((m) => m.reportGeometrySelfTest());

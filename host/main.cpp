@@ -19,6 +19,7 @@
 #include "host/identity.h"
 #include "host/options.h"
 #include "host/routing.h"
+#include "host/print.h"
 #include "host/save_file.h"
 
 namespace vellumo::host {
@@ -95,6 +96,7 @@ struct Host {
   // Test-only answers, honoured only in a self-test.
   std::optional<std::string> testSaveAnswer;  // a path, or "cancel"
   std::optional<std::string> testDialogAnswer;  // "ok" or "cancel"
+  PrintState printing;
 
   // One save dialog at a time; later requests wait their turn.
   std::deque<PendingChoice> choices;
@@ -110,6 +112,11 @@ void logLine(const std::string& text) {
 
 void finish(Host* host, int code) {
   if (host->finished) return;
+  // A test print still being written is waited for, so its file is whole.
+  if (host->printing.pending > 0) {
+    host->printing.onIdle = [host, code] { finish(host, code); };
+    return;
+  }
   host->finished = true;
   host->exitCode = code;
   gtk_main_quit();
@@ -648,6 +655,8 @@ bool openWindow(Host* host) {
   g_signal_connect(host->view, "load-failed", G_CALLBACK(onLoadFailed), host);
   g_signal_connect(host->view, "load-changed", G_CALLBACK(onLoadChanged), host);
   g_signal_connect(host->view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), host);
+  host->printing.parent = GTK_WINDOW(host->window);
+  connectPrinting(host->view, &host->printing);
   gtk_container_add(GTK_CONTAINER(host->window), GTK_WIDGET(host->view));
   gtk_widget_show_all(host->window);
 
@@ -691,6 +700,7 @@ int run(int argc, char** argv) {
   }
   host.testSaveAnswer = testSetting(host, "VELLUMO_TEST_SAVE_PATH");
   host.testDialogAnswer = testSetting(host, "VELLUMO_TEST_DIALOG");
+  host.printing.testPdf = testSetting(host, "VELLUMO_TEST_PRINT_PDF");
   if (host.testSaveAnswer && host.testSaveAnswer->empty()) {
     std::fprintf(stderr, "vellumo-desktop: VELLUMO_TEST_SAVE_PATH must name a path or 'cancel'\n");
     return 2;

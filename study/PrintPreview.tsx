@@ -222,7 +222,7 @@ export function PrintPreview(props: PrintPreviewProps) {
               key={p}
               class={`sheet-page ${page.kind}`}
               aria-label={footer}
-              style={{ width: `${metrics.width}mm`, height: `${metrics.height}mm` }}
+              style={{ width: `${metrics.width}mm`, height: `${metrics.height}mm`, '--page-height': `${metrics.height}mm` }}
             >
               {page.first && page.kind === 'problems' && <Header sheet={sheet} t={t} />}
               {page.first && page.kind === 'answers' && <h2 class="sheet-answers-title">{t.answers}</h2>}

@@ -7,7 +7,8 @@ import { scoreCheck, type ProblemFlags, type Score } from './PracticeView';
 import { splitChoices, zoomFor } from './PrintPreview';
 import { previewText, richPieces } from './rich-text';
 import { duplicateItem, moveItem, typedRange, wholeIn } from './SheetEditor';
-import { StudyCore, type SheetItem } from './study-core';
+import { figureView } from './sheet-figure';
+import { StudyCore, type SheetFigure, type SheetItem } from './study-core';
 import { chooseLevel, practiceChoiceOf } from './study-state';
 
 describe('stored practice choice', () => {
@@ -136,6 +137,28 @@ describe('sheet editing', () => {
   it('scales the preview to the panel, never above 1', () => {
     expect(zoomFor(5000, 210)).toBe(1);
     expect(zoomFor(32 + 793.7007874015749 / 2, 210)).toBeCloseTo(0.5, 9);
+  });
+});
+
+describe('figure view', () => {
+  const figure = (xmin: number, xmax: number, ymin: number, ymax: number): SheetFigure => ({
+    lines: [],
+    range: { xmin, xmax, ymin, ymax },
+    axes: true,
+    axisNumbers: false,
+    curveLabels: true,
+    width: 1,
+  });
+  it.each([
+    ['centres the range at one scale', figure(-5, 5, -4, 4), 200, { cx: 0, cy: 0, scale: 20, width: 200, height: 160 }],
+    ['keeps a flat range 40 px tall', figure(0, 100, 0, 1), 300, { cx: 50, cy: 0.5, scale: 3, width: 300, height: 40 }],
+    ['rounds the pixel sizes', figure(-1, 2, 0, 1), 100.4, { cx: 0.5, cy: 0.5, scale: 100.4 / 3, width: 100, height: 40 }],
+  ])('%s', (_what, f, width, expected) => {
+    const v = figureView(f, width);
+    expect(v.cx).toBeCloseTo(expected.cx, 12);
+    expect(v.cy).toBeCloseTo(expected.cy, 12);
+    expect(v.scale).toBeCloseTo(expected.scale, 12);
+    expect([v.width, v.height]).toEqual([expected.width, expected.height]);
   });
 });
 
