@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { randomProject, seeded } from './generated';
 import { fallbackName, projectCounts, projectFileName, projectFromFile, projectToFile, uniqueName, type ProjectContent } from './record';
 
 describe('uniqueName', () => {
@@ -66,5 +67,39 @@ describe('projectCounts', () => {
       pictures: [{ src: 'data:image/png;base64,' }],
     });
     expect(counts).toEqual({ lines: 3, shapes: 2, images: 1 });
+  });
+});
+
+describe('projectFromFile on damaged files', () => {
+  it('never throws, and what it reads reads the same again', () => {
+    const r = seeded(5);
+    const good = projectToFile(randomProject(seeded(11)));
+    let read = 0;
+    for (let run = 0; run < 2000; run++) {
+      const chars = good.split('');
+      const edits = 1 + Math.floor(r() * 3);
+      for (let e = 0; e < edits; e++) {
+        const at = Math.floor(r() * chars.length);
+        const op = r();
+        if (op < 0.4) chars[at] = '{}[]",:0aé\\ '[Math.floor(r() * 12)]!;
+        else if (op < 0.8) chars.splice(at, 1);
+        else chars.splice(at, 0, chars[Math.floor(r() * chars.length)]!);
+      }
+      const project = projectFromFile(chars.join(''), 'fallback');
+      if (!project) continue;
+      read++;
+      // Compared as file texts: JSON writes −0 as 0, which is the same number to every reader.
+      const text = projectToFile(project);
+      expect(projectToFile(projectFromFile(text, 'other')!)).toBe(text);
+    }
+    expect(read).toBeGreaterThan(0);
+  });
+
+  it('round-trips generated projects field for field', () => {
+    const r = seeded(3);
+    for (let run = 0; run < 200; run++) {
+      const project = randomProject(r);
+      expect(projectFromFile(projectToFile(project), 'x')).toEqual(project);
+    }
   });
 });
