@@ -85,6 +85,9 @@ describe('study tool', () => {
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.querySelector('.practice-status')?.textContent === 'Correct.');
     assert.equal(await page.locator('.practice-score').innerText(), '1 of 1 right this session');
+    await page.getByRole('button', { name: 'Show steps' }).click();
+    await page.locator('.practice-card .steps-view').waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Hide steps' }).getAttribute('aria-expanded'), 'true');
     if (shots) await page.screenshot({ path: join(shots, 'study-practice-basic.png') });
 
     await page.getByRole('button', { name: 'New problem' }).click();
