@@ -1,6 +1,9 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
-import type { Project } from './record';
+import { hasContent } from '../lines';
+import { randomProject, seeded } from './generated';
+import { projectFromFile, projectToFile, type Project } from './record';
+import { decodeShare, encodeShare, sharePayload } from './share';
 import { IndexedProjectStore, migrateOldDocuments } from './store';
 
 const record = (id: string, updated: number, extra: Partial<Project> = {}): Project => ({
@@ -121,6 +124,25 @@ describe('moving the older documents into the store', () => {
       expect(memory.has('vellumo.projects.migrated')).toBe(false);
     } finally {
       delete (globalThis as { localStorage?: unknown }).localStorage;
+    }
+  });
+});
+
+describe('a generated project through the store, the file and the link', () => {
+  it('comes back field for field', async () => {
+    const store = new IndexedProjectStore(() => new IDBFactory());
+    const r = seeded(2024);
+    for (let run = 0; run < 60; run++) {
+      const content = randomProject(r);
+      const record: Project = { ...content, id: `p${run}`, created: run, updated: run };
+      await store.put(record);
+      const stored = await store.get(record.id);
+      expect(stored).toEqual(record);
+      expect((await store.list())[0]).toEqual(record);
+      const { id: _id, created: _c, updated: _u, ...back } = stored!;
+      expect(projectFromFile(projectToFile(back), 'x')).toEqual(content);
+      const payload = sharePayload(back.lines.filter(hasContent), { angle: 'deg', complex: true }, back.name);
+      expect(decodeShare(encodeShare(payload))).toEqual({ items: content.lines.filter(hasContent), settings: { angle: 'deg', complex: true }, name: content.name });
     }
   });
 });
