@@ -106,6 +106,8 @@ NodePtr functionPowerRewrite(const Node& node, const std::function<bool(const st
 // their operands, so neither compiling nor running them recurses down their
 // length; short chains keep the nested form.
 constexpr size_t kFlatChain = 32;
+// As in the evaluator: a graph of a longer sum would stall every redraw.
+constexpr double kMaxSumTerms = 1e6;
 
 std::vector<const Node*> arithmeticChain(const Node& top) {
   std::vector<const Node*> chain{&top};
@@ -278,6 +280,9 @@ struct RealCompiler {
         return fallback ? fallback(x) : kNaN;
       };
     }
+    if (name == "sum" && !slot(name)) {
+      if (auto r = sumOver(n, depth, tree)) return *r;
+    }
     std::vector<R> args;
     for (const auto& a : n.args) args.push_back(compile(a, depth, tree + 1));
     const size_t argc = args.size();
@@ -303,6 +308,35 @@ struct RealCompiler {
       return [c, a](const double* x) { return c * a(x); };
     }
     throw MathError(name + " can't be graphed");
+  }
+
+  // sum(f, k, a, b) and sum(seq(f, k, a, b)): the index gets a slot after the
+  // variables, so the body compiles like any formula in x.
+  std::optional<R> sumOver(const Node& n, int depth, int tree) {
+    const std::vector<NodePtr>* a = &n.args;
+    if (a->size() == 1 && (*a)[0] && (*a)[0]->type == NodeType::Call && (*a)[0]->name == "seq" && (*a)[0]->primes == 0)
+      a = &(*a)[0]->args;
+    if (a->size() != 4 || !(*a)[0] || !(*a)[1] || (*a)[1]->type != NodeType::Ident || !(*a)[2] || !(*a)[3])
+      return std::nullopt;
+    R lo = compile((*a)[2], depth, tree + 1);
+    R hi = compile((*a)[3], depth, tree + 1);
+    RealContext inner = ctx;
+    inner.vars.push_back((*a)[1]->name);
+    RealCompiler bodyCompiler(inner);
+    R body = bodyCompiler.compile((*a)[0], depth, tree + 1);
+    const size_t m = ctx.vars.size();
+    return [lo, hi, body, m](const double* x) {
+      double from = lo(x), to = hi(x);
+      if (!std::isfinite(from) || !std::isfinite(to) || to - from >= kMaxSumTerms) return kNaN;
+      std::vector<double> at(x, x + m);
+      at.push_back(0);
+      double total = 0;
+      for (double k = from; k <= to + 1e-9; k += 1) {
+        at[m] = k;
+        total += body(at.data());
+      }
+      return total;
+    };
   }
 
   R table(const std::string& name, const std::vector<R>& args) {

@@ -138,5 +138,24 @@ TEST(Sums, SeriesInXExpandsToItsClosedForm) {
   EXPECT_EQ(last(ws, 2).text, "2");
 }
 
+// Graph lines with a numeric sum compile for drawing, the index bound in the body.
+TEST(Sums, NumericSumsAreGraphed) {
+  struct Case {
+    const char* line;
+    double x;
+    double y;
+  };
+  for (const Case& c : {Case{"y = sum(x^k/k!, k, 0, 12)", 1.0, 2.718281828},
+                        Case{"y = sum(seq(x^k, k, 0, 3))", 2.0, 15.0},
+                        Case{"y = sum(k x, k, 1, 4)", 0.5, 5.0}}) {
+    Worksheet ws = sheet({"k = 100", c.line}, nullptr);
+    EXPECT_FALSE(ws.graphIssue("2").has_value()) << c.line << ": " << ws.graphIssue("2").value_or("");
+    const auto& graphables = ws.graphables();
+    ASSERT_EQ(graphables.size(), 1u) << c.line;
+    ASSERT_TRUE(graphables[0].fn) << c.line;
+    EXPECT_NEAR(graphables[0].fn(c.x), c.y, 1e-6) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace vellumo
