@@ -101,7 +101,8 @@ describe('reference panels', () => {
   it('reaches the tabs, the search, a formula and its inputs from the keyboard', async () => {
     const { page, errors } = env.browser;
     await start(page, `${env.app.url}/`);
-    await page.getByRole('tab', { name: 'Expressions', exact: true }).focus();
+    // A press on the tab bar, so that no field taking the focus as it loads can catch the keys.
+    await page.getByRole('tab', { name: 'Expressions', exact: true }).click();
     for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowRight');
     const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.id ?? '');
     assert.equal(await focused(), 'panel-tab-functions');
