@@ -445,6 +445,14 @@ PY
   fi
 }
 
+# The 3D view in the web view: it draws, or it says that 3D cannot be shown; never a blank stage.
+view3d_check() {
+  local exe=$1
+  run_host "$exe" "XDG_DATA_HOME=$work/view3d-data" -- --self-test "/index.html?selftest=3d" --self-test-timeout 60
+  [ $rc -eq 0 ] && json_ok 'r["ok"] is True and r["host"] is True and r["outcome"] in ("drawn", "no3d")'
+  expect "3D: the view draws in the host or shows that it cannot" $? "exit $rc: $out $err"
+}
+
 # typing_check EXE: the interface's typing self-test types lines into a line's math field through
 # keyboard events in the host's web view and checks the calculator text each gives.
 typing_check() {
@@ -602,6 +610,8 @@ app_suite() {
   graph_check "$exe"
 
   typing_check "$exe"
+
+  view3d_check "$exe"
 
   geometry_check "$exe"
 
