@@ -104,7 +104,17 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
     setTool(next);
     saveTool(next);
   }, []);
-  const projects = useProjects({ lang, keeper, stored, settings, setSettings, tool, chooseTool, notify: setNotice });
+  const projects = useProjects({
+    lang,
+    keeper,
+    stored,
+    settings,
+    setSettings,
+    tool,
+    chooseTool,
+    notify: setNotice,
+    module: core.status === 'ready' ? core.core.module : undefined,
+  });
   const save = projects.api.save;
 
   // Ctrl/⌘+S in any tool saves the project; a pending autosave gives way to it.

@@ -26,3 +26,36 @@ export function canvasPreview(source: HTMLCanvasElement | null | undefined, doc:
 export function graphPreview(doc: Document = document): string | undefined {
   return canvasPreview(doc.querySelector<HTMLCanvasElement>('.graph-tool canvas.graph-canvas'), doc);
 }
+
+/** A text as a data URL of its UTF-8 bytes. */
+function svgDataUrl(svg: string): string {
+  const bytes = new TextEncoder().encode(svg);
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return `data:image/svg+xml;base64,${btoa(binary)}`;
+}
+
+/**
+ * The stored geometry construction drawn as SVG with a margin of 0.6, without the anchored points
+ * that only hold other shapes. Loaded on first use, so the shell does not carry the geometry code.
+ */
+export async function constructionPreview(module: unknown): Promise<string | undefined> {
+  try {
+    const [{ geometryModule }, { loadBoard }, { figureSvg }, { readText, storeKeys }] = await Promise.all([
+      import('../../geometry/geo-core'),
+      import('../../geometry/board'),
+      import('../../geometry/export'),
+      import('../local-store'),
+    ]);
+    const m = geometryModule({ module } as Parameters<typeof geometryModule>[0]);
+    const board = loadBoard(readText(storeKeys.geometry) ?? null, (text) => m.geometryNormaliseBoard(text));
+    const shown = board.objects.filter((o) => !(o.kind === 'point' && (o as { anchor?: unknown }).anchor === true)).map((o) => o.id);
+    if (shown.length === 0) return undefined;
+    const css = getComputedStyle(document.documentElement);
+    const palette = [1, 2, 3, 4, 5, 6, 7, 8].map((i) => css.getPropertyValue(`--color-curve-${i}`).trim() || '#2b5fbf');
+    const svg = figureSvg(m, { ...board, margin: 0.6 }, shown, palette);
+    return svg ? svgDataUrl(svg.svg) : undefined;
+  } catch {
+    return undefined;
+  }
+}

@@ -16,7 +16,7 @@ import { figureTexts } from '../tables/figure';
 import { mainTexts } from '../tables/main';
 import { settingsTexts } from '../tables/settings';
 import { loadPictures, savePictures, type Picture } from '../../graph/pictures';
-import { graphPreview } from './previews';
+import { constructionPreview, graphPreview } from './previews';
 import {
   cutName,
   FILE_MIME,
@@ -72,6 +72,8 @@ interface Options {
   tool: Tool;
   chooseTool: (tool: Tool) => void;
   notify: (notice: NoticeData) => void;
+  /** The math module, once loaded: it draws the construction's preview. */
+  module?: unknown;
   /** Tests hand in their own store. */
   store?: ProjectStore;
 }
@@ -147,7 +149,12 @@ export function useProjects(o: Options) {
         {
           store,
           snapshot,
-          preview: async (existing) => (live.current.tool === 'geo' ? existing : (graphPreview() ?? existing)),
+          preview: async (existing) => {
+            // The open tool's own picture first, then the stored one, then whatever can be drawn.
+            const construction = () => constructionPreview(live.current.module);
+            const first = live.current.tool === 'geo' ? await construction() : live.current.tool === 'graph' ? graphPreview() : undefined;
+            return first ?? existing ?? graphPreview() ?? (await construction());
+          },
           renamed: (renamed) => {
             nameRef.current = renamed;
             setNameState(renamed);
@@ -319,7 +326,7 @@ export function useProjects(o: Options) {
 
   const exportCurrent = useCallback(async () => {
     const snap = snapshot();
-    const thumb = graphPreview();
+    const thumb = graphPreview() ?? (await constructionPreview(live.current.module));
     await writeFile(thumb ? { ...snap, thumb } : snap);
   }, []);
 
