@@ -106,6 +106,7 @@ double goldenMax(const G& g, double a, double b) {
 struct Cut {
   ExactValue at;
   bool infinite = false;
+  bool open = false;  // a domain end known to be open
 };
 
 struct OpenInterval {
@@ -254,12 +255,13 @@ Facts functionFacts(const std::function<double(double)>& fn, double R) {
     FactInterval iv;
     if (p.a != 0) {
       iv.lo = exactValue(edge(xs[p.a], xs[p.a - 1]), 1e-7);
-      iv.loClosed = std::isfinite(f(iv.lo->value));
+      // An end without an exact form is the last point found inside; it is open where f blows up there.
+      iv.loClosed = std::isfinite(f(iv.lo->value)) && !(iv.lo->approx && oneSidedBlowUp(iv.lo->value, 1));
       if (!iv.loClosed && oneSidedBlowUp(iv.lo->value, 1)) endAsym.push_back(iv.lo->value);
     }
     if (p.b != N) {
       iv.hi = exactValue(edge(xs[p.b], xs[p.b + 1]), 1e-7);
-      iv.hiClosed = std::isfinite(f(iv.hi->value));
+      iv.hiClosed = std::isfinite(f(iv.hi->value)) && !(iv.hi->approx && oneSidedBlowUp(iv.hi->value, -1));
       if (!iv.hiClosed && oneSidedBlowUp(iv.hi->value, -1)) endAsym.push_back(iv.hi->value);
     }
     out.domain.push_back(iv);
@@ -278,8 +280,8 @@ Facts functionFacts(const std::function<double(double)>& fn, double R) {
   };
   std::vector<OpenInterval> open;
   for (const auto& iv : out.domain) {
-    Cut lo = iv.lo ? Cut{*iv.lo, false} : Cut{ExactValue{-R, "", false}, true};
-    Cut hi = iv.hi ? Cut{*iv.hi, false} : Cut{ExactValue{R, "", false}, true};
+    Cut lo = iv.lo ? Cut{*iv.lo, false, !iv.loClosed} : Cut{ExactValue{-R, "", false}, true};
+    Cut hi = iv.hi ? Cut{*iv.hi, false, !iv.hiClosed} : Cut{ExactValue{R, "", false}, true};
     for (const auto& e : excluded) {
       if (e.value > lo.at.value && e.value < hi.at.value) {
         open.push_back({lo, Cut{e, false}});
@@ -452,7 +454,9 @@ Facts functionFacts(const std::function<double(double)>& fn, double R) {
   }
 
   // 8–9. Monotony and concavity: the open intervals cut at the turns or bends.
-  auto closedAt = [&](const Cut& cut) { return !cut.infinite && std::isfinite(f(cut.at.value)) && !isExcluded(cut.at.value); };
+  auto closedAt = [&](const Cut& cut) {
+    return !cut.infinite && !cut.open && std::isfinite(f(cut.at.value)) && !isExcluded(cut.at.value);
+  };
   auto toInterval = [&](const Cut& lo, const Cut& hi) {
     FactInterval iv;
     bool loInf = lo.infinite || std::fabs(lo.at.value + R) <= 1e-9;

@@ -136,6 +136,8 @@ TEST(FunctionFacts, ListsTheFactsOfCommonFunctions) {
       {"ln(x)/x", false, "(0, inf)", "none", "1", "(0, e]", "[e, inf)", "(e, ≈0.3679)", "", "x=0 y=0 right ", ""},
       // A pole that grows too slowly for the size test still grows on both sides.
       {"ln(abs(x))", false, "x≠0", "none", "-1, 1", "(0, inf)", "(-inf, 0)", "", "", "x=0 ", "even"},
+      // An end without an exact form where f blows up is open, and an asymptote.
+      {"1/sqrt(x - 0.1234567)", false, "(≈0.1235, inf)", "none", "", "", "(≈0.1235, inf)", "", "", "x=≈0.1235 ", ""},
       // Roots at the closed ends of the domain's pieces.
       {"sqrt(x^2 - 4)", false, "(-inf, -2] U [2, inf)", "none", "-2, 2", "[2, inf)", "(-inf, -2]", "", "",
        "y=-1x+0 left y=1x+0 right ", "even"},
