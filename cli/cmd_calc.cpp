@@ -76,6 +76,7 @@ int runCalc(const std::vector<std::string>& args, Io& io) {
     }
   }
   std::unique_ptr<EvalResolver> resolver = symbolic ? makeEvalResolver(io.err) : nullptr;
+  Worksheet rows(settings, resolver ? resolver->resolver() : nullptr);
   Worksheet ws(settings, resolver ? resolver->resolver() : nullptr);
   std::mt19937 random(std::random_device{}());
   CalcTexts texts;
@@ -110,7 +111,7 @@ int runCalc(const std::vector<std::string>& args, Io& io) {
       input.clear();
     }
     if (error.empty() && !input.empty()) {
-      syncCalculator(ws, tape, input, target);
+      syncCalculator(rows, ws, tape, input, target);
       if (resolver) resolver->settle(ws);
       CalcCurrent c = currentOf(ws, input, texts);
       auto next = commitInput(ws, tape, input, target, newId(random), texts);
@@ -120,9 +121,9 @@ int runCalc(const std::vector<std::string>& args, Io& io) {
       else if (c.status != CalcCurrent::Status::Blank) error = "This gives no answer to keep";
     }
     if (!error.empty()) io.out << Json::object().set("error", error).dump() << "\n";
-    syncCalculator(ws, tape, "", {});
-    if (resolver) resolver->settle(ws);
-    printTape(ws, tape, texts, io);
+    syncCalculator(rows, ws, tape, "", {});
+    if (resolver) resolver->settle(rows);
+    printTape(rows, tape, texts, io);
   }
   return 0;
 }

@@ -188,32 +188,11 @@ std::optional<CalcAnswer> answerOf(const LineResult& r, const CalcTexts& texts) 
   }
 }
 
-void syncCalculator(Worksheet& ws, const std::vector<TapeEntry>& tape, const std::string& input,
-                    const CalcTarget& target) {
-  std::vector<std::pair<std::string, std::string>> wanted;
-  std::string ans;
-  if (!tape.empty()) {
-    const TapeEntry& last = tape.back();
-    ans = last.exact ? "ans = (" + *last.exact + ")" : "ans = " + last.text;
-  }
-  wanted.emplace_back("ans", ans);
-  auto inputName = definedName(input);
-  const std::string editing = target.kind == CalcTarget::Kind::Edit ? target.id : std::string();
-  // A later definition of a name replaces an earlier one.
-  std::map<std::string, const TapeEntry*> defs;
-  for (const auto& e : tape) {
-    if (!e.def || e.id == editing || (inputName && *inputName == *e.def)) continue;
-    defs[*e.def] = &e;
-  }
-  for (const auto& e : tape) {
-    auto d = e.def ? defs.find(*e.def) : defs.end();
-    if (d != defs.end() && d->second == &e) wanted.emplace_back(defLine(e.id), e.source);
-    else if (!e.def && !usesAns(e.source)) wanted.emplace_back(rowLine(e.id), e.source);
-  }
-  wanted.emplace_back("cur", input);
+namespace {
 
+void keepOnly(Worksheet& ws, const std::vector<std::pair<std::string, std::string>>& wanted) {
   std::set<std::string> keep;
-  for (const auto& [id, _] : wanted) keep.insert(id);
+  for (const auto& line : wanted) keep.insert(line.first);
   for (const auto& id : ws.ids())
     if (!keep.count(id)) ws.remove(id);
   std::vector<std::pair<std::string, std::string>> changed;
@@ -223,6 +202,40 @@ void syncCalculator(Worksheet& ws, const std::vector<TapeEntry>& tape, const std
   }
   // One recomputation for all of them: the first sync sets the whole tape.
   if (!changed.empty()) ws.setMany(changed);
+}
+
+}  // namespace
+
+void syncCalculator(Worksheet& rows, Worksheet& current, const std::vector<TapeEntry>& tape,
+                    const std::string& input, const CalcTarget& target) {
+  std::vector<std::pair<std::string, std::string>> shared;
+  std::string ans;
+  if (!tape.empty()) {
+    const TapeEntry& last = tape.back();
+    ans = last.exact ? "ans = (" + *last.exact + ")" : "ans = " + last.text;
+  }
+  shared.emplace_back("ans", ans);
+  auto inputName = definedName(input);
+  const std::string editing = target.kind == CalcTarget::Kind::Edit ? target.id : std::string();
+  // A later definition of a name replaces an earlier one.
+  std::map<std::string, const TapeEntry*> defs;
+  for (const auto& e : tape) {
+    if (!e.def || e.id == editing || (inputName && *inputName == *e.def)) continue;
+    defs[*e.def] = &e;
+  }
+  std::vector<std::pair<std::string, std::string>> rowLines;
+  for (const auto& e : tape) {
+    auto d = e.def ? defs.find(*e.def) : defs.end();
+    if (d != defs.end() && d->second == &e) shared.emplace_back(defLine(e.id), e.source);
+    else if (!e.def && !usesAns(e.source)) rowLines.emplace_back(rowLine(e.id), e.source);
+  }
+  std::vector<std::pair<std::string, std::string>> forRows = shared;
+  forRows.insert(forRows.end(), rowLines.begin(), rowLines.end());
+  if (inputName) forRows.emplace_back("cur", input);
+  keepOnly(rows, forRows);
+  std::vector<std::pair<std::string, std::string>> forCurrent = std::move(shared);
+  forCurrent.emplace_back("cur", input);
+  keepOnly(current, forCurrent);
 }
 
 CalcCurrent currentOf(const Worksheet& ws, const std::string& input, const CalcTexts& texts) {

@@ -62,10 +62,13 @@ Json tapeJson(const std::vector<TapeEntry>& tape);
 // The answer a line result gives, or nothing (errors, pending lines, curves …).
 std::optional<CalcAnswer> answerOf(const LineResult& result, const CalcTexts& texts);
 
-// Brings the worksheet in step with the tape and the input (definitions,
-// rows, ans and the current line); the lines named here are the only ones it keeps.
-void syncCalculator(Worksheet& ws, const std::vector<TapeEntry>& tape, const std::string& input,
-                    const CalcTarget& target);
+// Brings two worksheets in step with the tape and the input: `rows` holds the
+// tape's definitions, its rows and ans (and the input when it defines a name,
+// so rows follow it while it is typed); `current` the definitions, ans and the
+// input. Typing then recomputes only the small one. The lines named here are
+// the only ones each keeps.
+void syncCalculator(Worksheet& rows, Worksheet& current, const std::vector<TapeEntry>& tape,
+                    const std::string& input, const CalcTarget& target);
 
 // What the input line shows now.
 struct CalcCurrent {
@@ -73,6 +76,7 @@ struct CalcCurrent {
   std::string message;  // Error
   std::optional<CalcAnswer> answer;
 };
+// `ws` is the `current` worksheet, `rowOf` takes the `rows` one.
 CalcCurrent currentOf(const Worksheet& ws, const std::string& input, const CalcTexts& texts);
 
 // What a tape entry shows: its own answer, or its row's when definitions it

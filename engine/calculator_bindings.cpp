@@ -1,6 +1,6 @@
 // The calculator's tape for the interface (WebAssembly only). The tape lives in
 // the interface; each call passes it with the input and gets back what to show.
-// The worksheet is the calculator's own, attached to the symbolic cache.
+// The two worksheets are the calculator's own, attached to the symbolic cache.
 #include <emscripten/bind.h>
 
 #include <string>
@@ -73,35 +73,49 @@ std::string guarded(F&& f) {
   }
 }
 
-// {"current": {"status", "message"?, "answer"?}, "rows": [{"id", "answer", "error"?}]}
-std::string calculatorView(WorksheetHandle& handle, const std::string& stateJson) {
+// Brings both worksheets in step and gives {"status", "message"?, "answer"?,
+// "defines"?} of the input; `rows` holds the tape's rows, `current` the input
+// (see syncCalculator).
+std::string calculatorView(WorksheetHandle& rows, WorksheetHandle& current, const std::string& stateJson) {
   return guarded([&] {
     CalcState s = stateOf(stateJson);
-    Worksheet& ws = handle.worksheet();
-    syncCalculator(ws, s.tape, s.input, s.target);
+    Worksheet& ws = current.worksheet();
+    syncCalculator(rows.worksheet(), ws, s.tape, s.input, s.target);
     CalcCurrent c = currentOf(ws, s.input, s.texts);
-    Json current = Json::object();
-    current.set("status", statusName(c.status));
-    if (c.status == CalcCurrent::Status::Error) current.set("message", c.message);
-    if (c.answer) current.set("answer", answerJson(*c.answer));
-    Json rows = Json::array();
+    Json out = Json::object();
+    out.set("status", statusName(c.status));
+    if (c.status == CalcCurrent::Status::Error) out.set("message", c.message);
+    if (c.answer) out.set("answer", answerJson(*c.answer));
+    if (auto name = definedName(s.input)) out.set("defines", *name);
+    return out.dump();
+  });
+}
+
+// What each tape entry shows, [{"id", "answer", "error"?}], from the rows
+// worksheet as the last calculatorView left it. Asked only when the tape, the
+// answers or a definition being typed changed: it is the costly half.
+std::string calculatorRows(WorksheetHandle& rows, const std::string& stateJson) {
+  return guarded([&] {
+    CalcState s = stateOf(stateJson);
+    Json out = Json::array();
     for (const auto& e : s.tape) {
-      CalcRowView v = rowOf(ws, e, s.texts);
+      CalcRowView v = rowOf(rows.worksheet(), e, s.texts);
       Json row = Json::object();
       row.set("id", e.id).set("answer", answerJson(v.answer));
       if (v.error) row.set("error", *v.error);
-      rows.push(row);
+      out.push(row);
     }
-    return Json::object().set("current", current).set("rows", rows).dump();
+    return out.dump();
   });
 }
 
 // {"tape": [...]} after Enter, or {"tape": null} when the input can't be committed.
-std::string calculatorCommit(WorksheetHandle& handle, const std::string& stateJson, const std::string& newId) {
+std::string calculatorCommit(WorksheetHandle& rows, WorksheetHandle& current, const std::string& stateJson,
+                             const std::string& newId) {
   return guarded([&] {
     CalcState s = stateOf(stateJson);
-    Worksheet& ws = handle.worksheet();
-    syncCalculator(ws, s.tape, s.input, s.target);
+    Worksheet& ws = current.worksheet();
+    syncCalculator(rows.worksheet(), ws, s.tape, s.input, s.target);
     auto tape = commitInput(ws, s.tape, s.input, s.target, newId, s.texts);
     return Json::object().set("tape", tape ? tapeJson(*tape) : Json()).dump();
   });
@@ -116,6 +130,7 @@ std::string calculatorReadTape(const std::string& json) {
 
 EMSCRIPTEN_BINDINGS(vellumo_calculator) {
   emscripten::function("calculatorView", &calculatorView);
+  emscripten::function("calculatorRows", &calculatorRows);
   emscripten::function("calculatorCommit", &calculatorCommit);
   emscripten::function("calculatorReadTape", &calculatorReadTape);
 }

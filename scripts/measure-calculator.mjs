@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Calculator responsiveness in Chromium: the time from each keystroke (the keydown event)
 // to the live answer changing on the page, typed one key at a time into the calculator,
-// with an empty tape and with a full tape of 200 entries that the answer is computed beside.
+// with an empty tape, a full tape of 200 entries of which 10 define names, and the worst
+// case of 200 entries of which 100 define names (each keystroke recomputes those beside it).
 //   node scripts/measure-calculator.mjs [--root dist] [--keys 120]
 // Target: the median and p95 under one display frame (16.7 ms). Reported, never asserted.
 import { resolve } from 'node:path';
@@ -21,6 +22,13 @@ function options(argv) {
 const FRAME_MS = 1000 / 60;
 // Every key changes the answer: digits and operators of a growing sum with a root in it.
 const TEXT = '12+34*5-6/7+sqrt(8)-9^2+';
+
+// Every `every`-th entry defines a name, the others use one.
+function tapeOf(n, every) {
+  return Array.from({ length: n }, (_, k) =>
+    k % every === 1 ? { id: `m${k}`, source: `v${k} = ${k}/7`, text: '0', def: `v${k}` } : { id: `m${k}`, source: `${k}*3/11 + v1`, text: '0' },
+  );
+}
 
 function percentile(sorted, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
@@ -65,7 +73,8 @@ async function main() {
     const report = [];
     for (const [name, tape] of [
       ['empty tape', []],
-      ['200 entries on the tape', Array.from({ length: 200 }, (_, k) => ({ id: `m${k}`, source: k % 2 ? `v${k} = ${k}/7` : `${k}*3/11`, text: '0' }))],
+      ['200 entries, 10 definitions', tapeOf(200, 20)],
+      ['200 entries, 100 definitions', tapeOf(200, 2)],
     ]) {
       await page.goto(url);
       await page.evaluate((t) => localStorage.setItem('calculator.tape.v1', JSON.stringify(t)), tape);

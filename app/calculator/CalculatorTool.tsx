@@ -101,8 +101,11 @@ export function CalculatorTool({ core, lang, active, keypad, settings, onNotice,
     () => ({ functionOf: main.functionOf('{params}'), function: main.functionOf(''), yes: main.yes, no: main.no }),
     [main],
   );
-  // The worksheet follows the tape, the input and the target on every drawing.
-  const view = useMemo(() => session?.view(tape, input, target, texts) ?? null, [session, tape, input, target, texts, answers, settings]);
+  // The worksheets follow the tape, the input and the target on every drawing; the rows are
+  // read again only when something they depend on changed (a definition being typed among them).
+  const current = useMemo(() => session?.view(tape, input, target, texts) ?? { status: 'blank' as const }, [session, tape, input, target, texts, answers, settings]);
+  const rowsKey = current.defines !== undefined ? input : '';
+  const rows = useMemo(() => session?.rows(tape, texts) ?? [], [session, tape, target, texts, answers, settings, rowsKey]);
 
   // After the tape grows or shrinks its last row comes into view.
   const count = tape.length;
@@ -162,7 +165,6 @@ export function CalculatorTool({ core, lang, active, keypad, settings, onNotice,
     if (subject) sendLines([subject], subject);
   };
 
-  const current = view?.current ?? { status: 'blank' as const };
   const last = tape[tape.length - 1];
   let display;
   if (current.status === 'pending') display = <span class="calc-waiting">{t.waiting}</span>;
@@ -184,7 +186,7 @@ export function CalculatorTool({ core, lang, active, keypad, settings, onNotice,
   }
 
   const targetIndex = target ? rowIndex(target.id) : -1;
-  const rowsById = new Map(view?.rows.map((r) => [r.id, r]) ?? []);
+  const rowsById = new Map(rows.map((r) => [r.id, r]));
 
   return (
     <section class="calc-tool" aria-label={t.calculator}>

@@ -29,21 +29,23 @@ describe('calculator session', () => {
     expect(s.enter('2a')).toBe(true);
     expect(s.enter('ans + 1')).toBe(true);
     expect(s.enter('a = 6', { kind: 'edit', id: s.tape()[1]!.id })).toBe(true);
-    const view = s.calc.view(s.tape(), '', null, texts);
-    expect(view.rows.map((r) => r.answer.text)).toEqual(['0.5', '6', '12', '11']);
-    expect(view.current.status).toBe('blank');
+    expect(s.calc.view(s.tape(), '', null, texts).status).toBe('blank');
+    expect(s.calc.rows(s.tape(), texts).map((r) => r.answer.text)).toEqual(['0.5', '6', '12', '11']);
+    // A definition being typed reaches the rows that use it.
+    expect(s.calc.view(s.tape(), 'a = 7', null, texts).defines).toBe('a');
+    expect(s.calc.rows(s.tape(), texts).map((r) => r.answer.text)).toEqual(['0.5', '6', '14', '11']);
   });
 
   it('shows the live answer, errors and pending calls of the input', async () => {
     const s = await session();
     s.enter('k = 2');
-    expect(s.calc.view(s.tape(), 'k^10', null, texts).current).toMatchObject({ status: 'answer', answer: { text: '1024' } });
-    const bad = s.calc.view(s.tape(), '2 +', null, texts).current;
+    expect(s.calc.view(s.tape(), 'k^10', null, texts)).toMatchObject({ status: 'answer', answer: { text: '1024' } });
+    const bad = s.calc.view(s.tape(), '2 +', null, texts);
     expect(bad.status).toBe('error');
     expect(bad.message).toBeTruthy();
     expect(s.enter('2 +')).toBe(false);
     // Without a symbolic engine in this test a symbolic call waits; it cannot be committed.
-    const waiting = s.calc.view(s.tape(), 'factor(x^2 - 1)', null, texts).current.status;
+    const waiting = s.calc.view(s.tape(), 'factor(x^2 - 1)', null, texts).status;
     expect(['pending', 'error']).toContain(waiting);
     expect(s.enter('factor(x^2 - 1)')).toBe(false);
     expect(s.tape()).toHaveLength(1);

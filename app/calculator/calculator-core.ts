@@ -22,9 +22,18 @@ export type CalcTarget = { kind: 'edit' | 'below'; id: string } | null;
 
 export type CurrentStatus = 'blank' | 'pending' | 'error' | 'answer' | 'none';
 
-export interface CalcView {
-  current: { status: CurrentStatus; message?: string; answer?: CalcAnswer };
-  rows: { id: string; answer: CalcAnswer; error?: string }[];
+export interface CalcCurrent {
+  status: CurrentStatus;
+  message?: string;
+  answer?: CalcAnswer;
+  /** The name the input defines, if any. */
+  defines?: string;
+}
+
+export interface CalcRow {
+  id: string;
+  answer: CalcAnswer;
+  error?: string;
 }
 
 /** Texts that answers are made of (functionOf with a "{params}" hole). */
@@ -43,19 +52,23 @@ interface RawWorksheet {
 
 interface CalculatorModule {
   Worksheet: new (angle: string, complex: boolean) => RawWorksheet;
-  calculatorView(worksheet: RawWorksheet, stateJson: string): string;
-  calculatorCommit(worksheet: RawWorksheet, stateJson: string, newId: string): string;
+  calculatorView(rows: RawWorksheet, current: RawWorksheet, stateJson: string): string;
+  calculatorRows(rows: RawWorksheet, stateJson: string): string;
+  calculatorCommit(rows: RawWorksheet, current: RawWorksheet, stateJson: string, newId: string): string;
   calculatorReadTape(json: string): string;
 }
 
 export function calculatorModule(module: unknown): CalculatorModule | null {
   const m = module as Partial<CalculatorModule> | null | undefined;
-  return m && typeof m.calculatorView === 'function' && typeof m.calculatorCommit === 'function' && typeof m.Worksheet === 'function'
+  return m &&
+    typeof m.calculatorView === 'function' &&
+    typeof m.calculatorRows === 'function' &&
+    typeof m.calculatorCommit === 'function' &&
+    typeof m.Worksheet === 'function'
     ? (m as CalculatorModule)
     : null;
 }
 
-const BLANK_VIEW: CalcView = { current: { status: 'blank' }, rows: [] };
 
 function parse(text: string): unknown {
   try {
@@ -71,10 +84,14 @@ function errorOf(raw: unknown): string | null {
   return typeof error === 'string' ? error : null;
 }
 
-/** One calculator: its worksheet in the core, attached to the shared symbolic cache. */
+/**
+ * One calculator: two worksheets in the core, attached to the shared symbolic cache. The rows
+ * of the tape live in one and the input in the other, so a keystroke recomputes only the input.
+ */
 export class CalculatorSession {
-  private readonly worksheet: RawWorksheet;
-  private readonly detach: (() => void) | undefined;
+  private readonly rowsSheet: RawWorksheet;
+  private readonly inputSheet: RawWorksheet;
+  private readonly detach: (() => void)[] = [];
   private angle: string;
   private complex: boolean;
 
@@ -85,15 +102,18 @@ export class CalculatorSession {
   ) {
     this.angle = settings.angle;
     this.complex = settings.complex;
-    this.worksheet = new module.Worksheet(settings.angle, settings.complex);
-    this.detach = symbolicSession(module)?.engine.attach(this.worksheet, onAnswer);
+    this.rowsSheet = new module.Worksheet(settings.angle, settings.complex);
+    this.inputSheet = new module.Worksheet(settings.angle, settings.complex);
+    const engine = symbolicSession(module)?.engine;
+    if (engine) this.detach.push(engine.attach(this.rowsSheet, onAnswer), engine.attach(this.inputSheet, onAnswer));
   }
 
   updateSettings(settings: CalcSettings): void {
     if (settings.angle === this.angle && settings.complex === this.complex) return;
     this.angle = settings.angle;
     this.complex = settings.complex;
-    this.worksheet.updateSettings(settings.angle, settings.complex);
+    this.rowsSheet.updateSettings(settings.angle, settings.complex);
+    this.inputSheet.updateSettings(settings.angle, settings.complex);
     this.pump();
   }
 
@@ -105,18 +125,25 @@ export class CalculatorSession {
     symbolicSession(this.module)?.engine.pump();
   }
 
-  view(tape: readonly TapeEntry[], input: string, target: CalcTarget, texts: CalcAnswerTexts): CalcView {
-    const raw = parse(this.module.calculatorView(this.worksheet, this.state(tape, input, target, texts)));
+  /** Brings the worksheets in step and gives what the input shows. */
+  view(tape: readonly TapeEntry[], input: string, target: CalcTarget, texts: CalcAnswerTexts): CalcCurrent {
+    const raw = parse(this.module.calculatorView(this.rowsSheet, this.inputSheet, this.state(tape, input, target, texts)));
     this.pump();
     const error = errorOf(raw);
-    if (error !== null) return { current: { status: 'error', message: error }, rows: [] };
-    if (typeof raw !== 'object' || raw === null) return BLANK_VIEW;
-    return raw as CalcView;
+    if (error !== null) return { status: 'error', message: error };
+    if (typeof raw !== 'object' || raw === null) return { status: 'blank' };
+    return raw as CalcCurrent;
+  }
+
+  /** What each entry shows, as the last `view` left the rows. */
+  rows(tape: readonly TapeEntry[], texts: CalcAnswerTexts): CalcRow[] {
+    const raw = parse(this.module.calculatorRows(this.rowsSheet, this.state(tape, '', null, texts)));
+    return Array.isArray(raw) ? (raw as CalcRow[]) : [];
   }
 
   /** The tape after Enter, or null when the input cannot go on it. */
   commit(tape: readonly TapeEntry[], input: string, target: CalcTarget, texts: CalcAnswerTexts, newId: string): TapeEntry[] | null {
-    const raw = parse(this.module.calculatorCommit(this.worksheet, this.state(tape, input, target, texts), newId));
+    const raw = parse(this.module.calculatorCommit(this.rowsSheet, this.inputSheet, this.state(tape, input, target, texts), newId));
     this.pump();
     if (typeof raw !== 'object' || raw === null) return null;
     const next = (raw as { tape?: unknown }).tape;
@@ -124,8 +151,9 @@ export class CalculatorSession {
   }
 
   dispose(): void {
-    this.detach?.();
-    this.worksheet.delete();
+    for (const detach of this.detach) detach();
+    this.rowsSheet.delete();
+    this.inputSheet.delete();
   }
 }
 

@@ -11,26 +11,26 @@ namespace {
 
 // A calculator driven as the tool drives it: type, then Enter.
 struct Calc {
-  Worksheet ws;
+  Worksheet rows, ws;  // the tape's rows; the input's line
   std::vector<TapeEntry> tape;
   CalcTexts texts;
   int ids = 0;
 
   // Enter on `input` with the given target; false when nothing was committed.
   bool enter(const std::string& input, CalcTarget target = {}) {
-    syncCalculator(ws, tape, input, target);
+    syncCalculator(rows, ws, tape, input, target);
     auto next = commitInput(ws, tape, input, target, "e" + std::to_string(++ids), texts);
     if (next) tape = *next;
     return next.has_value();
   }
   CalcCurrent type(const std::string& input, CalcTarget target = {}) {
-    syncCalculator(ws, tape, input, target);
+    syncCalculator(rows, ws, tape, input, target);
     return currentOf(ws, input, texts);
   }
   // What row k (from 0) shows with a blank input.
   std::string shown(size_t k) {
-    syncCalculator(ws, tape, "", {});
-    CalcRowView v = rowOf(ws, tape.at(k), texts);
+    syncCalculator(rows, ws, tape, "", {});
+    CalcRowView v = rowOf(rows, tape.at(k), texts);
     return v.error ? "error: " + *v.error : v.answer.text;
   }
   CalcTarget edit(size_t k) { return {CalcTarget::Kind::Edit, tape.at(k).id}; }
@@ -147,8 +147,14 @@ TEST(CalculatorTape, AnswersOfEachKind) {
   ASSERT_TRUE(c.enter("k + 1"));
   CalcCurrent typed = c.type("k = 7");
   EXPECT_EQ(typed.status, CalcCurrent::Status::Answer);
-  syncCalculator(c.ws, c.tape, "k = 7", {});
-  EXPECT_EQ(rowOf(c.ws, c.tape[4], c.texts).answer.text, "8");
+  syncCalculator(c.rows, c.ws, c.tape, "k = 7", {});
+  EXPECT_EQ(rowOf(c.rows, c.tape[4], c.texts).answer.text, "8");
+  // Typing anything else leaves the rows worksheet as it was.
+  syncCalculator(c.rows, c.ws, c.tape, "", {});
+  auto before = c.rows.ids();
+  syncCalculator(c.rows, c.ws, c.tape, "1 + 2", {});
+  EXPECT_EQ(c.rows.ids(), before);
+  EXPECT_EQ(rowOf(c.rows, c.tape[4], c.texts).answer.text, "5");
 }
 
 TEST(CalculatorStoredTape, IsReadDefensively) {
