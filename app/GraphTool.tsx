@@ -104,6 +104,8 @@ interface Props {
   incoming?: LineRequest | null;
   /** The pictures or the figure options changed (not on the first drawing): the project's autosave. */
   onWork?: (change: { pictures?: readonly Picture[]; figure?: FigureSettings }) => void;
+  /** The figure style to open in, when the graph opens anew on a loaded project (the style is not stored). */
+  figureStyle?: FigureSettings['style'];
   /** Switches to another tool (the tutorial's buttons). */
   openTool?: (tool: LessonTool) => void;
 }
@@ -489,7 +491,7 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   }, [onPicSel]);
   const extraActions = useMemo<ExtraActions>(() => ({ ...lineActions, onAddImage }), [lineActions, onAddImage]);
   const onFocused = useCallback(() => setFocus(null), []);
-  const [figure, setFigure] = useState<FigureSettings>(loadFigure);
+  const [figure, setFigure] = useState<FigureSettings>(() => (shared.figureStyle ? { ...loadFigure(), style: shared.figureStyle } : loadFigure()));
   // The kept choices are written on every change; the style and exam toggles start over next time.
   useEffect(() => saveFigure(figure), [figure]);
   // The project hears of pictures and figure options after the first drawing, which changes nothing.

@@ -171,6 +171,7 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
               lang={lang}
               stored={projects.graphStored}
               onWork={projects.onWork}
+              figureStyle={projects.figureStyle}
               onError={report}
               onNotice={setNotice}
               onCoreTrap={onCoreTrap}

@@ -224,7 +224,8 @@ export function useProjects(o: Options) {
       else removeKey(storeKeys.geometry);
       savePictures(project.pictures as unknown as Picture[]);
       pictures.current = loadPictures();
-      const loaded = figureFromStored(project.figure);
+      // The figure style is kept: only the stored options come from the project.
+      const loaded = { ...figureFromStored(project.figure), style: figure.current.style };
       writeJson(storeKeys.graph, storedFigure(loaded));
       figure.current = loaded;
       if (project.sheet) writeJson(storeKeys.worksheet, project.sheet);
@@ -485,5 +486,5 @@ export function useProjects(o: Options) {
     remove,
     notify,
   };
-  return { api, keep, onWork, share, epoch, loading: pending !== null, graphStored };
+  return { api, keep, onWork, share, epoch, loading: pending !== null, graphStored, figureStyle: figure.current.style };
 }
