@@ -83,6 +83,25 @@ TEST(PhotoRecognition, TwoFlatBarsAreOneEqualsSign) {
   EXPECT_EQ(r.text, "x = 3");
 }
 
+TEST(PhotoRecognition, FractionsAndPowersAreLaidOutAsInHandwriting) {
+  const double u = 60;
+  struct Case {
+    const char* name;
+    std::vector<InkStroke> strokes;
+    const char* text;
+  } cases[] = {
+      {"fraction",
+       printed({{"1", {u, 0, 0, 80, 20}}, {"-", {u * 1.6, 0, 0, 40, 100}}, {"2", {u, 0, 0, 70, 120}}}),
+       "1/2"},
+      {"power", printed({{"x", {u, 0, 0, 40, 40}}, {"3", {u * 0.5, 0, 0, 90, 20}}}), "x^3"},
+  };
+  for (const auto& c : cases) {
+    Paper p(260, 220);
+    p.write(c.strokes, 6);
+    EXPECT_EQ(recognisePhoto(p.image(), templates()).text, c.text) << c.name;
+  }
+}
+
 TEST(PhotoRecognition, ASelectionRestrictsReadingUnlessItIsTiny) {
   Paper p = twoXPlusOne(240, 30);
   // Just the "2", in image pixels; its symbol box stays in image pixels.
