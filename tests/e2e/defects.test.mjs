@@ -172,14 +172,14 @@ describe('defects found in use', () => {
     assert.deepEqual(errors, []);
   });
 
-  it('answers Ctrl+S with where the work is kept', async () => {
+  it('answers Ctrl+S by saving the project', async () => {
     const { page, errors } = env.browser;
     await startWith(page, env.app.url, ['1 + 1']);
     await field(page, 1).click();
     const stageBefore = await page.locator('.graph-canvas-box').boundingBox();
     await page.keyboard.press('Control+s');
     await noticeText(page).waitFor({ timeout: 5000 });
-    assert.equal(await noticeText(page).textContent(), 'Your work is saved on this device as you go. Named projects are coming in a later version.');
+    assert.equal(await noticeText(page).textContent(), 'Saved “Untitled”');
     // A notice floats over the app: nothing under it moves or changes size (the graph would
     // otherwise be measured and drawn again at another height).
     assert.deepEqual(await page.locator('.graph-canvas-box').boundingBox(), stageBefore);
