@@ -182,7 +182,10 @@ export function PrintPreview(props: PrintPreviewProps) {
     } catch {
       setLayout(null);
     }
-    props.onLaidOut?.(performance.now() - started);
+    const ms = performance.now() - started;
+    // Kept on the element for measurements of long sheets.
+    panel.current?.setAttribute('data-layout-ms', ms.toFixed(1));
+    props.onLaidOut?.(ms);
   }, [sheet, fontsReady, props.figureVersion, columnPx]);
 
   const zoom = zoomFor(panelWidth, metrics.width);

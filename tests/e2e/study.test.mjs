@@ -187,6 +187,7 @@ describe('study tool', () => {
     await start(page, env.app.url, { 'vellumo.study.view': 'worksheet', 'calculator.worksheet.v1': { title: 'Big', columns: 1, problems } });
     await page.locator('.sheet-page').first().waitFor({ timeout: 60_000 });
     console.log(`# 500 problems: first page shown ${Math.round(await page.evaluate(() => performance.now()))} ms after the page began to load`);
+    console.log(`# 500 problems: measuring and paginating took ${await page.locator('.sheet-preview').getAttribute('data-layout-ms')} ms`);
     assert.equal(await page.locator('.sheet-item').count(), 501);
     assert.match(await page.locator('.sheet-item .preview').first().innerText(), /…/);
     assert.ok(await page.locator('.sheet-page.problems .sheet-figure-box svg').count() === 1, 'the figure draws what its good line gives');
@@ -197,7 +198,7 @@ describe('study tool', () => {
     const t0 = Date.now();
     await page.getByLabel('Title', { exact: true }).fill('Big sheet');
     await page.locator('.sheet-page').first().locator('h1', { hasText: 'Big sheet' }).waitFor();
-    console.log(`# a title edit on 500 problems redrawn in ${Date.now() - t0} ms`);
+    console.log(`# a title edit on 500 problems redrawn in ${Date.now() - t0} ms (measuring and paginating ${await page.locator('.sheet-preview').getAttribute('data-layout-ms')} ms)`);
     assert.deepEqual(errors, []);
   });
 });
