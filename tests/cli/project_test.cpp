@@ -142,6 +142,12 @@ TEST(ProjectCommand, ChecksAFileAndRefusesWhatIsNotOne) {
     EXPECT_NE(out.find(c.needle), std::string::npos) << c.name << ": " << out;
   }
   int status = 0;
+  // A file past the size limit is refused without being read whole (a sparse file of 64 MiB and a bit).
+  std::string huge = tempFile("huge.vellumo", "{\"format\":\"vellumo-project\",\"lines\":[");
+  ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(vellumo::project::kMaxFileText) + 10), 0);
+  EXPECT_NE(run("project check " + huge, &status).find("is larger than a project file can be"), std::string::npos);
+  EXPECT_EQ(status, 1);
+  unlink(huge.c_str());
   EXPECT_NE(run("project check /nonexistent/x.vellumo", &status).find("cannot read"), std::string::npos);
   EXPECT_EQ(status, 1);
   EXPECT_NE(run("project frobnicate x", &status).find("usage"), std::string::npos);
