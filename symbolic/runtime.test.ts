@@ -66,24 +66,26 @@ describe('SymbolicRuntime', () => {
     await expect(p).resolves.toEqual({ ok: true, expr: '1' });
   });
 
-  it('matches answers by id, whatever their order, and ignores strangers', async () => {
+  it('posts one request at a time, in order, and ignores strangers and repeats', async () => {
     const { runtime, workers } = setup();
     const a = runtime.run('expand', ['A'], false);
     const b = runtime.run('factor', ['B'], true);
     const w = workers[0]!;
-    expect(w.posted.map((m) => m.id)).toEqual([1, 2]);
-    expect(w.posted[1]!.complex).toBe(true);
+    expect(w.posted.map((m) => m.id)).toEqual([1]);
     for (const junk of [null, 'text', 42, { type: 'answer' }, { type: 'answer', id: '1' }, { id: 99, answer: { ok: true } }]) {
       w.send(junk);
     }
-    w.answer(2, { ok: false, error: 'factor takes one expression' });
+    w.answer(2, { ok: true, expr: 'too early' });
     w.answer(1, { ok: true, expr: 'a' });
     w.answer(1, { ok: true, expr: 'again' });
+    expect(w.posted.map((m) => m.id)).toEqual([1, 2]);
+    expect(w.posted[1]!.complex).toBe(true);
+    w.answer(2, { ok: false, error: 'factor takes one expression' });
     await expect(a).resolves.toEqual({ ok: true, expr: 'a' });
     await expect(b).resolves.toEqual({ ok: false, error: 'factor takes one expression' });
   });
 
-  it('times out, fails the others with the restart message and starts afresh with new ids', async () => {
+  it('times out the slow request alone; the one behind it runs on a new worker with its own full time', async () => {
     const { runtime, workers, states } = setup();
     const slow = runtime.run('solve', ['S'], false);
     await vi.advanceTimersByTimeAsync(10_000);
@@ -91,21 +93,34 @@ describe('SymbolicRuntime', () => {
     workers[0]!.send({ type: 'ready' });
     await vi.advanceTimersByTimeAsync(20_000);
     await expect(slow).resolves.toEqual({ ok: false, error: 'This took longer than 30 seconds, so it was stopped' });
-    await expect(behind).resolves.toEqual({ ok: false, error: RESTARTED });
     expect(workers[0]!.terminated).toBe(true);
-    expect(states).toEqual(['loading', 'ready', 'idle']);
+    expect(states).toEqual(['loading', 'ready', 'idle', 'loading']);
     // A late answer from the stopped worker changes nothing.
     workers[0]!.answer(2, { ok: true, expr: 'late' });
+    expect(workers).toHaveLength(2);
+    expect(workers[1]!.posted).toEqual([{ id: 2, op: 'diff', sources: ['D'], complex: false }]);
+    await vi.advanceTimersByTimeAsync(29_000);
+    workers[1]!.answer(2, { ok: true, expr: '0' });
+    await expect(behind).resolves.toEqual({ ok: true, expr: '0' });
 
     const next = runtime.run('diff', ['D2'], false);
-    expect(workers).toHaveLength(2);
-    expect(states.at(-1)).toBe('loading');
-    expect(workers[1]!.posted[0]!.id).toBe(3);
-    workers[1]!.answer(3, { ok: true, expr: '0' });
-    await expect(next).resolves.toEqual({ ok: true, expr: '0' });
+    expect(workers[1]!.posted.at(-1)!.id).toBe(3);
+    workers[1]!.answer(3, { ok: true, expr: '1' });
+    await expect(next).resolves.toEqual({ ok: true, expr: '1' });
     // Its own timer was cancelled by the answer: nothing restarts later.
     await vi.advanceTimersByTimeAsync(60_000);
     expect(workers[1]!.terminated).toBe(false);
+  });
+
+  it('fails the request being answered on an explicit restart and sends the waiting ones to a new worker', async () => {
+    const { runtime, workers } = setup();
+    const first = runtime.run('solve', ['S'], false);
+    const second = runtime.run('diff', ['D'], false);
+    runtime.restart();
+    await expect(first).resolves.toEqual({ ok: false, error: RESTARTED });
+    expect(workers[1]!.posted.map((m) => m.id)).toEqual([2]);
+    workers[1]!.answer(2, { ok: true, expr: '1' });
+    await expect(second).resolves.toEqual({ ok: true, expr: '1' });
   });
 
   it('uses the configured time-out in its message', async () => {
@@ -115,11 +130,14 @@ describe('SymbolicRuntime', () => {
     await expect(p).resolves.toEqual({ ok: false, error: 'This took longer than 1.5 seconds, so it was stopped' });
   });
 
-  it('fails at once when the worker script cannot run', async () => {
+  it('fails at once, with everything waiting, when the worker script cannot run', async () => {
     const { runtime, workers, states } = setup();
     const p = runtime.run('diff', ['x'], false);
+    const q = runtime.run('expand', ['y'], false);
     workers[0]!.onerror?.({ message: 'Failed to fetch' } as ErrorEvent);
     await expect(p).resolves.toEqual({ ok: false, error: "The symbolic engine couldn't start: Failed to fetch" });
+    await expect(q).resolves.toEqual({ ok: false, error: "The symbolic engine couldn't start: Failed to fetch" });
+    expect(workers).toHaveLength(1);
     expect(states).toEqual(['loading', 'idle']);
   });
 

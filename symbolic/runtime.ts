@@ -39,14 +39,19 @@ function defaultWorker(): WorkerLike {
 }
 
 interface Pending {
+  message: SymbolicRequestMessage;
   complete: (answer: SymbolicAnswer) => void;
-  timer: ReturnType<typeof setTimeout>;
+  timer?: ReturnType<typeof setTimeout>;
 }
 
 export class SymbolicRuntime {
   private worker: WorkerLike | undefined;
   private nextId = 1;
-  private readonly pending = new Map<number, Pending>();
+  // The worker answers one request at a time, so requests are posted one at a time: a timer
+  // that started while its request waited behind others would stop the engine for a question
+  // it never began (a burst of keystrokes asks several in a row).
+  private readonly waiting: Pending[] = [];
+  private posted: Pending | undefined;
   private current: EngineState = 'idle';
   private readonly createWorker: () => WorkerLike;
   private readonly timeoutMs: number;
@@ -67,22 +72,15 @@ export class SymbolicRuntime {
   /** The answer to one request. Never rejects: time-outs, restarts and start failures are failed answers. */
   run(op: string, sources: readonly string[], complex: boolean): Promise<SymbolicAnswer> {
     return new Promise<SymbolicAnswer>((resolve) => {
-      let worker: WorkerLike;
       try {
-        worker = this.ensureWorker();
+        this.ensureWorker();
       } catch (error) {
         resolve(failedAnswer(COULD_NOT_START + messageOf(error)));
         return;
       }
-      const id = this.nextId++;
-      const timer = setTimeout(() => {
-        if (!this.pending.delete(id)) return;
-        resolve(failedAnswer(timeoutMessage(this.timeoutMs)));
-        this.restart();
-      }, this.timeoutMs);
-      this.pending.set(id, { complete: resolve, timer });
-      const message: SymbolicRequestMessage = { id, op, sources: [...sources], complex };
-      worker.postMessage(message);
+      const message: SymbolicRequestMessage = { id: this.nextId++, op, sources: [...sources], complex };
+      this.waiting.push({ message, complete: resolve });
+      this.postNext();
     });
   }
 
@@ -99,7 +97,10 @@ export class SymbolicRuntime {
     }
   }
 
-  /** Stops the worker; every request in flight fails with the restart message. The next run starts a new worker. */
+  /**
+   * Stops the worker; the request it was answering fails with `message`. Requests still waiting
+   * go to a new worker, unless the worker could not start at all: then they fail with it.
+   */
   restart(message: string = RESTARTED): void {
     const worker = this.worker;
     this.worker = undefined;
@@ -108,13 +109,40 @@ export class SymbolicRuntime {
       worker.onerror = null;
       worker.terminate();
     }
-    const waiting = [...this.pending.values()];
-    this.pending.clear();
-    for (const p of waiting) {
-      clearTimeout(p.timer);
-      p.complete(failedAnswer(message));
+    const stopped = this.posted;
+    this.posted = undefined;
+    if (stopped) {
+      clearTimeout(stopped.timer);
+      stopped.complete(failedAnswer(message));
     }
     this.setState('idle');
+    if (message.startsWith(COULD_NOT_START)) {
+      for (const p of this.waiting.splice(0)) p.complete(failedAnswer(message));
+      return;
+    }
+    this.postNext();
+  }
+
+  private postNext(): void {
+    if (this.posted) return;
+    const next = this.waiting.shift();
+    if (!next) return;
+    let worker: WorkerLike;
+    try {
+      worker = this.ensureWorker();
+    } catch (error) {
+      const text = COULD_NOT_START + messageOf(error);
+      for (const p of [next, ...this.waiting.splice(0)]) p.complete(failedAnswer(text));
+      return;
+    }
+    this.posted = next;
+    next.timer = setTimeout(() => {
+      if (this.posted !== next) return;
+      this.posted = undefined;
+      next.complete(failedAnswer(timeoutMessage(this.timeoutMs)));
+      this.restart();
+    }, this.timeoutMs);
+    worker.postMessage(next.message);
   }
 
   private ensureWorker(): WorkerLike {
@@ -139,13 +167,12 @@ export class SymbolicRuntime {
       this.setState('ready');
       return;
     }
-    const id = message.id;
-    if (typeof id !== 'number') return;
-    const p = this.pending.get(id);
-    if (!p) return;  // unknown, or already given up
+    const p = this.posted;
+    if (!p || message.id !== p.message.id) return;  // unknown, or already given up
     clearTimeout(p.timer);
-    this.pending.delete(id);
+    this.posted = undefined;
     p.complete(readAnswer(message.answer));
+    this.postNext();
   }
 
   private setState(state: EngineState): void {
