@@ -108,7 +108,8 @@ export function StudyTool(props: ToolProps) {
           {count > 0 && <span class="count"> {count}</span>}
         </button>
       </div>
-      {view === 'practice' ? (
+      {/* Practice stays mounted: its problem and score last while the tool is open. */}
+      <div class="study-practice" hidden={view !== 'practice'}>
         <PracticeView
           core={core}
           study={study}
@@ -123,7 +124,8 @@ export function StudyTool(props: ToolProps) {
             props.onNotice({ text: t.batchAdded(items.length) });
           }}
         />
-      ) : (
+      </div>
+      {view === 'worksheet' && (
         <div class="study-sheet">
           <SheetEditor
             sheet={sheet}

@@ -97,6 +97,13 @@ describe('study tool', () => {
     await page.getByRole('button', { name: 'Check', exact: true }).click();
     await page.waitForFunction(() => document.querySelector('.practice-status')?.textContent === 'Correct.');
     assert.equal(await page.locator('.practice-score').innerText(), '1 of 2 right this session');
+    // A look at the worksheet and back keeps the problem and the score.
+    const seed = await page.locator('.practice-card').getAttribute('data-seed');
+    await page.getByRole('button', { name: 'Worksheet', exact: true }).click();
+    await page.locator('.sheet-editor').waitFor();
+    await page.getByRole('button', { name: 'Practice', exact: true }).click();
+    assert.equal(await page.locator('.practice-score').innerText(), '1 of 2 right this session');
+    assert.equal(await page.locator('.practice-card').getAttribute('data-seed'), seed);
     assert.deepEqual(errors, []);
   });
 
