@@ -1,5 +1,5 @@
 // Geometry self-test: opens the geometry tool in the running app and uses it as a person would —
-// tool keys, pointer presses on the board, the Export menu — then checks the construction, its
+// the toolbar, pointer presses on the board, the Export menu — then checks the construction, its
 // exact labels and the SVG written through the one saving path (the host's save dialog inside the
 // host). Run when the address carries `selftest=geometry`; `hold=S` keeps the board on screen for
 // S seconds before reporting (for a screenshot).
@@ -44,8 +44,16 @@ const stored = (): StoredObject[] => {
   }
 };
 
-function press(key: string): void {
-  window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+/** Chooses a tool with the toolbar: its button, or its group's menu. */
+async function chooseTool(tool: string, groupLabel: string, name: string): Promise<void> {
+  const button = document.querySelector<HTMLButtonElement>(`.geo-toolbar [data-tool="${tool}"]`);
+  if (button) {
+    button.click();
+    return;
+  }
+  document.querySelector<HTMLButtonElement>(`.geo-toolbar [aria-label="${groupLabel}"]`)?.click();
+  const item = await waitFor(`the ${name} menu item`, () => [...document.querySelectorAll<HTMLButtonElement>('.geo-menu [role="menuitem"]')].find((b) => b.querySelector('span')?.textContent === name), 5000);
+  item.click();
 }
 
 /** A click at board point (x, y), the view being the default one (origin centred, 50 pixels per unit). */
@@ -87,18 +95,21 @@ export async function runGeometrySelfTest(): Promise<GeometrySelfTestResult> {
     if (!canvas) return result;
     const board = canvas as Element;
     await run('construct', async () => {
-      press('l');
+      await chooseTool('segment', t.groupTools(t.groups.line), t.toolNames.segment);
       clickBoard(board, 0, 0);
       clickBoard(board, 1, 1);
-      press('g');
+      await chooseTool('polygon', t.groupTools(t.groups.shape), t.toolNames.polygon);
       for (const [x, y] of [[-4, -2], [0, -2], [-4, 1], [-4, -2]] as const) clickBoard(board, x, y);
-      press('m');
+      await chooseTool('midpoint', t.groupTools(t.groups.construct), t.toolNames.midpoint);
       clickBoard(board, -4, -2);
       clickBoard(board, 0, -2);
       const kinds = await waitFor('the construction to be stored', () => {
         const k = stored().map((o) => o.kind).join(',');
         return k.endsWith('midpoint') ? k : null;
-      }, 5000);
+      }, 5000).catch(() => {
+        const tool = document.querySelector('.geo-tool-button.active')?.textContent;
+        throw new Error(`stored ${stored().map((o) => `${o.kind} ${o.x ?? ''},${o.y ?? ''}`).join('; ')}; tool ${tool}; hint ${document.querySelector('.geo-hint')?.textContent}`);
+      });
       if (kinds !== 'point,point,segment,point,point,point,polygon,midpoint') throw new Error(`stored ${kinds}`);
       const mid = stored().at(-1)!;
       return `segment, triangle and midpoint ${mid.name} stored`;

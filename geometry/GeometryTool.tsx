@@ -11,6 +11,7 @@ import { GeoController, type PointerInput } from './controller';
 import { TOOLS, gridStep, hintText, toolInfo, type GroupId } from './board';
 import { GeoPanel } from './GeoPanel';
 import { ExportMenu } from './ExportMenu';
+import { ContextMenu } from './ContextMenu';
 import './geometry.css';
 
 const GROUPS: GroupId[] = ['line', 'shape', 'construct'];
@@ -72,6 +73,7 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
   const [menu, setMenu] = useState<MenuId>(null);
   const [tab, setTab] = useState<'properties' | 'objects'>('properties');
   const [shortcuts, setShortcuts] = useState(false);
+  const [context, setContext] = useState<{ x: number; y: number } | null>(null);
   const svgRef = useRef<SVGSVGElement>(null);
   const coarse = useMemo(coarseDevice, []);
 
@@ -132,6 +134,14 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
 
   // Menus close on a press outside them.
   useEffect(() => {
+    if (!context) return;
+    const press = (e: PointerEvent) => {
+      if (!(e.target as HTMLElement).closest?.('.geo-context')) setContext(null);
+    };
+    window.addEventListener('pointerdown', press);
+    return () => window.removeEventListener('pointerdown', press);
+  }, [context]);
+  useEffect(() => {
     if (!menu) return;
     const press = (e: PointerEvent) => {
       const el = e.target as HTMLElement;
@@ -143,6 +153,11 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
 
   const input = (e: PointerEvent): PointerInput => {
     const r = svgRef.current!.getBoundingClientRect();
+    // The size is read here too: a press can come before the first resize notice.
+    if (r.width > 0 && r.height > 0) {
+      ctl.W = r.width;
+      ctl.H = r.height;
+    }
     const el = e.target as Element;
     const label = el.closest?.('[data-key]');
     const handle = el.closest?.('[data-handle]');
@@ -162,7 +177,11 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
 
   const onDown = (e: PointerEvent) => {
     setMenu(null);
-    svgRef.current?.setPointerCapture?.(e.pointerId);
+    try {
+      svgRef.current?.setPointerCapture?.(e.pointerId);
+    } catch {
+      // A pointer the platform no longer tracks cannot be captured; the press still counts.
+    }
     (document.activeElement as HTMLElement | null)?.blur?.();
     ctl.press(input(e));
   };
@@ -315,7 +334,13 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
             onPointerUp={onUp}
             onPointerCancel={() => ctl.cancelOp()}
             onPointerLeave={() => ctl.leave()}
-            onContextMenu={(e) => e.preventDefault()}
+            onContextMenu={(e) => {
+              e.preventDefault();
+              ctl.cancelOp();
+              const p = input(e as unknown as PointerEvent);
+              ctl.selectAt({ x: p.x, y: p.y });
+              setContext({ x: e.clientX, y: e.clientY });
+            }}
           >
             {!b.exam && <GridAxes ctl={ctl} />}
             <g class="geo-figure" dangerouslySetInnerHTML={{ __html: markup }} />
@@ -327,6 +352,7 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
           </div>
           {notice && <p class="geo-notice" role="status">{notice}</p>}
           {shortcuts && <Shortcuts t={t} close={() => setShortcuts(false)} />}
+          {context && <ContextMenu ctl={ctl} t={t} x={context.x} y={context.y} close={() => setContext(null)} showProperties={() => setTab('properties')} />}
         </div>
         <GeoPanel ctl={ctl} t={t} tab={tab} setTab={setTab} sendLines={(lines) => props.sendLines(lines, t.sendToGraph)} />
       </div>

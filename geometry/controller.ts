@@ -948,6 +948,19 @@ export class GeoController {
 
   // ------------------------------------------------------------ edits of the selection
 
+  /** A right-click: the object under the pointer becomes the selection unless it is already in it. */
+  selectAt(px: Vec): void {
+    const anchors = this.shownAnchors();
+    const hit =
+      this.session.pick({ view: this.view, x: px.x, y: px.y, coarse: this.coarse, what: 'point', anchors }) ||
+      this.session.pick({ view: this.view, x: px.x, y: px.y, coarse: this.coarse, what: 'any', anchors });
+    if (hit && !this.selection.includes(hit)) {
+      if (this.tool !== 'select') this.chooseTool('select');
+      this.selection = [hit];
+    }
+    this.changed();
+  }
+
   selectAll(): void {
     this.chooseTool('select');
     this.selection = this.board.objects.filter((o) => !(o.kind === 'point' && o.anchor)).map((o) => o.id);

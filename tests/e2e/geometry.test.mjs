@@ -219,6 +219,37 @@ describe('geometry board', () => {
     assert.deepEqual(errors, []);
   });
 
+  it('duplicates a circle from the context menu one grid step right and down, and deletes it again', async () => {
+    const { page, errors } = browser;
+    await open(page, app.url);
+    const at = await mapper(page);
+    await page.keyboard.press('o');
+    await clickAt(page, at, 0, 0);
+    await clickAt(page, at, 1, 0);
+    await page.keyboard.press('v');
+    await clickAt(page, at, 0, 1, { button: 'right' });
+    const menu = page.getByRole('menu');
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Show all side lengths');
+    assert.ok(await menu.getByRole('menuitem', { name: 'Paste' }).isDisabled());
+    await menu.getByRole('menuitem', { name: /^Duplicate/ }).click();
+    let b = await board(page);
+    assert.deepEqual(b.objects.map((o) => [o.kind, o.name, o.x, o.y]), [
+      ['point', 'A', 0, 0], ['point', 'B', 1, 0], ['circle', 'a', undefined, undefined],
+      ['point', 'C', 1, -1], ['point', 'D', 2, -1], ['circle', 'b', undefined, undefined],
+    ]);
+    // A right-click on B selects it instead; Delete removes it and the circle through it.
+    await clickAt(page, at, 1, 0, { button: 'right' });
+    // Up from the first item wraps to the last.
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Properties…');
+    await page.keyboard.press('Escape');
+    assert.equal(await menu.count(), 0);
+    await page.keyboard.press('Delete');
+    b = await board(page);
+    assert.deepEqual(b.objects.map((o) => o.name), ['A', 'C', 'D', 'b'], 'B and what is built on it are gone');
+    assert.deepEqual(errors, []);
+  });
+
   it('opens a corrupt or hostile stored board with what can be kept', async () => {
     const { page, errors } = browser;
     const hostile = JSON.stringify({
