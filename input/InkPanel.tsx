@@ -257,8 +257,27 @@ export function readingBox(selection: Selection | null): Selection | null {
   return Math.abs(x1 - x0) > 12 && Math.abs(y1 - y0) > 12 ? selection : null;
 }
 
+/** Pictures that createImageBitmap will not take (SVG files) go through an image element. */
+async function decodeImage(file: Blob): Promise<{ source: CanvasImageSource; width: number; height: number; close?: () => void }> {
+  try {
+    const bitmap = await createImageBitmap(file);
+    return { source: bitmap, width: bitmap.width, height: bitmap.height, close: () => bitmap.close() };
+  } catch {
+    const url = URL.createObjectURL(file);
+    try {
+      const img = new Image();
+      img.src = url;
+      await img.decode();
+      if (!img.naturalWidth || !img.naturalHeight) throw new Error('no size');
+      return { source: img, width: img.naturalWidth, height: img.naturalHeight };
+    } finally {
+      URL.revokeObjectURL(url);
+    }
+  }
+}
+
 async function decodePhoto(file: Blob): Promise<Photo> {
-  const image = await createImageBitmap(file);
+  const image = await decodeImage(file);
   const scale = Math.min(1, PHOTO_MAX_SIDE / Math.max(image.width, image.height));
   const w = Math.max(1, Math.round(image.width * scale));
   const h = Math.max(1, Math.round(image.height * scale));
@@ -267,7 +286,7 @@ async function decodePhoto(file: Blob): Promise<Photo> {
   bitmap.height = h;
   const g = bitmap.getContext('2d', { willReadFrequently: true });
   if (!g) throw new Error('no canvas');
-  g.drawImage(image, 0, 0, w, h);
+  g.drawImage(image.source, 0, 0, w, h);
   image.close?.();
   return { pixels: g.getImageData(0, 0, w, h), bitmap };
 }

@@ -199,6 +199,13 @@ describe('input aids', () => {
     await choosePhoto(page, 'dot.png', Buffer.from(dot.split(',')[1], 'base64'));
     await waitForResult(page, '');
     assert.equal(await page.locator('#ink-status').innerText(), 'Nothing recognised yet.');
+    // An SVG picture is read as well: a bar and a plus.
+    const svg =
+      '<svg xmlns="http://www.w3.org/2000/svg" width="300" height="120"><rect width="300" height="120" fill="#fff"/>' +
+      '<rect x="20" y="55" width="70" height="10"/><rect x="150" y="55" width="70" height="10"/>' +
+      '<rect x="180" y="25" width="10" height="70"/></svg>';
+    await choosePhoto(page, 'signs.svg', Buffer.from(svg), 'image/svg+xml');
+    await waitForResult(page, '-+');
     await choosePhoto(page, 'notes.png', Buffer.from('not a picture at all'));
     await page.getByText('That file couldn’t be opened as a picture.').waitFor({ timeout: 5_000 });
     assert.deepEqual(env.browser.errors, []);
