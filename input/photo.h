@@ -20,7 +20,7 @@ struct RgbaImage {
 
 // Beyond this many symbols a photo is noise, not a line of math; the
 // largest are read so that recognition stays quick.
-constexpr size_t kMaxPhotoSymbols = 100;
+constexpr size_t kMaxPhotoSymbols = 48;
 
 InkResult recognisePhoto(const RgbaImage& image, const std::vector<InkTemplate>& templates);
 
