@@ -161,6 +161,10 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   const [answers, setAnswers] = useState<readonly HistoryEntry[]>(stored.history);
   const [undoHistory, setUndoHistory] = useState<UndoHistory>(emptyHistory);
   const [format, setFormat] = useState<NumberFormat>(() => text.parseNumberFormat(readText(FORMAT_KEY)));
+  // The calculator shares the number format through the store: take it up on coming back.
+  useEffect(() => {
+    if (active) setFormat(text.parseNumberFormat(readText(FORMAT_KEY)));
+  }, [active, text]);
   const [focus, setFocus] = useState<FocusRequest | null>(null);
   const [ownSettings, setOwnSettings] = useState<CalcSettings>(stored.settings);
   const settings = shared.settings ?? ownSettings;

@@ -84,6 +84,10 @@ export function CalculatorTool({ core, lang, active, keypad, settings, onNotice,
   const [input, setInput] = useState('');
   const [target, setTarget] = useState<CalcTarget>(null);
   const [format, setFormatState] = useState<Format>(() => readFormat(engine));
+  // The graph shares the number format through the store: take it up on coming back.
+  useEffect(() => {
+    if (active) setFormatState(readFormat(engine));
+  }, [active, engine]);
   const field = useRef<FieldHandle | null>(null);
   const tapeList = useRef<HTMLOListElement>(null);
   const inputArea = useRef<HTMLDivElement>(null);

@@ -87,6 +87,22 @@ describe('calculator', () => {
     assert.deepEqual(errors, []);
   });
 
+  it('shares the number format with the graph and reports a blocked clipboard', async () => {
+    const { page } = env.browser;
+    await openCalculator(page, `${env.app.url}/`);
+    await enter(page, '1/4', '1/4');
+    const bar = page.locator('.calc-bar');
+    await bar.getByRole('button', { name: 'Decimal' }).click();
+    await rows(page).last().locator('.calc-answer').getByText('0.25', { exact: true }).waitFor();
+    await page.getByRole('button', { name: 'Graph', exact: true }).click();
+    assert.equal(await page.locator('.worksheet').getByRole('button', { name: 'Decimal' }).getAttribute('aria-pressed'), 'true');
+    await page.getByRole('button', { name: 'Calculator', exact: true }).click();
+    // Without the clipboard permission the copy is refused and the user is told what to do.
+    await page.evaluate(() => Object.defineProperty(navigator, 'clipboard', { value: { writeText: () => Promise.reject(new Error('denied')) } }));
+    await bar.getByRole('button', { name: 'Copy LaTeX' }).click();
+    await page.getByText('Copying was blocked; select the text and copy it instead.').waitFor();
+  });
+
   it('reads a corrupt stored tape as empty and a long one as its last 200', async () => {
     const { page } = env.browser;
     await page.goto(`${env.app.url}/`);
