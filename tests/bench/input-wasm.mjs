@@ -94,3 +94,7 @@ console.log('photo reads as', JSON.parse(core.inputRecognisePhoto(text, 1200, 40
 const c = time('blank photo 1200 x 400', 10, () => core.inputRecognisePhoto(blank, 1200, 400, 'null'));
 const d = time('written photo 1200 x 400', 10, () => core.inputRecognisePhoto(text, 1200, 400, 'null'));
 console.log(`ratio ${(d / c).toFixed(1)}`);
+// The worst photo: a 1200 × 1200 picture of random speckle (many components, the symbol cap applies).
+let seed = 7;
+const noise = new Uint8Array(1200 * 1200 * 4).map(() => ((seed = (seed * 1103515245 + 12345) >>> 0) >>> 24));
+time('noise photo 1200 x 1200', 3, () => core.inputRecognisePhoto(noise, 1200, 1200, 'null'));
