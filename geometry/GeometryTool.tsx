@@ -1,6 +1,7 @@
 // The geometry board: toolbar, canvas, hint line, side panel and menus over
 // one GeoController, which owns the construction and its behaviour.
-import { useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
+import { memo } from 'preact/compat';
 import type { JSX } from 'preact';
 import { messages } from '../app/messages';
 import { geometryTexts, type GeometryTexts, type GeoToolId } from '../app/tables/geometry';
@@ -199,6 +200,13 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
     return () => el.removeEventListener('wheel', onWheel);
   });
 
+  // The panel follows the board between drags, not during one: its values settle on release.
+  const panelRevision = useRef('');
+  if (!ctl.op || (ctl.op.type !== 'move' && ctl.op.type !== 'resize' && ctl.op.type !== 'turn' && ctl.op.type !== 'label' && ctl.op.type !== 'pan')) {
+    panelRevision.current = `${ctl.revision}|${ctl.selection.join(',')}|${ctl.tool}`;
+  }
+  const sendLinesProp = props.sendLines;
+  const sendLines = useCallback((lines: string[]) => sendLinesProp(lines, t.sendToGraph), [sendLinesProp, t]);
   const b = ctl.board;
   const palette = useMemo(paletteColours, [props.lang]);
   const highlighted = [...ctl.selection, ...ctl.picks];
@@ -354,11 +362,17 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
           {shortcuts && <Shortcuts t={t} close={() => setShortcuts(false)} />}
           {context && <ContextMenu ctl={ctl} t={t} x={context.x} y={context.y} close={() => setContext(null)} showProperties={() => setTab('properties')} />}
         </div>
-        <GeoPanel ctl={ctl} t={t} tab={tab} setTab={setTab} sendLines={(lines) => props.sendLines(lines, t.sendToGraph)} />
+        <Panel ctl={ctl} t={t} tab={tab} setTab={setTab} sendLines={sendLines} revision={panelRevision.current} />
       </div>
     </section>
   );
 }
+
+const Panel = memo(
+  (p: { ctl: GeoController; t: GeometryTexts; tab: 'properties' | 'objects'; setTab: (tab: 'properties' | 'objects') => void; sendLines: (lines: string[]) => void; revision: string }) => (
+    <GeoPanel ctl={p.ctl} t={p.t} tab={p.tab} setTab={p.setTab} sendLines={p.sendLines} />
+  ),
+);
 
 function Check({ label, on, set }: { label: string; on: boolean; set: (v: boolean) => void }) {
   return (
