@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { randomProject, seeded } from './generated';
-import { fallbackName, projectCounts, projectFileName, projectFromFile, projectToFile, uniqueName, type ProjectContent } from './record';
+import { fallbackName, guidesForLines, projectCounts, projectFileName, projectFromFile, projectToFile, uniqueName, withGuideLines, type ProjectContent } from './record';
 
 describe('uniqueName', () => {
   it.each([
@@ -101,5 +101,21 @@ describe('projectFromFile on damaged files', () => {
       const project = randomProject(r);
       expect(projectFromFile(projectToFile(project), 'x')).toEqual(project);
     }
+  });
+});
+
+describe('guides of a loaded project', () => {
+  it('go to the same lines under their new ids', () => {
+    const saved = withGuideLines({ grid: 'polar', guides: { p1: 'x' } as Record<string, unknown> }, []);
+    expect(saved).not.toHaveProperty('guideLines');
+    const figure = withGuideLines({ guides: { 'idA:x': 'x = 1', 'idB:y': null, 'gone:x': 'old' } }, ['idB', 'other', 'idA']);
+    expect(figure.guideLines).toEqual({ idA: 2, idB: 0 });
+    const file = projectFromFile(projectToFile({ ...sample, figure }), 'x')!;
+    expect(guidesForLines(file.figure, ['n0', 'n1', 'n2']).guides).toEqual({ 'n2:x': 'x = 1', 'n0:y': null, 'gone:x': 'old' });
+  });
+
+  it('leave a figure without positions as it is', () => {
+    const figure = { guides: { 'a:x': 'x' } };
+    expect(guidesForLines(figure, ['n0'])).toBe(figure);
   });
 });

@@ -103,6 +103,37 @@ export function projectFigure(figure: Readonly<Record<string, unknown>>): Projec
   return out;
 }
 
+/**
+ * Guides are keyed by line id, and a loaded project's lines get new ids. The figure therefore also
+ * keeps `guideLines`, each guided line's position among the saved lines, so that loading can give
+ * the guides to the same lines again.
+ */
+export function withGuideLines(figure: ProjectFigure, lineIds: readonly string[]): ProjectFigure {
+  if (!isRecord(figure.guides)) return figure;
+  const at = new Map(lineIds.map((id, i) => [id, i]));
+  const guideLines: Record<string, number> = {};
+  for (const key of Object.keys(figure.guides)) {
+    const id = key.slice(0, key.lastIndexOf(':'));
+    const index = at.get(id);
+    if (index !== undefined) guideLines[id] = index;
+  }
+  return Object.keys(guideLines).length > 0 ? { ...figure, guideLines } : figure;
+}
+
+/** The guides of a loaded figure keyed by the new ids of the same lines; guides without a known line stay as they are. */
+export function guidesForLines(figure: ProjectFigure, newIds: readonly string[]): ProjectFigure {
+  const { guides, guideLines } = figure;
+  if (!isRecord(guides) || !isRecord(guideLines)) return figure;
+  const out: Record<string, unknown> = {};
+  for (const [key, text] of Object.entries(guides)) {
+    const cut = key.lastIndexOf(':');
+    const index = guideLines[key.slice(0, cut)];
+    const id = typeof index === 'number' && Number.isInteger(index) ? newIds[index] : undefined;
+    Object.defineProperty(out, id !== undefined ? `${id}${key.slice(cut)}` : key, { value: text, enumerable: true, writable: true, configurable: true });
+  }
+  return { ...figure, guides: out };
+}
+
 /** The file text: fields in a fixed order, one blank per level, absent values left out. */
 export function projectToFile(project: ProjectContent): string {
   const file: Record<string, unknown> = {

@@ -22,11 +22,13 @@ import {
   FILE_MIME,
   MAX_FILE_TEXT,
   fallbackName,
+  guidesForLines,
   projectFigure,
   projectFileName,
   projectFromFile,
   projectToFile,
   uniqueName,
+  withGuideLines,
   type Project,
   type ProjectContent,
   type ProjectTool,
@@ -130,12 +132,13 @@ export function useProjects(o: Options) {
   const snapshot = useCallback((): Omit<ProjectContent, 'thumb'> => {
     const geo = readJson(storeKeys.geometry);
     const sheet = readJson(storeKeys.worksheet);
+    const kept = live.current.keeper.current().lines.filter(hasContent);
     const content: Omit<ProjectContent, 'thumb'> = {
       name: nameRef.current,
-      lines: live.current.keeper.current().lines.filter(hasContent).map(stripLine),
+      lines: kept.map(stripLine),
       geo: isRecord(geo) ? geo : null,
       pictures: pictures.current.map((p) => ({ ...p })),
-      figure: projectFigure(storedFigure(figure.current)),
+      figure: withGuideLines(projectFigure(storedFigure(figure.current)), kept.map((l) => l.id)),
       settings: { ...live.current.settings },
       tool: lastTool.current,
     };
@@ -225,7 +228,7 @@ export function useProjects(o: Options) {
       savePictures(project.pictures as unknown as Picture[]);
       pictures.current = loadPictures();
       // The figure style is kept: only the stored options come from the project.
-      const loaded = { ...figureFromStored(project.figure), style: figure.current.style };
+      const loaded = { ...figureFromStored(guidesForLines(project.figure, lines.map((l) => l.id))), style: figure.current.style };
       writeJson(storeKeys.graph, storedFigure(loaded));
       figure.current = loaded;
       if (project.sheet) writeJson(storeKeys.worksheet, project.sheet);

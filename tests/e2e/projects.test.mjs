@@ -86,7 +86,8 @@ describe('projects', () => {
     assert.equal(await status(page).textContent(), 'All changes saved');
     await page.getByRole('button', { name: 'Open: Plan' }).waitFor();
 
-    // An edit in the graph saves itself about 1.2 s later.
+    // An edit in the graph saves itself about 1.2 s later, once the 2 s after start have passed.
+    await page.waitForFunction(() => performance.now() > 2100);
     await graphTool(page);
     await typeInto(page, 1, '+1');
     const projectButton = page.locator('.project-button');
