@@ -329,9 +329,9 @@ double median(std::vector<double> values) {
 
 // A symbol of several strokes must match its template at least this well.
 // A cloud is scaled by its larger side, so an "x" written a little taller than
-// wide already costs more than 1 against the square template; 2 keeps such
-// hands while strokes that only happen to touch still stay apart.
-constexpr double kGroupCostLimit = 2.0;
+// wide already costs more than 1 against the square template; 1.5 keeps such
+// hands, while a bar and the digit under it (a fraction) do not pass for an x.
+constexpr double kGroupCostLimit = 1.5;
 
 bool finitePoint(const InkPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 

@@ -4,6 +4,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { createNodeCore, wasmDir } from '../engine/core-node';
 import { inputCore, type InputCore } from './input-core';
 import { readingBox } from './InkPanel';
+import { formulaTexts } from '../app/tables/formulas';
 
 const built = existsSync(resolve(wasmDir, 'vellumo-core.wasm'));
 
@@ -48,6 +49,16 @@ describe.skipIf(!built)('input aids in the WebAssembly core', () => {
     expect(core.wordsToMath('')).toEqual({ text: '', ok: false });
     expect(core.checkLine('(1)/(2)')).toEqual({ text: '1/2', ok: true });
     expect(core.checkLine('=1')).toEqual({ text: '=1', ok: false });
+  });
+
+  it('reads every example the words field suggests, in both languages', () => {
+    const examples: string[] = [];
+    for (const t of [formulaTexts.en, formulaTexts.ko]) {
+      examples.push(t.wordsPlaceholder.replace(/^(e\.g\.|예:)\s*/, ''));
+      for (const quoted of t.wordsUnreadable.matchAll(/“([^”]+)”/g)) examples.push(quoted[1] ?? '');
+    }
+    expect(examples).toHaveLength(6);
+    for (const example of examples) expect(core.wordsToMath(example), example).toMatchObject({ ok: true });
   });
 
   it('reads strokes into symbols with boxes', () => {

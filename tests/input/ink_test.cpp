@@ -213,6 +213,10 @@ TEST(InkRecognition, PlainHandDrawnLinesKeepTheirSymbols) {
         {{165, 65}, {165, 95}},
         {{205, 45}, {205, 100}}},
        "sqrt(x) + 1"},
+      // A fraction bar and a roughly drawn "2" under it do not pass for an "x".
+      {"one half",
+       {{{20, 0}, {20, 40}}, {{0, 50}, {60, 50}}, {{5, 70}, {15, 60}, {30, 60}, {40, 70}, {5, 100}, {45, 100}}},
+       "1/2"},
       {"one minus two",
        {{{10, 20}, {10, 70}}, {{22, 45}, {45, 45}}, {{55, 30}, {65, 22}, {80, 22}, {88, 30}, {55, 70}, {92, 70}}},
        "1 - 2"},
