@@ -1,8 +1,11 @@
 #include "engine/project.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <regex>
+#include <vector>
 
 #include "engine/shortest.h"
 
