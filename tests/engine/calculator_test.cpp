@@ -157,6 +157,29 @@ TEST(CalculatorTape, AnswersOfEachKind) {
   EXPECT_EQ(rowOf(c.rows, c.tape[4], c.texts).answer.text, "5");
 }
 
+// Every symbolic request fails the way a stopped computation does.
+struct TimedOut : Resolver {
+  std::optional<SymbolicAnswer> resolve(const std::string&, const std::vector<NodePtr>&, const Settings&) override {
+    SymbolicAnswer a;
+    a.error = "This took longer than 30 seconds, so it was stopped";
+    return a;
+  }
+};
+
+TEST(CalculatorTape, AFailedSymbolicCallStaysOnTheInput) {
+  TimedOut slow;
+  Calc c;
+  c.rows.setResolver(&slow);
+  c.ws.setResolver(&slow);
+  ASSERT_TRUE(c.enter("2 + 2"));
+  CalcCurrent failed = c.type("integrate(e^(x^2) sin(x)^9, x)");
+  EXPECT_EQ(failed.status, CalcCurrent::Status::Error);
+  EXPECT_EQ(failed.message, "This took longer than 30 seconds, so it was stopped");
+  EXPECT_FALSE(c.enter("integrate(e^(x^2) sin(x)^9, x)"));
+  EXPECT_EQ(c.sources(), (std::vector<std::string>{"2 + 2"}));
+  EXPECT_EQ(c.shown(0), "4");
+}
+
 TEST(CalculatorStoredTape, IsReadDefensively) {
   EXPECT_TRUE(readTape("").empty());
   EXPECT_TRUE(readTape("{\"source\":\"1\",\"text\":\"1\"}").empty());
