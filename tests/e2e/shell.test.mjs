@@ -165,14 +165,14 @@ describe('shell', () => {
     assert.deepEqual(errors, []);
   });
 
-  it('shows a sentence for a tool that is not there yet and keeps the lines and their undo', async () => {
+  it('opens another tool and keeps the lines and their undo', async () => {
     const { page, errors } = browser;
     await start(page, app.url);
     await typeInto(page, 1, '7*6');
     await result(page, 1).getByText('42', { exact: true }).waitFor({ timeout: 10_000 });
     const tools = page.getByRole('group', { name: 'Tool', exact: true });
     await tools.getByRole('button', { name: 'Geometry' }).click();
-    await page.getByText('Geometry is not available yet.').waitFor();
+    await page.getByLabel('Geometry canvas').first().waitFor({ timeout: 30_000 });
     assert.equal(await page.getByRole('complementary', { name: 'Worksheet' }).isVisible(), false);
     // Undo keys rest while another tool is open.
     await page.keyboard.press('Control+z');
@@ -292,7 +292,7 @@ describe('refused local store', () => {
         await page.getByRole('button', { name: 'Switch to Korean' }).click();
         await page.getByRole('button', { name: '테마: 시스템 설정 따르기' }).click();
         await page.getByRole('group', { name: '도구', exact: true }).getByRole('button', { name: '계산기' }).click();
-        await page.getByText('계산기 도구는 아직 쓸 수 없습니다.').waitFor();
+        await page.locator('section.calc-tool').waitFor({ timeout: 30_000 });
         assert.equal(await page.title(), 'Vellumo: 그래프, 정확한 계산, 기하');
         assert.equal(await page.locator('.notice').count(), 0, 'nothing is reported');
         assert.deepEqual(errors, []);
