@@ -119,6 +119,7 @@ function Properties({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
       {one && (one.kind === 'circle' || one.kind === 'compass') && <CircleSection ctl={ctl} t={t} o={one} />}
       {one && one.kind === 'angle' && <AngleSection ctl={ctl} t={t} o={one} />}
       {one && POINT_LIKE.has(one.kind) && <PointSection ctl={ctl} t={t} o={one} />}
+      {one && one.kind === 'image' && <ImageSection ctl={ctl} t={t} o={one} />}
       {(sel.length > 1 || (one && !['polygon', 'regular', 'segment', 'circle', 'compass', 'angle', 'image'].includes(one.kind) && !POINT_LIKE.has(one.kind))) && (
         <NumbersControl ctl={ctl} t={t} targets={sel} />
       )}
@@ -554,6 +555,38 @@ function PointSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o: 
         />
       </label>
       <Toggle label={t.pointNames} on={shown} set={(v) => ctl.editObject(o.id, (x) => ({ ...x, props: { ...(x.props ?? {}), pointLabel: v } }))} />
+    </section>
+  );
+}
+
+function ImageSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o: GeoObj }) {
+  const keep = (o.props?.imageRatio ?? ctl.board.defaults.imageRatio) !== false;
+  const w = o.w as number;
+  const h = o.h as number;
+  const four = (v: number) => Number(v.toPrecision(4));
+  const setSize = (side: 'w' | 'h', text: string) => {
+    const v = Number(text);
+    if (!(v > 0) || !Number.isFinite(v)) return;
+    const k = side === 'w' ? v / w : v / h;
+    ctl.editObject(o.id, (x) => (keep ? { ...x, w: four(w * k), h: four(h * k) } : { ...x, [side]: four(v) }));
+  };
+  const opacity = Math.round(((o.opacity as number) ?? 1) * 100);
+  return (
+    <section class="geo-section geo-image">
+      <label>
+        {t.width}
+        <input type="text" value={String(four(w))} onChange={(e) => setSize('w', (e.target as HTMLInputElement).value)} />
+      </label>
+      <label>
+        {t.height}
+        <input type="text" value={String(four(h))} onChange={(e) => setSize('h', (e.target as HTMLInputElement).value)} />
+      </label>
+      <Toggle label={t.keepProportions} on={keep} set={(v) => ctl.editObject(o.id, (x) => ({ ...x, props: { ...(x.props ?? {}), imageRatio: v } }))} />
+      <label>
+        {t.opacity}
+        <input type="range" min={0} max={100} value={opacity} onChange={(e) => ctl.editObject(o.id, (x) => ({ ...x, opacity: Number((e.target as HTMLInputElement).value) / 100 }))} />
+        <span>{t.percent(opacity)}</span>
+      </label>
     </section>
   );
 }

@@ -11,6 +11,7 @@ import { geometryModule, type GeometryModule } from './geo-core';
 import { GeoController, type PointerInput } from './controller';
 import { TOOLS, gridStep, hintText, toolInfo, type GroupId } from './board';
 import { GeoPanel } from './GeoPanel';
+import { firstImageFile, importImage, pickImage } from '../graph/pictures';
 import { ExportMenu } from './ExportMenu';
 import { ContextMenu } from './ContextMenu';
 import './geometry.css';
@@ -298,6 +299,7 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
             <button type="button" aria-pressed={ctl.fromCentre} onClick={() => { ctl.fromCentre = !ctl.fromCentre; rerender(0); }}>{t.fromCentre}</button>
           </>
         )}
+        <button type="button" title={t.imageTitle} onClick={() => void pickImage().then((image) => image && ctl.addImage(image), () => {})}>{t.image}</button>
         <span class="geo-spacer" />
         <button type="button" title={t.undo} aria-label={t.undo} disabled={ctl.undoStack.length === 0} onClick={() => ctl.undo()}>↶</button>
         <button type="button" title={t.redo} aria-label={t.redo} disabled={ctl.redoStack.length === 0} onClick={() => ctl.redo()}>↷</button>
@@ -342,6 +344,16 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
             onPointerUp={onUp}
             onPointerCancel={() => ctl.cancelOp()}
             onPointerLeave={() => ctl.leave()}
+            onDragOver={(e) => e.preventDefault()}
+            onDrop={(e) => {
+              e.preventDefault();
+              const file = firstImageFile(e.dataTransfer?.files);
+              if (!file) return;
+              const r = svgRef.current!.getBoundingClientRect();
+              const at = ctl.toBoard({ x: e.clientX - r.left, y: e.clientY - r.top });
+              // Files that cannot be read are ignored.
+              void importImage(file).then((image) => image && ctl.addImage(image, at), () => {});
+            }}
             onContextMenu={(e) => {
               e.preventDefault();
               ctl.cancelOp();

@@ -948,6 +948,20 @@ export class GeoController {
 
   // ------------------------------------------------------------ edits of the selection
 
+  /** A new image at the front of the list, centred at `at` (board units) or the view centre, and selected. */
+  addImage(image: { src: string; w: number; h: number }, at?: Vec): void {
+    const aspect = image.w > 0 && image.h > 0 ? image.w / image.h : 1;
+    const s = this.board.view.s;
+    const width = Math.min((0.6 * this.W) / s, ((0.6 * this.H) / s) * aspect);
+    const c = at ?? { x: this.board.view.cx, y: this.board.view.cy };
+    const four = (v: number) => Number(v.toPrecision(4));
+    const n = this.board.objects.filter((o) => o.kind === 'image').length + 1;
+    const img: GeoObj = { id: newId(), kind: 'image', name: `img${n}`, x: four(c.x), y: four(c.y), w: four(width), h: four(width / aspect), src: image.src, opacity: 1 };
+    this.chooseTool('select');
+    this.selection = [img.id];
+    this.commit([img, ...this.board.objects]);
+  }
+
   /** A right-click: the object under the pointer becomes the selection unless it is already in it. */
   selectAt(px: Vec): void {
     const anchors = this.shownAnchors();

@@ -229,7 +229,7 @@ describe('geometry board', () => {
     await page.keyboard.press('v');
     await clickAt(page, at, 0, 1, { button: 'right' });
     const menu = page.getByRole('menu');
-    assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Show all side lengths');
+    await page.waitForFunction(() => document.activeElement?.textContent === 'Show all side lengths');
     assert.ok(await menu.getByRole('menuitem', { name: 'Paste' }).isDisabled());
     await menu.getByRole('menuitem', { name: /^Duplicate/ }).click();
     let b = await board(page);
@@ -240,6 +240,7 @@ describe('geometry board', () => {
     // A right-click on B selects it instead; Delete removes it and the circle through it.
     await clickAt(page, at, 1, 0, { button: 'right' });
     // Up from the first item wraps to the last.
+    await page.waitForFunction(() => document.activeElement?.textContent === 'Show all side lengths');
     await page.keyboard.press('ArrowUp');
     assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Properties…');
     await page.keyboard.press('Escape');
@@ -247,6 +248,33 @@ describe('geometry board', () => {
     await page.keyboard.press('Delete');
     b = await board(page);
     assert.deepEqual(b.objects.map((o) => o.name), ['A', 'C', 'D', 'b'], 'B and what is built on it are gone');
+    assert.deepEqual(errors, []);
+  });
+
+  it('adds an image from the file chooser at the front of the construction, sized to the view', async () => {
+    const { page, errors } = browser;
+    await open(page, app.url);
+    const at = await mapper(page);
+    await page.keyboard.press('d');
+    await clickAt(page, at, 1, 1);
+    const file = join(scratch, 'two-by-one.png');
+    execFileSync('/usr/bin/python3', ['-c', 'import sys; from PIL import Image; Image.new("RGB", (200, 100), (200, 30, 30)).save(sys.argv[1])', file]);
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.getByRole('button', { name: 'Image', exact: true }).click()]);
+    await chooser.setFiles(file);
+    await page.waitForFunction((key) => JSON.parse(localStorage.getItem(key)).objects.length === 2, KEY);
+    const b = await board(page);
+    const [img, point] = b.objects;
+    assert.equal(point.name, 'A');
+    assert.deepEqual([img.kind, img.name, img.opacity, img.x, img.y], ['image', 'img1', 1, 0, 0]);
+    assert.ok(img.src.startsWith('data:image/'), 'kept as a data address');
+    assert.ok(Math.abs(img.w / img.h - 2) < 1e-3, 'keeps the picture\'s proportions');
+    assert.match(await page.locator('.geo-head').textContent(), /^img1 · image$/);
+    const width = page.getByRole('textbox', { name: 'Width' });
+    await width.fill(String(img.w * 2));
+    await width.press('Enter');
+    await page.waitForFunction((key) => JSON.parse(localStorage.getItem(key)).objects[0].w > 1, KEY);
+    const resized = (await board(page)).objects[0];
+    assert.ok(Math.abs(resized.h / img.h - 2) < 1e-3, 'the height follows with Keep proportions');
     assert.deepEqual(errors, []);
   });
 
