@@ -130,6 +130,14 @@ describe('geometry board', () => {
       await side.press('Enter');
     }
     assert.deepEqual((await board(page)).objects, b.objects);
+
+    // Sides of 1, 1 and 5 cannot make a triangle: the closest shape is kept and the notice says so.
+    for (const [name, value] of [['Side BC Length', '1'], ['Side CA Length', '5'], ['Side AB Length', '1']]) {
+      const field = page.getByRole('textbox', { name });
+      await field.fill(value);
+      await field.press('Enter');
+    }
+    await page.getByText('Those values can’t all hold at once; this is the closest shape.').waitFor({ timeout: 5000 });
     assert.deepEqual(errors, []);
   });
 
