@@ -513,7 +513,7 @@ function Shortcuts({ t, close }: { t: GeometryTexts; close: () => void }) {
   ];
   return (
     <div class="geo-shortcuts" role="dialog" aria-label={t.shortcuts}>
-      <button type="button" class="geo-close" aria-label="×" onClick={close}>×</button>
+      <button type="button" class="geo-close" aria-label={t.close} title={t.close} onClick={close}>×</button>
       <h3>{t.shortcuts}</h3>
       <table>
         <tbody>

@@ -41,6 +41,7 @@ export interface GeometryTexts {
   strokeUnread: string;
   tooManyConstraints: string;
   shortcuts: string;
+  close: string;
   shortcutRows: {
     proportions: string;
     fromCentre: string;
@@ -218,6 +219,7 @@ export const geometryTexts: MessageTable<GeometryTexts> = {
     strokeUnread: 'That stroke didn’t read as a line, circle or polygon. Try again a little more carefully.',
     tooManyConstraints: 'Those values can’t all hold at once; this is the closest shape.',
     shortcuts: 'Keyboard shortcuts',
+    close: 'Close',
     shortcutRows: {
       proportions: 'Keep proportions, 15° steps',
       fromCentre: 'From the centre',
@@ -415,6 +417,7 @@ export const geometryTexts: MessageTable<GeometryTexts> = {
     strokeUnread: '그린 획을 직선, 원, 다각형으로 알아보지 못했습니다. 조금 더 또박또박 다시 그려 보세요.',
     tooManyConstraints: '이 값들을 한꺼번에 만족할 수 없어 가장 가까운 모양으로 그렸습니다.',
     shortcuts: '단축키',
+    close: '닫기',
     shortcutRows: {
       proportions: '비율 유지, 15°씩',
       fromCentre: '중심에서',
