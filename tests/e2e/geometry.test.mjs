@@ -224,6 +224,11 @@ describe('geometry board', () => {
     const width = png.readUInt32BE(16);
     const svgWidth = Number(/width="(\d+)"/.exec(svg)[1]);
     assert.equal(width, 2 * svgWidth, 'the PNG has twice the figure pixels');
+
+    await page.getByRole('button', { name: 'Send to graph' }).click();
+    await page.waitForFunction(() => [...document.querySelectorAll('.line-field')].some((el) => (el.dataset.text ?? el.value) === 'B = (1, 1)'));
+    const lines = await page.locator('.line-field').evaluateAll((els) => els.map((el) => el.dataset.text ?? el.value));
+    assert.ok(lines.includes('A = (0, 0)') && lines.includes('B = (1, 1)'), JSON.stringify(lines));
     assert.deepEqual(errors, []);
   });
 
