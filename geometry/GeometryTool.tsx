@@ -362,7 +362,7 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
               setContext({ x: e.clientX, y: e.clientY });
             }}
           >
-            {!b.exam && <GridAxes ctl={ctl} />}
+            {!b.exam && <GridAxes ctl={ctl} cx={b.view.cx} cy={b.view.cy} s={b.view.s} W={ctl.W} H={ctl.H} grid={b.grid} axes={b.axes} />}
             <g class="geo-figure" dangerouslySetInnerHTML={{ __html: markup }} />
             <Overlay ctl={ctl} t={t} />
           </svg>
@@ -395,7 +395,10 @@ function Check({ label, on, set }: { label: string; on: boolean; set: (v: boolea
   );
 }
 
-function GridAxes({ ctl }: { ctl: GeoController }) {
+// Drawn again only when the view or its switches change, not on every pointer move.
+const GridAxes = memo(GridAxesView);
+
+function GridAxesView({ ctl }: { ctl: GeoController; cx: number; cy: number; s: number; W: number; H: number; grid: boolean; axes: boolean }) {
   const b = ctl.board;
   const step = gridStep(b.view.s);
   const { W, H } = ctl;
