@@ -528,6 +528,39 @@ PY
   fi
 }
 
+# animation_check EXE: the graph's GIF of a slider sweep, made in the page by the core's encoder,
+# goes out through save_file; Pillow reads the kept file: 60 looping frames at the frame size.
+animation_check() {
+  local exe=$1 gif=$work/graph-animation.gif
+  rm -f "$gif"
+  run_host "$exe" "XDG_DATA_HOME=$work/animation-data" "VELLUMO_TEST_SAVE_PATH=$gif" -- \
+    --self-test "/index.html?selftest=graph&checks=gif" --self-test-timeout 300
+  [ $rc -eq 0 ] && json_ok 'r["ok"] is True and set(r["checks"]) == {"gif", "errors"}'
+  expect "graph: the animation's GIF is made and saved through save_file" $? "exit $rc: $out $err"
+  local detail
+  detail=$(/usr/bin/python3 - "$gif" "$out" <<'PY' 2>&1
+import json, sys
+from PIL import Image
+stage = json.loads(sys.argv[2]).get('stage') or {}
+im = Image.open(sys.argv[1])
+w = stage.get('width') or 0
+want = round(w * min(1, 720 / w)) if w else None
+bad = []
+if im.format != 'GIF':
+    bad.append(f'format {im.format}')
+if im.n_frames != 60:
+    bad.append(f'{im.n_frames} frames')
+if im.info.get('loop') != 0:
+    bad.append('it does not loop')
+if want is not None and im.size[0] != want:
+    bad.append(f'{im.size[0]} px wide, expected {want}')
+print('; '.join(bad) if bad else f'{im.n_frames} frames of {im.size[0]} x {im.size[1]}')
+sys.exit(1 if bad else 0)
+PY
+)
+  expect "graph: the saved GIF has 60 looping frames at the frame size ($detail)" $? "$detail"
+}
+
 # geometry_check EXE: the interface's geometry self-test opens the geometry tool, builds a segment,
 # a triangle and a midpoint by key and pointer, checks the √2 label and exports the SVG through
 # save_file; the dialog's test answer keeps the file, which another reader must parse and draw.
@@ -609,11 +642,13 @@ app_suite() {
 
   graph_check "$exe"
 
+  animation_check "$exe"
+
   typing_check "$exe"
 
-  view3d_check "$exe"
-
   geometry_check "$exe"
+
+  view3d_check "$exe"
 
   study_check "$exe"
 
