@@ -136,9 +136,7 @@ struct GraphableBuilder {
     return c;
   }
 
-  // Point values through the flat program (one loop over instructions, constants folded);
-  // the closure compiler remains for what the program can't hold (native functions) and
-  // gives the user's message for a formula that can't be drawn.
+  // Flat program of a formula, when it has one (the closure compiler also takes native functions).
   std::shared_ptr<const RealProgram> program(const NodePtr& node, const RealContext& c) {
     try {
       return compileProgram(node, c);
@@ -146,21 +144,14 @@ struct GraphableBuilder {
       return nullptr;
     }
   }
+  // Point values through closures: one at a time they beat the flat program's dispatch loop,
+  // which pays off only a row at a time (rowFn2).
   std::function<double(double)> fn1(const NodePtr& node, const std::string& var) {
-    RealContext c = context({var});
-    if (auto p = program(node, c)) return [p](double x) { return p->eval(&x); };
-    CompiledReal f = compileReal(node, c);
+    CompiledReal f = compileReal(node, context({var}));
     return [f](double x) { return f(x); };
   }
   std::function<double(double, double)> fn2(const NodePtr& node, const std::string& a, const std::string& b) {
-    RealContext c = context({a, b});
-    if (auto p = program(node, c)) {
-      return [p](double x, double y) {
-        double v[2] = {x, y};
-        return p->eval(v);
-      };
-    }
-    CompiledReal f = compileReal(node, c);
+    CompiledReal f = compileReal(node, context({a, b}));
     return [f](double x, double y) { return f(x, y); };
   }
 

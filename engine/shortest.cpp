@@ -7,10 +7,10 @@
 
 namespace vellumo {
 
-std::string shortestDecimal(double v) {
-  if (v == 0) return "0";
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+namespace {
+
+// The %g text of v with the fewest significant digits that reads back to exactly v.
+std::string shortestG(double v) {
   char buf[40];
   // Any decimal of at most 15 significant digits reads back to itself through a normal double,
   // so when 15 digits read back to v no shorter decimal can, and the shortest one is those 15
@@ -21,8 +21,20 @@ std::string shortestDecimal(double v) {
     std::snprintf(buf, sizeof buf, "%.*g", p, v);
     if (std::strtod(buf, nullptr) == v) break;
   }
+  return buf;
+}
+
+}  // namespace
+
+std::string shortestDecimal(double v) {
+  if (v == 0) return "0";
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  return decimalOfG(shortestG(v));
+}
+
+std::string decimalOfG(const std::string& s) {
   // %g may choose exponent form for values a plain decimal shows better (1e+02 for 100).
-  std::string s = buf;
   auto e = s.find('e');
   if (e == std::string::npos) return s;
   int exp = std::atoi(s.c_str() + e + 1);

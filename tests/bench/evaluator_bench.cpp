@@ -41,52 +41,41 @@ RealContext contextX() {
   return c;
 }
 
-void BM_HandWritten(benchmark::State& state) {
+enum class Way { Hand, Closures, ProgramPoints, ProgramRow };
+
+// One row of points through one way of evaluating formula `state.range(0)`.
+void evaluateRow(benchmark::State& state, Way way) {
   const auto& f = kFormulas[state.range(0)];
+  CompiledReal fn;
+  std::shared_ptr<const RealProgram> p;
+  if (way == Way::Closures) fn = compileReal(parseExpression(f.text), contextX());
+  if (way == Way::ProgramPoints || way == Way::ProgramRow) p = compileProgram(parseExpression(f.text), contextX());
   auto xs = row();
   std::vector<double> out(kPoints);
   for (auto _ : state) {
-    for (size_t i = 0; i < kPoints; ++i) out[i] = f.hand(xs[i]);
+    switch (way) {
+      case Way::Hand:
+        for (size_t i = 0; i < kPoints; ++i) out[i] = f.hand(xs[i]);
+        break;
+      case Way::Closures:
+        for (size_t i = 0; i < kPoints; ++i) out[i] = fn(xs[i]);
+        break;
+      case Way::ProgramPoints:
+        for (size_t i = 0; i < kPoints; ++i) out[i] = p->eval(&xs[i]);
+        break;
+      case Way::ProgramRow:
+        p->evalRow(0, xs.data(), nullptr, out.data(), kPoints);
+        break;
+    }
     benchmark::DoNotOptimize(out.data());
   }
   state.SetLabel(f.text);
 }
 
-void BM_Closures(benchmark::State& state) {
-  const auto& f = kFormulas[state.range(0)];
-  CompiledReal fn = compileReal(parseExpression(f.text), contextX());
-  auto xs = row();
-  std::vector<double> out(kPoints);
-  for (auto _ : state) {
-    for (size_t i = 0; i < kPoints; ++i) out[i] = fn(xs[i]);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetLabel(f.text);
-}
-
-void BM_ProgramPoints(benchmark::State& state) {
-  const auto& f = kFormulas[state.range(0)];
-  auto p = compileProgram(parseExpression(f.text), contextX());
-  auto xs = row();
-  std::vector<double> out(kPoints);
-  for (auto _ : state) {
-    for (size_t i = 0; i < kPoints; ++i) out[i] = p->eval(&xs[i]);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetLabel(f.text);
-}
-
-void BM_ProgramRow(benchmark::State& state) {
-  const auto& f = kFormulas[state.range(0)];
-  auto p = compileProgram(parseExpression(f.text), contextX());
-  auto xs = row();
-  std::vector<double> out(kPoints);
-  for (auto _ : state) {
-    p->evalRow(0, xs.data(), nullptr, out.data(), kPoints);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetLabel(f.text);
-}
+void BM_HandWritten(benchmark::State& state) { evaluateRow(state, Way::Hand); }
+void BM_Closures(benchmark::State& state) { evaluateRow(state, Way::Closures); }
+void BM_ProgramPoints(benchmark::State& state) { evaluateRow(state, Way::ProgramPoints); }
+void BM_ProgramRow(benchmark::State& state) { evaluateRow(state, Way::ProgramRow); }
 
 BENCHMARK(BM_HandWritten)->DenseRange(0, 5);
 BENCHMARK(BM_Closures)->DenseRange(0, 5);

@@ -14,7 +14,7 @@
 namespace vellumo {
 namespace {
 
-// Every precision in turn, then the same layout as the engine's text.
+// Every precision in turn, laid out as the engine lays out its own choice.
 std::string byEveryPrecision(double v) {
   if (v == 0) return "0";
   if (std::isnan(v)) return "NaN";
@@ -24,24 +24,7 @@ std::string byEveryPrecision(double v) {
     std::snprintf(buf, sizeof buf, "%.*g", p, v);
     if (std::strtod(buf, nullptr) == v) break;
   }
-  std::string s = buf;
-  auto e = s.find('e');
-  if (e == std::string::npos) return s;
-  int exp = std::atoi(s.c_str() + e + 1);
-  std::string mant = s.substr(0, e);
-  if (exp >= -6 && exp < 21) {
-    bool neg = mant[0] == '-';
-    if (neg) mant.erase(0, 1);
-    std::string digits;
-    for (char c : mant)
-      if (c != '.') digits += c;
-    int point = 1 + exp;
-    std::string out = point <= 0 ? "0." + std::string(-point, '0') + digits
-                      : point >= static_cast<int>(digits.size()) ? digits + std::string(point - digits.size(), '0')
-                                                                  : digits.substr(0, point) + "." + digits.substr(point);
-    return neg ? "-" + out : out;
-  }
-  return mant + "e" + std::to_string(exp);
+  return decimalOfG(buf);
 }
 
 TEST(ShortestDecimal, SameTextsAsTryingEveryPrecision) {
