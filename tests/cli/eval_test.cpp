@@ -6,20 +6,16 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include "tests/support/run_cli.h"
 
 namespace {
 
+using vellumo::testing_support::runVellumo;
+
 std::string run(const std::string& args, const std::string& input, int* status = nullptr) {
-  std::string path = testing::TempDir() + "/vellumo_eval_input_" + std::to_string(getpid()) + ".txt";
-  std::ofstream(path) << input;
-  std::string cmd = std::string(VELLUMO_CLI) + " " + args + " < " + path + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 512> buf{};
-  while (pipe && fgets(buf.data(), buf.size(), pipe)) out += buf.data();
-  int rc = pipe ? pclose(pipe) : -1;
-  if (status) *status = WEXITSTATUS(rc);
-  return out;
+  auto r = runVellumo(args, input);
+  if (status) *status = r.status;
+  return r.out;
 }
 
 TEST(EvalCommand, PrintsOneJsonObjectPerLine) {

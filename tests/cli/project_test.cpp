@@ -13,6 +13,7 @@
 
 #include "engine/json.h"
 #include "engine/project.h"
+#include "tests/support/run_cli.h"
 
 namespace {
 
@@ -26,14 +27,9 @@ std::string fixture(const std::string& name) {
 }
 
 std::string run(const std::string& args, int* status = nullptr) {
-  std::string cmd = std::string(VELLUMO_CLI) + " " + args + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf{};
-  while (pipe && fgets(buf.data(), buf.size(), pipe)) out += buf.data();
-  int rc = pipe ? pclose(pipe) : -1;
-  if (status) *status = WEXITSTATUS(rc);
-  return out;
+  auto r = vellumo::testing_support::runVellumo(args);
+  if (status) *status = r.status;
+  return r.out;
 }
 
 std::string tempFile(const std::string& name, const std::string& text) {

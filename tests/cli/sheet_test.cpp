@@ -7,18 +7,16 @@
 #include <vector>
 
 #include "engine/json.h"
+#include "tests/support/run_cli.h"
 
 namespace {
 
+using vellumo::testing_support::runVellumo;
+
 std::string run(const std::string& args, int* status = nullptr) {
-  std::string cmd = std::string(VELLUMO_CLI) + " " + args + " < /dev/null 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf{};
-  while (pipe && fgets(buf.data(), buf.size(), pipe)) out += buf.data();
-  int rc = pipe ? pclose(pipe) : -1;
-  if (status) *status = WEXITSTATUS(rc);
-  return out;
+  auto r = runVellumo(args);
+  if (status) *status = r.status;
+  return r.out;
 }
 
 vellumo::Json parse(const std::string& text) {

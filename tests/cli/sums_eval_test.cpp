@@ -5,21 +5,11 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include "tests/support/run_cli.h"
 
 namespace {
 
-std::string eval(const std::string& lines) {
-  std::string path = testing::TempDir() + "/vellumo_sums_" + std::to_string(getpid()) + ".txt";
-  std::ofstream(path) << lines;
-  std::string cmd = std::string(VELLUMO_CLI) + " eval < " + path + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 512> buf{};
-  while (pipe && fgets(buf.data(), buf.size(), pipe)) out += buf.data();
-  if (pipe) pclose(pipe);
-  std::remove(path.c_str());
-  return out;
-}
+std::string eval(const std::string& lines) { return vellumo::testing_support::runVellumo("eval", lines).out; }
 
 // Sums with infinite or unknown bounds go to the real adapter (python3 with SymPy), numeric ones
 // stay in the engine; both forms of writing a sum give the same answers.

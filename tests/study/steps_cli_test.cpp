@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "study/steps_json.h"
+#include "tests/support/run_cli.h"
 
 namespace {
 
@@ -16,13 +17,8 @@ struct CliRun {
 };
 
 CliRun runCli(const std::string& args) {
-  std::string cmd = std::string(VELLUMO_CLI) + " " + args + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 256> buf{};
-  while (pipe && fgets(buf.data(), buf.size(), pipe)) out += buf.data();
-  int status = pipe ? pclose(pipe) : -1;
-  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  auto r = vellumo::testing_support::runVellumo(args);
+  return {r.out, r.status};
 }
 
 TEST(StepsCommand, DerivativeEquationAndErrors) {
