@@ -121,7 +121,8 @@ describe('defects found in use', () => {
     const stage = await box(page, '.graph-stage');
     const panel = await info.boundingBox();
     assert.ok(panel.height <= stage.height * 0.45 + 1, `panel ${panel.height} of ${stage.height}`);
-    assert.ok(panel.width * panel.height < (stage.width * stage.height) / 8, 'the panel covers under an eighth of the stage');
+    // It also holds the explain toggle and the animation's GIF and Video buttons.
+    assert.ok(panel.width * panel.height < (stage.width * stage.height) / 6, 'the panel covers under a sixth of the stage');
     assert.ok(await list.evaluate((el) => el.scrollHeight > el.clientHeight), 'the points scroll inside the panel');
     const animation = info.locator('.graph-info-animation');
     await animation.waitFor();
@@ -138,7 +139,7 @@ describe('defects found in use', () => {
     const show = info.getByRole('button', { name: `Show the points (${count})` });
     assert.equal(await show.getAttribute('aria-expanded'), 'false');
     assert.ok(await inside(animation));
-    assert.match(await animation.textContent(), /a$/);
+    assert.match(await animation.textContent(), /^Animationa/);
 
     // Another line selected and this one again: still folded.
     await clickGraph(page, -8, -2);
