@@ -1,5 +1,6 @@
 // The side panel's formulas and tutorial tabs. Their panels are loaded on first use; until
-// one has loaded, its tab shows nothing and is marked busy.
+// one has loaded, its tab shows nothing and is marked busy. Once loaded, a panel is drawn
+// with its tab: the tab unmounts it whenever another tab is chosen.
 import type { ComponentType } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
 import type { Core } from '../engine/core';
@@ -24,11 +25,30 @@ export interface ReferenceProps {
   openTool?: (tool: LessonTool) => void;
 }
 
-function useLoaded<P>(load: () => Promise<ComponentType<P>>, onError?: (error: unknown) => void): ComponentType<P> | null {
-  const [view, setView] = useState<ComponentType<P> | null>(null);
+/** A panel's code, fetched on first use and kept, so that opening its tab again shows it at once. */
+interface LazyView<P> {
+  view: ComponentType<P> | null;
+  load: () => Promise<ComponentType<P>>;
+}
+
+function lazyView<P>(fetch: () => Promise<ComponentType<P>>): LazyView<P> {
+  const lazy: LazyView<P> = {
+    view: null,
+    load: () =>
+      fetch().then((component) => {
+        lazy.view = component;
+        return component;
+      }),
+  };
+  return lazy;
+}
+
+function useLoaded<P>(lazy: LazyView<P>, onError?: (error: unknown) => void): ComponentType<P> | null {
+  const [view, setView] = useState<ComponentType<P> | null>(() => lazy.view);
   useEffect(() => {
+    if (view) return;
     let live = true;
-    load().then(
+    lazy.load().then(
       (component) => live && setView(() => component),
       (error: unknown) => live && onError?.(error),
     );
@@ -39,11 +59,11 @@ function useLoaded<P>(load: () => Promise<ComponentType<P>>, onError?: (error: u
   return view;
 }
 
-const loadFormulas = () => import('./FormulasPanel').then((m) => m.FormulasPanel);
-const loadTutorial = () => import('./TutorialPanel').then((m) => m.TutorialPanel);
+const formulasView = lazyView(() => import('./FormulasPanel').then((m) => m.FormulasPanel));
+const tutorialView = lazyView(() => import('./TutorialPanel').then((m) => m.TutorialPanel));
 
 export function FormulasTab({ reference }: { reference: ReferenceProps }) {
-  const View = useLoaded<FormulasPanelProps>(loadFormulas);
+  const View = useLoaded<FormulasPanelProps>(formulasView);
   if (!View) return <div class="reference-loading" aria-busy="true" />;
   return (
     <View
@@ -58,7 +78,7 @@ export function FormulasTab({ reference }: { reference: ReferenceProps }) {
 }
 
 export function TutorialTab({ reference }: { reference: ReferenceProps }) {
-  const View = useLoaded<TutorialPanelProps>(loadTutorial);
+  const View = useLoaded<TutorialPanelProps>(tutorialView);
   if (!View) return <div class="reference-loading" aria-busy="true" />;
   return <View lang={reference.lang} onTry={reference.onInsertLines} onOpenTool={reference.openTool} />;
 }

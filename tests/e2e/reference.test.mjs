@@ -106,6 +106,9 @@ describe('reference panels', () => {
     for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowRight');
     const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.id ?? '');
     assert.equal(await focused(), 'panel-tab-functions');
+    // The panel's code is fetched the first time its tab opens; until then Tab would go past it.
+    await page.getByRole('searchbox', { name: 'Search formulas' }).waitFor();
+    assert.equal(await focused(), 'panel-tab-functions');
     // Past the two view buttons to the search box.
     for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
     assert.equal(await focused(), 'Search formulas');
