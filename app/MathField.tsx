@@ -6,6 +6,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { EngineText } from '../engine/text';
 import { releaseTarget, setActiveTarget, type EditTarget } from './active-field';
 import { rowKeyAction, type Caret, type RowAction } from './line-list';
+import { PressTracker } from './press-repeat';
 import { buildShortcuts, WORD_DELAY_MS, WordState, type ShortcutTables, type WordStep } from './math-shortcuts';
 import { bracketsClosed, DERIVATIVE_KEYS, leavesBox, typedDerivative, type BoxContext, type BoxKind } from './typing-rules';
 
@@ -107,6 +108,28 @@ function useSystemKeyboard(apply: (off: boolean) => void): void {
 // The line whose plain box had the focus when the math field took its place.
 let handover: string | null = null;
 
+// ------------------------------------------------------------------ repeated presses
+
+// Each press's place in a series of clicks (2 in a double click, 3 in a triple click). Watched on
+// the whole document, before any field sees the press, so that a key or a press elsewhere in
+// between breaks the series.
+const pressCounts = new WeakMap<Event, number>();
+let pressesWatched = false;
+
+function watchPresses(): void {
+  if (pressesWatched) return;
+  pressesWatched = true;
+  const presses = new PressTracker();
+  document.addEventListener(
+    'pointerdown',
+    (event) => {
+      pressCounts.set(event, presses.press(event.target, event.clientX, event.clientY, event.timeStamp));
+    },
+    true,
+  );
+  document.addEventListener('keydown', () => presses.interrupt(), true);
+}
+
 // ------------------------------------------------------------------ MathLive internals
 
 interface AtomView {
@@ -151,6 +174,31 @@ function caretInCases(mf: MathfieldElement): boolean {
   } catch {
     return false;
   }
+}
+
+/**
+ * The field counts clicks by place and time alone: two single clicks at one place within half a
+ * second, even with typing in between, made a double click that selected the number under the
+ * pointer, and the next key replaced it. The selection follows the app's own count instead: a
+ * caret where a single click landed (a placeholder keeps its selection), the word or number under
+ * a double click, everything under a triple click.
+ */
+function selectionForClick(mf: MathfieldElement, event: PointerEvent): void {
+  const count = pressCounts.get(event) ?? 1;
+  if (event.shiftKey || count > 3) return;
+  const range = mf.selection.ranges[0];
+  if (!range) return;
+  if (count === 1) {
+    if (range[0] === range[1]) return;
+    const [start, end] = range[0] < range[1] ? range : [range[1], range[0]];
+    const type = end - start === 1 ? modelOf(mf)?.at(end)?.type : undefined;
+    if (type === 'placeholder' || type === 'prompt') return;
+  }
+  const at = mf.getOffsetFromPoint(event.clientX, event.clientY, { bias: 0 });
+  if (at < 0) return;
+  mf.position = at;
+  if (count === 2) mf.executeCommand('selectGroup');
+  else if (count === 3) mf.executeCommand('selectAll');
 }
 
 // ------------------------------------------------------------------ boxes the caret leaves
@@ -427,6 +475,7 @@ function LiveField(props: LiveProps) {
   useLayoutEffect(() => {
     const { mathlive, engine } = live.current;
     const shortcuts = shortcutsFor(engine);
+    watchPresses();
     const mf = new mathlive.MathfieldElement();
     field.current = mf;
     mf.className = 'line-field line-math';
@@ -609,7 +658,9 @@ function LiveField(props: LiveProps) {
       const el = sink();
       if (el && mf.shadowRoot?.activeElement !== el) el.focus();
     };
-    const onPointer = () => {
+    const onPointer = (event: PointerEvent) => {
+      // The field's own handler has already placed the caret or selection.
+      selectionForClick(mf, event);
       words.reset();
       stopTimer();
       afterUnderscore = false;

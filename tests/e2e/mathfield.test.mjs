@@ -144,6 +144,25 @@ describe('line math field', () => {
     assert.deepEqual(errors, []);
   });
 
+  it('places a caret on a click back into a line soon after typing, and selects under a double click', async () => {
+    const { page, errors } = browser;
+    await start(page, app.url);
+    await field(page, 1).click();
+    await page.keyboard.type('a=3');
+    // The same place within half a second, with typing in between: a single click, so the
+    // next key adds to the line instead of replacing the 3.
+    await field(page, 1).click();
+    const selection = () => field(page, 1).evaluate((f) => f.selection.ranges[0]);
+    const [from, to] = await selection();
+    assert.equal(from, to, 'a single click leaves a caret');
+    await page.keyboard.type('+1');
+    await expectText(page, 1, 'a = 3 + 1');
+    await field(page, 1).dblclick();
+    const [start2, end2] = await selection();
+    assert.notEqual(start2, end2, 'a double click selects');
+    assert.deepEqual(errors, []);
+  });
+
   it('moves through a cases block with Tab and adds a row with Enter', async () => {
     const { page } = browser;
     await start(page, app.url);
