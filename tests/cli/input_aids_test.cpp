@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "tests/support/run_cli.h"
+
 namespace {
 
 struct CliRun {
@@ -14,23 +16,11 @@ struct CliRun {
   int code = -1;
 };
 
-// Runs the command line with standard error folded into the output.
+// Runs the command line with standard error folded into the output (each input in a file of its
+// own, so the suite's tests can run side by side).
 CliRun runCli(const std::string& args, const std::string& input = "") {
-  std::string cmd = std::string(VELLUMO_CLI) + " " + args + " 2>&1";
-  std::string inputFile;
-  if (!input.empty()) {
-    inputFile = ::testing::TempDir() + "vellumo_ink_input.json";
-    std::ofstream(inputFile) << input;
-    cmd += " < " + inputFile;
-  }
-  CliRun r;
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf{};
-  while (pipe && fgets(buf.data(), buf.size(), pipe)) r.out += buf.data();
-  int status = pipe ? pclose(pipe) : -1;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (!inputFile.empty()) std::remove(inputFile.c_str());
-  return r;
+  auto r = vellumo::testing_support::runVellumo(args, input.empty() ? std::nullopt : std::optional<std::string>(input));
+  return {r.out, r.status};
 }
 
 TEST(WordsCommand, PrintsTheLineAndWhetherItReads) {
