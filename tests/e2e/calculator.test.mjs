@@ -95,7 +95,8 @@ describe('calculator', () => {
     await bar.getByRole('button', { name: 'Decimal' }).click();
     await rows(page).last().locator('.calc-answer').getByText('0.25', { exact: true }).waitFor();
     await page.getByRole('button', { name: 'Graph', exact: true }).click();
-    assert.equal(await page.locator('.worksheet').getByRole('button', { name: 'Decimal' }).getAttribute('aria-pressed'), 'true');
+    // The graph reads the shared format again as it is shown, within a frame or two.
+    await page.locator('.worksheet').getByRole('button', { name: 'Decimal', pressed: true }).waitFor({ timeout: 5000 });
     await page.getByRole('button', { name: 'Calculator', exact: true }).click();
     // Without the clipboard permission the copy is refused and the user is told what to do.
     await page.evaluate(() => Object.defineProperty(navigator, 'clipboard', { value: { writeText: () => Promise.reject(new Error('denied')) } }));

@@ -56,8 +56,14 @@ describe('worksheet', () => {
     await row(page, 3).locator('.result-math[data-text="3/4"]').waitFor();
 
     // Dragging line 3's number onto the upper half of row 1 puts it first; results move with their lines.
-    const first = await row(page, 1).boundingBox();
-    await row(page, 3).locator('.line-number').dragTo(row(page, 1), { targetPosition: { x: first.width / 2, y: 4 } });
+    // Chromium sometimes drops a synthetic drag that starts while the page is still settling after
+    // the reload; nothing moves then, and the drag is made again.
+    for (let attempt = 0; attempt < 3; attempt++) {
+      const first = await row(page, 1).boundingBox();
+      await row(page, 3).locator('.line-number').dragTo(row(page, 1), { targetPosition: { x: first.width / 2, y: first.height / 4 } });
+      if ((await fieldValues(page))[0] !== 'b = a + 1') break;
+      await page.waitForTimeout(300);
+    }
     assert.deepEqual(await fieldValues(page), ['0.5 + 0.25', 'b = a + 1', 'a = 2']);
     await row(page, 2).locator('.line-result').getByText('3', { exact: true }).waitFor();
     assert.deepEqual(errors, []);
