@@ -252,37 +252,32 @@ function Card({ project, api, t, onOpen }: { project: Project; api: ProjectsApi;
         </button>
         {menu && (
           <div class="project-menu-items" role="menu">
-            <button
-              type="button"
-              role="menuitem"
-              onClick={() => {
-                setMenu(false);
-                renameOpen.current = true;
-                setRenaming(name === t.untitled ? '' : name);
-              }}
-            >
-              {t.rename}
-            </button>
-            <button
-              type="button"
-              role="menuitem"
-              onClick={() => {
-                setMenu(false);
-                void api.duplicate(project);
-              }}
-            >
-              {t.duplicate}
-            </button>
-            <button
-              type="button"
-              role="menuitem"
-              onClick={() => {
-                setMenu(false);
-                void api.exportRecord(project);
-              }}
-            >
-              {t.exportOne}
-            </button>
+            {(
+              [
+                [
+                  t.rename,
+                  () => {
+                    renameOpen.current = true;
+                    setRenaming(name === t.untitled ? '' : name);
+                  },
+                ],
+                [t.duplicate, () => void api.duplicate(project)],
+                [t.exportOne, () => void api.exportRecord(project)],
+              ] as const
+            ).map(([label, run]) => (
+              // Each plain item closes the menu before it acts.
+              <button
+                key={label}
+                type="button"
+                role="menuitem"
+                onClick={() => {
+                  setMenu(false);
+                  run();
+                }}
+              >
+                {label}
+              </button>
+            ))}
             <button
               type="button"
               role="menuitem"
