@@ -1,7 +1,7 @@
 // The lines tab's "Add" menu: a table, a note, a folder, and (when the graph
 // offers pictures) an image under the graph.
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import type { MainTexts } from './tables/main';
+import type { MainTexts } from './ui/tables/main';
 
 export interface AddMenuProps {
   t: MainTexts;

@@ -1,7 +1,7 @@
 // The two calculation settings as segmented choices, shared by the lines bar and the Settings dialog.
 import type { CalcSettings } from './state';
-import { Segmented } from './Segmented';
-import type { MainTexts } from './tables/main';
+import { Segmented } from './ui/Segmented';
+import type { MainTexts } from './ui/tables/main';
 
 interface Props {
   t: MainTexts;

@@ -2,8 +2,8 @@
 // lines, and the eye that hides the folder's lines from the graph.
 import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { RowAction } from './line-list';
-import { MAX_FOLDER_TITLE, type LineFolder } from './lines';
-import type { MainTexts } from './tables/main';
+import { MAX_FOLDER_TITLE, type LineFolder } from './ui/lines';
+import type { MainTexts } from './ui/tables/main';
 
 export interface FolderRowProps {
   id: string;

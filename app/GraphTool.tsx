@@ -17,8 +17,8 @@ import type { ExtraActions } from './LineExtras';
 import { graphKey, hiddenLines } from './graph-revision';
 import { defaultRange, sliderOf, type SliderLine } from './slider';
 import type { SwatchInfo } from './StylePopover';
-import { styleTexts } from './tables/style';
-import { setMathTextEngine, typesetter } from './MathText';
+import { styleTexts } from './ui/tables/style';
+import { setMathTextEngine, typesetter } from './ui/MathText';
 import {
   addFolder,
   addNote,
@@ -49,26 +49,27 @@ import {
   type FocusRequest,
   type RowAction,
 } from './line-list';
-import { folderOf, hasContent, limitSource, lineKind, MAX_TEXT, newLineId, type Line, type LineLook, type SliderSettings } from './lines';
-import { DEFAULT_FIGURE, loadFigure, saveFigure, type FigureSettings } from './figure-settings';
-import { readText, writeText } from './local-store';
-import { messages, type Lang } from './messages';
-import { builtinNamesOf, knownNameList } from './hints';
-import { curveRangeText, pendingNotes, PresentationCache, type NumberFormat, type Presentation, type ResultButton } from './present';
-import { symbolicSession } from './symbolic-session';
+import { folderOf, hasContent, limitSource, lineKind, MAX_TEXT, newLineId, type Line, type LineLook, type SliderSettings } from './ui/lines';
+import { DEFAULT_FIGURE, loadFigure, saveFigure, type FigureSettings } from '../graph/figure-settings';
+import { readText, writeText } from './ui/local-store';
+import { messages, type Lang } from './ui/messages';
+import { builtinNamesOf, knownNameList } from './ui/hints';
+import { curveRangeText, pendingNotes, PresentationCache, type NumberFormat, type Presentation, type ResultButton } from './ui/present';
+import { symbolicSession } from './ui/symbolic-session';
+import { LangContext } from './ui/texts';
 import { SidePanel } from './SidePanel';
 import { CoalescedWrites, saveState, type CalcSettings, type HistoryEntry, type StoredState } from './state';
-import { mainTexts } from './tables/main';
+import { mainTexts } from './ui/tables/main';
 import { canRedo, canUndo, emptyHistory, record, redo, undo, type UndoHistory } from './undo';
 import { Worksheet } from './Worksheet';
 import { PictureRows } from './PictureRows';
 import { defaultPicture, pickImage } from '../graph/pictures';
 import { useStoredPictures, type PlacePicture } from '../graph/PictureLayer';
 import type { Picture } from '../graph/pictures';
-import { engineMessage, errorText } from './error-text';
-import type { NoticeData } from './Notice';
-import { teachingTexts } from './tables/teaching';
-import { formulaTexts } from './tables/formulas';
+import { engineMessage, errorText } from './ui/error-text';
+import type { NoticeData } from './ui/Notice';
+import { teachingTexts } from './ui/tables/teaching';
+import { formulaTexts } from './ui/tables/formulas';
 import type { ReferenceProps } from '../reference/ReferenceTabs';
 import type { LessonTool } from '../reference/lessons';
 import { lineStepsCall, StepsView, type StepsCall } from '../study/StepsView';
@@ -586,6 +587,7 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   );
 
   return (
+    <LangContext.Provider value={lang}>
     <div class="graph-tool">
       <aside class="side-panel" aria-label={t.sheet}>
         <SidePanel
@@ -636,40 +638,36 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
         </SidePanel>
       </aside>
       <GraphView
-        worksheet={worksheet.released ? null : worksheet.raw}
-        module={core.module}
-        revision={revision}
-        graphables={viewGraphables}
-        seriesOf={(id) => stableSeries[id]}
-        look={(id) => graphLook(lineOf(id)?.look, dark)}
-        swatchOf={(id) => swatchColour(lineOf(id)?.look, stableSeries[id], dark)}
-        figure={figure}
-        onFigure={setFigure}
-        onInsert={onInsert}
-        selected={graphSelected}
-        onSelect={onGraphSelect}
-        pictures={pictures}
-        setPictures={setPictures}
-        picSel={picSel}
-        onPicSel={onPicSel}
-        placeRef={placeRef}
-        lineNumber={(id) => live.current.lines.findIndex((l) => l.id === id) + 1}
-        onMovePoint={onMovePoint}
-        sliders={graphSliders}
-        onAddSeed={onAddSeed}
-        sourceOf={(id) => lineOf(id)?.source}
-        onEditLine={onFix}
-        onDeleteLine={onDelete}
-        onAddPoint={onAddPoint}
-        onTemplate={onTemplate}
-        onAddImage={onAddImage}
-        fit={fit}
-        format={format}
-        t={t}
-        lang={lang}
+        source={{
+          worksheet: worksheet.released ? null : worksheet.raw,
+          module: core.module,
+          revision,
+          graphables: viewGraphables,
+          seriesOf: (id) => stableSeries[id],
+          look: (id) => graphLook(lineOf(id)?.look, dark),
+          swatchOf: (id) => swatchColour(lineOf(id)?.look, stableSeries[id], dark),
+          lineNumber: (id) => live.current.lines.findIndex((l) => l.id === id) + 1,
+          sourceOf: (id) => lineOf(id)?.source,
+          sliders: graphSliders,
+          format,
+        }}
+        edits={{
+          selected: graphSelected,
+          onSelect: onGraphSelect,
+          onInsert,
+          onMovePoint,
+          onAddSeed,
+          onEditLine: onFix,
+          onDeleteLine: onDelete,
+          onAddPoint,
+          onTemplate,
+        }}
+        figure={{ settings: figure, onChange: setFigure, fit }}
+        pictures={{ list: pictures, set: setPictures, selected: picSel, onSelect: onPicSel, placeRef, onAddImage }}
         onError={fail}
         onNotice={onError}
       />
     </div>
+    </LangContext.Provider>
   );
 }

@@ -6,14 +6,14 @@
 import type { ComponentChild } from 'preact';
 import { FolderRow } from './FolderRow';
 import type { RowAction } from './line-list';
-import type { Line, LineFolder, LineLook, LineTable, SliderSettings } from './lines';
+import type { Line, LineFolder, LineLook, LineTable, SliderSettings } from './ui/lines';
 import { NoteRow } from './NoteRow';
 import type { SliderLine } from './slider';
 import { SliderRow } from './SliderRow';
 import { SwatchButton, type SwatchInfo } from './StylePopover';
 import { TableEditor } from './TableEditor';
-import type { MainTexts } from './tables/main';
-import type { StyleTexts } from './tables/style';
+import type { MainTexts } from './ui/tables/main';
+import type { StyleTexts } from './ui/tables/style';
 
 /** The handlers of the extras; one object that keeps its identity between drawings. */
 export interface ExtraActions {

@@ -4,13 +4,13 @@ import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { LineRow, type RowProps } from './LineRow';
 import type { RowExtras } from './LineExtras';
-import type { Presentation } from './present';
-import { mainTexts } from './tables/main';
-import { styleTexts } from './tables/style';
+import type { Presentation } from './ui/present';
+import { mainTexts } from './ui/tables/main';
+import { styleTexts } from './ui/tables/style';
 
 // A plain stand-in keeps the typeset field out of these tests and counts how often the row draws it.
 const fieldDrawn = vi.hoisted(() => ({ count: 0 }));
-vi.mock('./MathField', () => ({
+vi.mock('./ui/MathField', () => ({
   MathField: () => {
     fieldDrawn.count++;
     return <input class="stand-in" />;

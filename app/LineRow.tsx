@@ -4,12 +4,12 @@
 import { Component, type ComponentChild } from 'preact';
 import { useState } from 'preact/hooks';
 import { lineParts, sameRowExtras, type RowExtras } from './LineExtras';
-import type { Line } from './lines';
+import type { Line } from './ui/lines';
 import { LINE_DRAG_TYPE, type RowAction } from './line-list';
-import { MathField, type FieldHandle } from './MathField';
-import { mathTextEngine } from './MathText';
-import type { Piece, Presentation, ResultButton, Run } from './present';
-import type { MainTexts } from './tables/main';
+import { MathField, type FieldHandle } from './ui/MathField';
+import { mathTextEngine } from './ui/MathText';
+import type { Piece, Presentation, ResultButton, Run } from './ui/present';
+import type { MainTexts } from './ui/tables/main';
 
 export interface RowProps {
   line: Line;

@@ -2,7 +2,7 @@
 // on any line; Shift+Enter starts a new line of the note.
 import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { RowAction } from './line-list';
-import type { MainTexts } from './tables/main';
+import type { MainTexts } from './ui/tables/main';
 
 export interface NoteRowProps {
   id: string;

@@ -4,7 +4,7 @@ import { act } from 'preact/test-utils';
 import { beforeEach, describe, expect, it } from 'vitest';
 import type { Picture } from '../graph/pictures';
 import { PictureRows } from './PictureRows';
-import { mainTexts } from './tables/main';
+import { mainTexts } from './ui/tables/main';
 import { mountPoint } from '../tests/support/mount';
 
 const PNG = 'data:image/png;base64,iVBORw0KGgo=';

@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { parseAngle, parseCentre, parseSize, showAngle, showCentre, showNumber } from '../graph/picture-number';
 import { normalAngle, pickImage, replaceImage, roundSignificant, type Picture } from '../graph/pictures';
-import type { MainTexts } from './tables/main';
+import type { MainTexts } from './ui/tables/main';
 
 interface Props {
   pictures: readonly Picture[];

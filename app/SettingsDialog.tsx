@@ -2,11 +2,11 @@
 // focus stays inside while it is open and goes back where it was when it closes.
 import type { ComponentChildren } from 'preact';
 import { useLayoutEffect, useRef } from 'preact/hooks';
-import { messages, type Lang } from './messages';
-import { Segmented } from './Segmented';
+import { messages, type Lang } from './ui/messages';
+import { Segmented } from './ui/Segmented';
 import type { CalcSettings } from './state';
-import { mainTexts } from './tables/main';
-import { settingsTexts } from './tables/settings';
+import { mainTexts } from './ui/tables/main';
+import { settingsTexts } from './ui/tables/settings';
 import type { Theme } from './theme';
 import { AngleUnitChoice, NumberSystemChoice } from './CalcSettingChoices';
 

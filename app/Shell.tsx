@@ -3,17 +3,18 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { replaceCore, type Core } from '../engine/core';
 import { GraphTool, type LineRequest } from './GraphTool';
-import { Keypad } from './Keypad';
-import { suppressSystemKeyboard } from './MathField';
-import { engineTable, messages, type Lang } from './messages';
-import { Notice, type NoticeData } from './Notice';
+import { Keypad } from './ui/Keypad';
+import { suppressSystemKeyboard } from './ui/MathField';
+import { engineTable, messages, type Lang } from './ui/messages';
+import { Notice, type NoticeData } from './ui/Notice';
 import { SettingsDialog } from './SettingsDialog';
-import { loadTool, saveTool, StateKeeper, type CalcSettings, type StoredState, type Tool } from './state';
-import { mainTexts } from './tables/main';
+import { loadTool, saveTool, StateKeeper, storedWorksheetSources, type CalcSettings, type StoredState, type Tool } from './state';
+import { mainTexts } from './ui/tables/main';
 import { applyTheme, nextTheme, type Theme } from './theme';
 import { ToolSlot, type LazyTool } from './tool-host';
 import { TopBar } from './TopBar';
-import { errorText } from './error-text';
+import { errorText } from './ui/error-text';
+import { LangContext } from './ui/texts';
 import { ProjectsContext, useProjects } from './projects/use-projects';
 
 export type CoreState = { status: 'loading' } | { status: 'ready'; core: Core } | { status: 'failed'; error: string };
@@ -143,6 +144,7 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
 
   return (
     <ProjectsContext.Provider value={projects.api}>
+    <LangContext.Provider value={lang}>
     <div class="shell">
       <TopBar
         lang={lang}
@@ -203,6 +205,7 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
               onSettings={setSettings}
               onNotice={setNotice}
               sendLines={sendLines}
+              worksheetSources={storedWorksheetSources}
               openTool={chooseTool}
             />
           ))}
@@ -221,6 +224,7 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
         />
       )}
     </div>
+    </LangContext.Provider>
     </ProjectsContext.Provider>
   );
 }

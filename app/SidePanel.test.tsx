@@ -5,7 +5,7 @@ import { describe, expect, it, vi } from 'vitest';
 import type { Definition } from '../engine/worksheet';
 import { definitionText, SidePanel, tabAfter } from './SidePanel';
 import type { HistoryEntry } from './state';
-import { mainTexts } from './tables/main';
+import { mainTexts } from './ui/tables/main';
 import { mountPoint } from '../tests/support/mount';
 
 const dom = mountPoint();

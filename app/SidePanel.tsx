@@ -5,9 +5,9 @@ import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { Definition } from '../engine/worksheet';
 import { FormulasTab, TutorialTab, type ReferenceProps } from '../reference/ReferenceTabs';
-import { Indicator, useIndicator } from './Segmented';
+import { Indicator, useIndicator } from './ui/Segmented';
 import type { HistoryEntry } from './state';
-import type { MainTexts } from './tables/main';
+import type { MainTexts } from './ui/tables/main';
 
 export type PanelTab = 'lines' | 'definitions' | 'history' | 'functions' | 'tutorial';
 export const PANEL_TABS: readonly PanelTab[] = ['lines', 'definitions', 'history', 'functions', 'tutorial'];

@@ -2,10 +2,10 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { SliderSettings } from './lines';
+import type { SliderSettings } from './ui/lines';
 import type { SliderLine } from './slider';
 import { SliderRow } from './SliderRow';
-import { mainTexts } from './tables/main';
+import { mainTexts } from './ui/tables/main';
 import { mountPoint } from '../tests/support/mount';
 
 const t = mainTexts.en;

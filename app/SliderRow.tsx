@@ -2,9 +2,9 @@
 // line, play and pause (back and forth once per display frame), and the
 // settings panel for the bounds, the step and the speed.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { checkSlider, MAX_SPEED, type SliderSettings } from './lines';
+import { checkSlider, MAX_SPEED, type SliderSettings } from './ui/lines';
 import { boundText, playFrame, settingNumber, sliderRange, type PlayState, type SliderLine } from './slider';
-import type { MainTexts } from './tables/main';
+import type { MainTexts } from './ui/tables/main';
 
 export interface SliderRowProps {
   id: string;

@@ -3,9 +3,9 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { COLORS_KEY } from './colours';
-import type { LineLook } from './lines';
+import type { LineLook } from './ui/lines';
 import { SwatchButton, type SwatchInfo } from './StylePopover';
-import { styleTexts } from './tables/style';
+import { styleTexts } from './ui/tables/style';
 import { mountPoint } from '../tests/support/mount';
 
 const dom = mountPoint();

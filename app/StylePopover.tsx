@@ -3,9 +3,9 @@
 // look to the owner, which stores it in the line list (so undo covers it).
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { DEFAULT_FILL, DEFAULT_WIDTH, isHexColour, loadRecent, paletteColour, paletteSlot, PALETTE_SIZE, saveRecent, tidyLook, withRecent } from './colours';
-import type { Dash, LineLook } from './lines';
-import { Segmented } from './Segmented';
-import type { StyleTexts } from './tables/style';
+import type { Dash, LineLook } from './ui/lines';
+import { Segmented } from './ui/Segmented';
+import type { StyleTexts } from './ui/tables/style';
 
 /** What a line's swatch shows. */
 export interface SwatchInfo {

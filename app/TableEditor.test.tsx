@@ -3,10 +3,10 @@ import { render } from 'preact';
 import { useState } from 'preact/hooks';
 import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, it } from 'vitest';
-import type { LineTable, SliderSettings } from './lines';
+import type { LineTable, SliderSettings } from './ui/lines';
 import { SliderRow } from './SliderRow';
 import { TableEditor } from './TableEditor';
-import { mainTexts } from './tables/main';
+import { mainTexts } from './ui/tables/main';
 import { mountPoint } from '../tests/support/mount';
 
 const dom = mountPoint();

@@ -1,8 +1,8 @@
 // The body of a table line: x and y cells that become the line's points, and
 // the fit buttons that add a regression line after the table.
 import { useLayoutEffect, useRef } from 'preact/hooks';
-import { editCell, FIT_MODELS, fitSource, removeRow, type FitModel, type LineTable } from './lines';
-import type { MainTexts } from './tables/main';
+import { editCell, FIT_MODELS, fitSource, removeRow, type FitModel, type LineTable } from './ui/lines';
+import type { MainTexts } from './ui/tables/main';
 
 export interface TableEditorProps {
   id: string;

@@ -1,26 +1,14 @@
 // The top bar: the mark and the product name, the tool control, the project button, then the
 // projects, language, theme, keypad and settings buttons and Share.
 import { Mark } from './Mark';
-import { messages, type Lang } from './messages';
-import { Segmented } from './Segmented';
-import type { Tool } from './state';
-import { mainTexts } from './tables/main';
-import { settingsTexts } from './tables/settings';
-import { toolsTexts } from './tables/tools';
+import { messages, type Lang } from './ui/messages';
+import { Segmented } from './ui/Segmented';
+import { toolNames, type Tool } from './ui/tool';
+import { mainTexts } from './ui/tables/main';
+import { settingsTexts } from './ui/tables/settings';
+import { toolsTexts } from './ui/tables/tools';
 import type { Theme } from './theme';
 import type { SaveStatus } from './projects/session';
-
-/** The name of each tool in the current language. */
-export function toolNames(lang: Lang): Record<Tool, string> {
-  const tools = messages(toolsTexts, lang);
-  return {
-    graph: tools.graph,
-    calc: tools.calculator,
-    geo: tools.geometry,
-    sheet: tools.worksheet,
-    projects: messages(settingsTexts, lang).projects,
-  };
-}
 
 export const TOOL_ORDER: readonly Tool[] = ['graph', 'calc', 'geo', 'sheet', 'projects'];
 

@@ -3,17 +3,17 @@
 // this component draws it and hands the focus to the line that asked for it.
 import type { ComponentChild, ComponentChildren } from 'preact';
 import { useCallback, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import type { Line } from './lines';
+import type { Line } from './ui/lines';
 import type { FocusRequest, RowAction } from './line-list';
 import { LineRow } from './LineRow';
 import { AddMenu } from './AddMenu';
 import { rowExtras, type LineExtras } from './LineExtras';
-import { folderOf } from './lines';
-import type { FieldHandle } from './MathField';
-import { Segmented } from './Segmented';
-import type { NumberFormat, Presentation, ResultButton } from './present';
+import { folderOf } from './ui/lines';
+import type { FieldHandle } from './ui/MathField';
+import { Segmented } from './ui/Segmented';
+import type { NumberFormat, Presentation, ResultButton } from './ui/present';
 import type { CalcSettings } from './state';
-import type { MainTexts } from './tables/main';
+import type { MainTexts } from './ui/tables/main';
 import { AngleUnitChoice, NumberSystemChoice } from './CalcSettingChoices';
 
 export interface WorksheetProps {

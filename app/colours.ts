@@ -2,8 +2,8 @@
 // slots that drawing lines hold, the dark-mode lift of custom colours, the look
 // the graph receives, and the recently used custom colours.
 import type { GraphLook } from '../graph/scene-client';
-import type { LineLook } from './lines';
-import { readJson, writeText } from './local-store';
+import type { LineLook } from './ui/lines';
+import { readJson, writeText } from './ui/local-store';
 
 export const PALETTE_SIZE = 8;
 export const COLORS_KEY = 'calculator.colors.v1';

@@ -10,7 +10,7 @@ import type { Core } from '../engine/core';
 import { createNodeCore, wasmDir } from '../engine/core-node';
 import { Shell } from './Shell';
 import { stateFrom } from './state';
-import { mainTexts } from './tables/main';
+import { mainTexts } from './ui/tables/main';
 import { mountPoint } from '../tests/support/mount';
 
 const fresh = vi.hoisted(() => ({ count: 0 }));

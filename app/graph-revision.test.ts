@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest';
 import { createNodeCore, wasmDir } from '../engine/core-node';
 import { Worksheet, worksheetModule } from '../engine/worksheet';
 import { graphKey, hiddenLines } from './graph-revision';
-import type { Line } from './lines';
+import type { Line } from './ui/lines';
 
 const built = existsSync(resolve(wasmDir, 'vellumo-core.mjs')) && existsSync(resolve(wasmDir, 'vellumo-core.wasm'));
 

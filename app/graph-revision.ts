@@ -1,7 +1,7 @@
 // When the graph must draw its scene again. The scene reads what the lines draw, the
 // values of the names they use and the settings; a line that neither defines a name nor
 // draws anything (`1 + 1`) cannot change it, so typing in such a line leaves the graph alone.
-import { folderOf, type Line } from './lines';
+import { folderOf, type Line } from './ui/lines';
 
 /** The lines kept off the graph: hidden themselves, or by the folder they are in. */
 export function hiddenLines(lines: readonly Line[]): Set<string> {

@@ -9,18 +9,18 @@ import '../assets/styles/app.css';
 
 import { render } from 'preact';
 import { loadCore, type Core } from '../engine/core';
-import { messages } from './messages';
-import { mainTexts } from './tables/main';
-import type { NoticeData } from './Notice';
-import { hasHost } from './host-bridge';
+import { messages } from './ui/messages';
+import { mainTexts } from './ui/tables/main';
+import type { NoticeData } from './ui/Notice';
+import { hasHost } from './ui/host-bridge';
 import { registerOfflineCache } from './offline-cache';
 import { reportSelfTest, runSelfTest, selfTestMode } from './self-test';
 import { applyLanguage, Shell, type CoreState } from './Shell';
 import { retireSplash } from './splash';
 import { loadState } from './state';
 import { applyTheme, followSystemTheme } from './theme';
-import { errorText } from './error-text';
-import { warmWhenIdle } from './symbolic-session';
+import { errorText } from './ui/error-text';
+import { warmWhenIdle } from './ui/symbolic-session';
 
 declare const __APP_VERSION__: string;
 

@@ -1,6 +1,6 @@
 // The web build's offline cache worker and the "new version" notice. Not used inside the host,
 // nor when the page does not come from a web server.
-import { hasHost } from './host-bridge';
+import { hasHost } from './ui/host-bridge';
 
 export const WORKER_URL = '/sw.js';
 export const UPDATE_CHECK_MS = 60 * 60 * 1000;

@@ -8,7 +8,7 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import type { Core } from '../engine/core';
 import { createNodeCore, wasmDir } from '../engine/core-node';
 import { GraphTool } from './GraphTool';
-import { storeKeys } from './local-store';
+import { storeKeys } from './ui/local-store';
 import { stateFrom } from './state';
 import { mountPoint } from '../tests/support/mount';
 

@@ -2,7 +2,7 @@
 // the content-security policy is in force and that the math engine runs, and reports to the host
 // (which prints the result and sets its exit status) or, without a host, on the window for tests.
 import type { Core } from '../engine/core';
-import { hostBridge } from './host-bridge';
+import { hostBridge } from './ui/host-bridge';
 
 export type SelfTestMode = 'basic' | 'save';
 

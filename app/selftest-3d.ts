@@ -3,10 +3,10 @@
 // cannot be shown. Either passes; a stage with neither, a blank one, fails. The desktop host
 // gets the result through its bridge, browser tests read it from the window.
 import { h, render } from 'preact';
-import { hostBridge } from './host-bridge';
-import { messages } from './messages';
+import { hostBridge } from './ui/host-bridge';
+import { messages } from './ui/messages';
 import { describeError } from './self-test';
-import { mainTexts } from './tables/main';
+import { mainTexts } from './ui/tables/main';
 
 export interface View3DSelfTestResult {
   ok: boolean;

@@ -3,10 +3,10 @@
 // exact labels and the SVG written through the one saving path (the host's save dialog inside the
 // host). Run when the address carries `selftest=geometry`; `hold=S` keeps the board on screen for
 // S seconds before reporting (for a screenshot).
-import { geometryTexts } from './tables/geometry';
-import { toolsTexts } from './tables/tools';
-import { messages, type Lang } from './messages';
-import { hostBridge } from './host-bridge';
+import { geometryTexts } from './ui/tables/geometry';
+import { toolsTexts } from './ui/tables/tools';
+import { messages, type Lang } from './ui/messages';
+import { hostBridge } from './ui/host-bridge';
 import { describeError } from './self-test';
 
 export interface GeometrySelfTestResult {

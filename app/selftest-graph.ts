@@ -4,10 +4,10 @@
 // carries `selftest=graph`; `checks=a,b` runs only some of the checks (in their fixed order),
 // `hold=S` keeps the finished graph on screen for S seconds before reporting (for a screenshot).
 // Browser tests read the result from the window; the desktop host gets it through its bridge.
-import { figureTexts } from './tables/figure';
-import { mainTexts } from './tables/main';
-import { messages, type Lang } from './messages';
-import { hostBridge } from './host-bridge';
+import { figureTexts } from './ui/tables/figure';
+import { mainTexts } from './ui/tables/main';
+import { messages, type Lang } from './ui/messages';
+import { hostBridge } from './ui/host-bridge';
 import { templateById } from '../graph/templates';
 import { describeError } from './self-test';
 

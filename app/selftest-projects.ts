@@ -2,7 +2,7 @@
 // project file through the one saving path (the host's save_file, whose test answer the host
 // run checks), and presses Share, which under the host must offer a file and leave the
 // clipboard alone. Run when the address carries `selftest=projects`.
-import { hostBridge } from './host-bridge';
+import { hostBridge } from './ui/host-bridge';
 import { describeError } from './self-test';
 
 export interface ProjectsSelfTestResult {

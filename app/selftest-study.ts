@@ -2,10 +2,10 @@
 // print preview, and presses "Print or save as PDF" as a person would. Run when the address
 // carries `selftest=study`; the desktop host with its test print setting writes the PDF, and
 // the result (the preview's page count) goes back through its bridge.
-import { hostBridge } from './host-bridge';
-import { writeJson, storeKeys, writeText } from './local-store';
-import { teachingTexts } from './tables/teaching';
-import { toolsTexts } from './tables/tools';
+import { hostBridge } from './ui/host-bridge';
+import { writeJson, storeKeys, writeText } from './ui/local-store';
+import { teachingTexts } from './ui/tables/teaching';
+import { toolsTexts } from './ui/tables/tools';
 
 export interface StudySelfTestResult {
   ok: boolean;

@@ -6,7 +6,7 @@
 // through its bridge.
 import { createSymbolicEngine, type SymbolicModule, type WorksheetHandleLike } from '../symbolic/engine';
 import { SymbolicRuntime, type EngineState } from '../symbolic/runtime';
-import { hostBridge } from './host-bridge';
+import { hostBridge } from './ui/host-bridge';
 import { describeError } from './self-test';
 
 export interface SymbolicSelfTestCheck {

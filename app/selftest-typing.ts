@@ -3,11 +3,11 @@
 // calculator text the field settles on. Run when the address carries `selftest=typing`, so the
 // desktop host's web view proves the same typing rules as the browser tests. Browser tests read
 // the result from the window; the desktop host gets it through its bridge.
-import { hostBridge } from './host-bridge';
-import { messages, type Lang } from './messages';
+import { hostBridge } from './ui/host-bridge';
+import { messages, type Lang } from './ui/messages';
 import { describeError } from './self-test';
 import { keyFor, type KeyInit } from './selftest-graph';
-import { mainTexts } from './tables/main';
+import { mainTexts } from './ui/tables/main';
 
 /** Lines whose typed form once changed their mathematics, and the calculator text each must give. */
 export const TYPING_TRAPS: readonly (readonly [typed: string, text: string])[] = [

@@ -1,6 +1,6 @@
 // Sliders of plain number definitions: which lines have one, their range, and
 // the back-and-forth motion of playing them.
-import type { SliderSettings } from './lines';
+import type { SliderSettings } from './ui/lines';
 
 export interface SliderLine {
   name: string;

@@ -1,15 +1,13 @@
 // The application's local state under calculator.v1: read with every field
 // checked, written whole after every change.
-import { checkLine, newLineId, type Line } from './lines';
-import { isRecord, readJson, readText, writeJson, writeText } from './local-store';
+import { checkLine, newLineId, type Line } from './ui/lines';
+import { isRecord, readJson, readText, writeJson, writeText } from './ui/local-store';
 import { isTheme, STATE_KEY, type Theme } from './theme';
+import { isTool, type CalcSettings, type Tool } from './ui/tool';
+
+export { isTool, TOOLS, type CalcSettings, type Tool } from './ui/tool';
 
 export type Lang = 'en' | 'ko';
-
-export interface CalcSettings {
-  angle: 'rad' | 'deg';
-  complex: boolean;
-}
 
 export interface HistoryEntry {
   id: string;
@@ -85,6 +83,12 @@ export function stateFrom(raw: unknown, platform: Platform): StoredState {
 
 export function loadState(platform: Platform): StoredState {
   return stateFrom(readJson(STATE_KEY), platform);
+}
+
+/** The non-empty lines of the graph's worksheet, as last stored. */
+export function storedWorksheetSources(): string[] {
+  const state = loadState({ language: navigator.language ?? 'en', coarsePointer: false });
+  return state.lines.map((line) => line.source).filter((source) => source.trim() !== '');
 }
 
 export function saveState(state: StoredState): void {
@@ -186,13 +190,7 @@ export class CoalescedWrites {
   }
 }
 
-export type Tool = 'graph' | 'calc' | 'geo' | 'sheet' | 'projects';
-export const TOOLS: readonly Tool[] = ['graph', 'calc', 'geo', 'sheet', 'projects'];
 export const TOOL_KEY = 'calculator.tool.v1';
-
-export function isTool(value: unknown): value is Tool {
-  return typeof value === 'string' && (TOOLS as readonly string[]).includes(value);
-}
 
 /** The open tool; an unknown or missing value opens the graph. */
 export function loadTool(): Tool {

@@ -1,6 +1,6 @@
 // Whatever the local store holds, the application starts with valid lines and keeps working.
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { checkLine, MAX_FOLDER_TITLE, MAX_TABLE_ROWS, MAX_TEXT } from './lines';
+import { checkLine, MAX_FOLDER_TITLE, MAX_TABLE_ROWS, MAX_TEXT } from './ui/lines';
 import { loadState, saveState, stateFrom } from './state';
 
 const en = { language: 'en-US', coarsePointer: false };

@@ -1,7 +1,7 @@
 // Theme choice: `system` follows the system's colour-scheme preference; `light` and `dark` are
 // set on the document root, where the style sheets read them.
 import { useEffect, useState } from 'preact/hooks';
-import { isRecord, readJson } from './local-store';
+import { isRecord, readJson } from './ui/local-store';
 
 export type Theme = 'system' | 'light' | 'dark';
 export const THEMES: readonly Theme[] = ['system', 'light', 'dark'];

@@ -2,25 +2,9 @@
 // that switching back finds it as it was left.
 import type { ComponentType } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
-import type { Core } from '../engine/core';
-import type { Lang } from './messages';
-import type { NoticeData } from './Notice';
-import type { CalcSettings, Tool } from './state';
+import type { Tool, ToolProps } from './ui/tool';
 
-/** What the shell hands every tool. */
-export interface ToolProps {
-  core: Core;
-  lang: Lang;
-  /** False while another tool is shown: window keys must rest. */
-  active: boolean;
-  keypad: boolean;
-  settings: CalcSettings;
-  onSettings: (settings: CalcSettings) => void;
-  onNotice: (notice: NoticeData) => void;
-  /** Appends lines to the graph's worksheet and shows it ("{label} added. …"). */
-  sendLines: (sources: readonly string[], label: string) => void;
-  openTool: (tool: Tool) => void;
-}
+export type { ToolProps } from './ui/tool';
 
 export type LazyTool = Exclude<Tool, 'graph'>;
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import type { Line } from './lines';
+import type { Line } from './ui/lines';
 import { canRedo, canUndo, emptyHistory, record, redo, undo, type UndoHistory } from './undo';
 
 const edit = (lines: readonly Line[], id: string, source: string): Line[] =>

@@ -1,6 +1,6 @@
 // Undo history over the worksheet's line list: whole snapshots, with a burst of
 // typing in one line merged into one step.
-import type { Line } from './lines';
+import type { Line } from './ui/lines';
 
 export interface UndoHistory {
   past: readonly (readonly Line[])[];

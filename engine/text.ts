@@ -1,6 +1,6 @@
 // Typed access to the core's number and text forms. Everything crosses the module
 // boundary as plain strings; "" from the core means "no such form".
-import type { CoreText } from '../app/present';
+import type { CoreText } from './results';
 
 export type NumberFormatName = 'exact' | 'decimal';
 

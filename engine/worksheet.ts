@@ -1,7 +1,7 @@
 // Typed face of the core's Worksheet: the embind class speaks JSON strings; this
 // wrapper parses them, turns the core's {"error": …} answers into exceptions, and
 // keeps a mirror of what the core holds so a whole line list can be synced at once.
-import type { LineResultJson } from '../app/present';
+import type { LineResultJson } from './results';
 import { isCoreTrap } from './core';
 
 export type AngleSetting = 'rad' | 'deg';

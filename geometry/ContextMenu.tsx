@@ -2,7 +2,7 @@
 // duplicate, copy, paste, delete and the properties tab. Arrow keys move through the enabled
 // items and wrap; Escape closes.
 import { useEffect, useRef } from 'preact/hooks';
-import type { GeometryTexts } from '../app/tables/geometry';
+import type { GeometryTexts } from '../app/ui/tables/geometry';
 import type { GeoController } from './controller';
 
 export function ContextMenu({ ctl, t, x, y, close, showProperties }: {

@@ -1,5 +1,5 @@
 // The Export menu: what is exported, the margin, and the five forms.
-import type { GeometryTexts } from '../app/tables/geometry';
+import type { GeometryTexts } from '../app/ui/tables/geometry';
 import type { GeoController } from './controller';
 import { exportGeometry, type GeoExportKind } from './export';
 

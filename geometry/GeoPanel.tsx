@@ -1,6 +1,6 @@
 // The side panel: the Properties tab (labels, numbers, colours, typed
 // lengths and angles) and the Objects tab (the construction as a list).
-import type { GeometryTexts } from '../app/tables/geometry';
+import type { GeometryTexts } from '../app/ui/tables/geometry';
 import type { GeoController } from './controller';
 import { geoOperation, readNumber, type RowValue, type Vec } from './geo-core';
 import { typedSource, type GeoObj } from './board';

@@ -3,10 +3,10 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
 import { memo } from 'preact/compat';
 import type { JSX } from 'preact';
-import { messages } from '../app/messages';
-import { geometryTexts, type GeometryTexts, type GeoToolId } from '../app/tables/geometry';
-import type { ToolProps } from '../app/tool-host';
-import { errorText } from '../app/error-text';
+import { messages } from '../app/ui/messages';
+import { geometryTexts, type GeometryTexts, type GeoToolId } from '../app/ui/tables/geometry';
+import type { ToolProps } from '../app/ui/tool';
+import { errorText } from '../app/ui/error-text';
 import { geometryModule, type GeometryModule } from './geo-core';
 import { GeoController, type PointerInput } from './controller';
 import { TOOLS, gridStep, hintText, toolInfo, type GroupId } from './board';

@@ -1,6 +1,6 @@
 // The geometry board as stored, its view, the tool table and the pure edits
 // the tool makes (moving, scaling and turning free objects, quick actions).
-import type { GeoToolId } from '../app/tables/geometry';
+import type { GeoToolId } from '../app/ui/tables/geometry';
 import type { Box, Vec } from './geo-core';
 
 export const STORAGE_KEY = 'calculator.geometry.v1';

@@ -1,7 +1,7 @@
 // The board's behaviour: tools and their picks, drags, selection, undo and
 // storage. The view renders from this object and hands it pointer and key
 // events; everything geometric is asked of the core's session.
-import type { GeoToolId } from '../app/tables/geometry';
+import type { GeoToolId } from '../app/ui/tables/geometry';
 import { GeoSession, geoOperation, type GeometryModule, type ScreenView, type SnapTarget, type Vec, type Box, type GeoShapeData } from './geo-core';
 import {
   STORAGE_KEY, defaultBoard, dropTypedValues, fitView, gridStep, loadBoard, moveObjects, newId, pushUndo, quickAction,

@@ -1,7 +1,7 @@
 // Files of the geometry figure: the core writes the SVG; PNG, PDF and the
 // clipboard image are that SVG drawn on a canvas. Everything leaves through
 // the one saving path.
-import { saveFile, type SaveOutcome } from '../app/save-file';
+import { saveFile, type SaveOutcome } from '../app/ui/save-file';
 import { canvasToPng, portableColour, zlibCompress } from '../graph/figure-export';
 import type { GeometryModule } from './geo-core';
 import type { Board } from './board';

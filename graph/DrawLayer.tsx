@@ -4,7 +4,8 @@
 // its gestures is going on.
 import type { RefObject } from 'preact';
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import type { MainTexts } from '../app/tables/main';
+import { mainTexts } from '../app/ui/tables/main';
+import { useTexts } from '../app/ui/texts';
 import type { SceneData } from '../export/scene-types';
 import {
   bezierText,
@@ -59,7 +60,6 @@ interface Props {
   /** The view's click, for a press on a shape that did not move. */
   onClick: (p: { x: number; y: number }, shift: boolean, touch: boolean) => void;
   api: { current: DrawApi | null };
-  t: MainTexts;
 }
 
 const SLOP_PX = 4;
@@ -98,7 +98,8 @@ interface AnchorDrag {
 type Gesture = ShapeDrag | KnobDrag | AnchorDrag;
 
 export function DrawLayer(props: Props) {
-  const { view, style, tool, graphables, selected, t } = props;
+  const { view, style, tool, graphables, selected } = props;
+  const t = useTexts(mainTexts);
   const [anchors, setAnchors] = useState<Anchor[]>([]);
   const [mouse, setMouse] = useState<{ x: number; y: number } | null>(null);
   const gesture = useRef<Gesture | null>(null);

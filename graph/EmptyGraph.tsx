@@ -1,7 +1,7 @@
 // What an empty graph shows: a short explanation and examples that add a line.
-import { messages, type Lang } from '../app/messages';
-import { figureTexts } from '../app/tables/figure';
-import { mainTexts } from '../app/tables/main';
+import { useLang, useTexts } from '../app/ui/texts';
+import { figureTexts } from '../app/ui/tables/figure';
+import { mainTexts } from '../app/ui/tables/main';
 
 /** One example of each kind the graph draws: curve, implicit relation, polar, parametric, region, point. */
 export const GRAPH_EXAMPLES: readonly string[] = Object.freeze([
@@ -58,14 +58,13 @@ export function emptyGraphPlace(width: number, height: number, ax: number, ay: n
 
 interface Props {
   onInsert: (text: string) => void;
-  lang: Lang;
   /** Where to sit clear of the axes; the stylesheet's corner when not given. */
   place?: EmptyGraphPlace;
 }
 
-export function EmptyGraph({ onInsert, lang, place }: Props) {
-  const t = messages(mainTexts, lang);
-  const f = messages(figureTexts, lang);
+export function EmptyGraph({ onInsert, place }: Props) {
+  const t = useTexts(mainTexts);
+  const f = useTexts(figureTexts);
   const style = place
     ? {
         left: place.left !== undefined ? `${place.left}px` : 'auto',

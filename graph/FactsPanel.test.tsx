@@ -2,8 +2,8 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { describe, expect, it } from 'vitest';
-import { messages } from '../app/messages';
-import { mainTexts } from '../app/tables/main';
+import { messages } from '../app/ui/messages';
+import { mainTexts } from '../app/ui/tables/main';
 import { mountPoint } from '../tests/support/mount';
 import { parseFacts, slantText, valueText, type ExactValue, type Facts } from './facts-client';
 import { FactsPanel } from './FactsPanel';

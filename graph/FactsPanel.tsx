@@ -1,8 +1,8 @@
 // The facts of the selected function, listed under "Explain this graph" as a
 // student writes them, every value typeset.
 import type { ComponentChildren } from 'preact';
-import { MathText } from '../app/MathText';
-import type { ExplainTexts } from '../app/tables/main';
+import { MathText } from '../app/ui/MathText';
+import type { ExplainTexts } from '../app/ui/tables/main';
 import { slantText, type ExactValue, type FactInterval, type FactPoint, type Facts, type Side } from './facts-client';
 import './facts.css';
 

@@ -1,9 +1,9 @@
 // "Graph settings": grid, x-axis numbers, point coordinates and a typed window.
 import { useCallback, useRef, useState } from 'preact/hooks';
-import type { FigureSettings, GridKind } from '../app/figure-settings';
-import { messages, type Lang } from '../app/messages';
-import { figureTexts } from '../app/tables/figure';
-import { mainTexts } from '../app/tables/main';
+import type { FigureSettings, GridKind } from './figure-settings';
+import { useLang, useTexts } from '../app/ui/texts';
+import { figureTexts } from '../app/ui/tables/figure';
+import { mainTexts } from '../app/ui/tables/main';
 import { useDismiss } from './dismiss';
 import type { Range } from './viewport';
 
@@ -14,7 +14,6 @@ interface Props {
   bounds: Range;
   /** Shows a window: the view fits it with no margin. */
   onWindow: (range: Range) => void;
-  lang: Lang;
 }
 
 type Field = keyof Range;
@@ -49,8 +48,8 @@ function shownBounds(bounds: Range): WindowTexts {
   return { xmin: boundText(bounds.xmin), xmax: boundText(bounds.xmax), ymin: boundText(bounds.ymin), ymax: boundText(bounds.ymax) };
 }
 
-export function FigureSettingsMenu({ figure, onFigure, bounds, onWindow, lang }: Props) {
-  const t = messages(mainTexts, lang);
+export function FigureSettingsMenu({ figure, onFigure, bounds, onWindow }: Props) {
+  const t = useTexts(mainTexts);
   const [open, setOpen] = useState(false);
   // Null until the user types: the inputs follow the view until then.
   const [typed, setTyped] = useState<WindowTexts | null>(null);
@@ -71,7 +70,7 @@ export function FigureSettingsMenu({ figure, onFigure, bounds, onWindow, lang }:
     ['none', t.gridNone],
   ];
   const grid = figure.grid ?? 'cartesian';
-  const labels = messages(figureTexts, lang).windowField;
+  const labels = useTexts(figureTexts).windowField;
 
   return (
     <div class="menu figure-settings" ref={box}>

@@ -2,11 +2,11 @@
 // time it is needed, its PNG export and its "Reset view" button.
 import type { ComponentType } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { errorText } from '../app/error-text';
-import { messages, type Lang } from '../app/messages';
-import { saveFile } from '../app/save-file';
-import { figureTexts } from '../app/tables/figure';
-import type { MainTexts } from '../app/tables/main';
+import { errorText } from '../app/ui/error-text';
+import { saveFile } from '../app/ui/save-file';
+import { figureTexts } from '../app/ui/tables/figure';
+import { mainTexts } from '../app/ui/tables/main';
+import { useLang, useTexts } from '../app/ui/texts';
 import { canvasToPng } from './figure-export';
 import { DropMenu, exportNotice } from './GraphControls';
 import type { CoreWorksheet } from './scene-client';
@@ -43,16 +43,15 @@ interface Props {
   revision: unknown;
   graphables: readonly GraphableLike[];
   seriesOf: (id: string) => number | undefined;
-  t: MainTexts;
-  lang: Lang;
   onInsert: (text: string) => void;
   onNotice: (text: string) => void;
   onError?: (message: string) => void;
 }
 
 export function Graph3DStage(props: Props) {
-  const { t, lang } = props;
-  const f = messages(figureTexts, lang);
+  const lang = useLang();
+  const t = useTexts(mainTexts);
+  const f = useTexts(figureTexts);
   const [View, setView] = useState<{ c: ComponentType<Parameters<View3DComponent>[0]> } | null>(null);
   const [failed, setFailed] = useState(false);
   const [busy, setBusy] = useState(false);

@@ -3,12 +3,16 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { useState } from 'preact/hooks';
 import { describe, expect, it, vi } from 'vitest';
-import { DEFAULT_FIGURE, type FigureSettings } from '../app/figure-settings';
+import { DEFAULT_FIGURE, type FigureSettings } from './figure-settings';
 import type { Range } from './viewport';
 import { boundText, typedWindow } from './FigureSettingsMenu';
 import type { ExportResult } from './figure-export';
 import { exportNotice, GraphControls } from './GraphControls';
 import type { FigureTemplate } from './templates';
+import type { Lang } from '../app/ui/messages';
+import { mainTexts } from '../app/ui/tables/main';
+import { figureTexts } from '../app/ui/tables/figure';
+import { LangContext } from '../app/ui/texts';
 import { mountPoint } from '../tests/support/mount';
 
 const dom = mountPoint();
@@ -26,7 +30,7 @@ interface Mount {
   onNotice: ReturnType<typeof vi.fn>;
 }
 
-function mount(start: FigureSettings = DEFAULT_FIGURE, pointIds: string[] = [], bounds: Range = { xmin: -10, xmax: 10, ymin: -5.123456, ymax: 5 }): Mount {
+function mount(start: FigureSettings = DEFAULT_FIGURE, pointIds: string[] = [], bounds: Range = { xmin: -10, xmax: 10, ymin: -5.123456, ymax: 5 }, lang: Lang = 'en'): Mount {
   let current = start;
   const onTemplate = vi.fn();
   const onWindow = vi.fn();
@@ -44,11 +48,17 @@ function mount(start: FigureSettings = DEFAULT_FIGURE, pointIds: string[] = [], 
         pointIds={pointIds}
         exportSource={() => null}
         onNotice={onNotice}
-        lang="en"
       />
     );
   }
-  act(() => render(<Harness />, dom.el));
+  act(() =>
+    render(
+      <LangContext.Provider value={lang}>
+        <Harness />
+      </LangContext.Provider>,
+      dom.el,
+    ),
+  );
   return { figure: () => current, onTemplate, onWindow, onNotice };
 }
 
@@ -197,6 +207,18 @@ describe('graph settings', () => {
     expect(dom.el.textContent).toContain('x and y keep the same scale, so the window shown may be a little larger.');
     key(document.body, 'Escape');
     expect(dom.el.querySelector('[role="dialog"]')).toBeNull();
+  });
+});
+
+describe('the interface language', () => {
+  it('reaches the options, their menus and the export menu without being handed down', () => {
+    const t = mainTexts.ko;
+    mount({ ...DEFAULT_FIGURE, style: 'exam' }, [], undefined, 'ko');
+    expect(button('Graph options')).toBeUndefined();
+    click(button(t.graphOptions));
+    expect(button(t.axisNumbers)).toBeDefined();
+    expect(button(figureTexts.ko.templates)).toBeDefined();
+    expect(button(t.exportLabel)).toBeDefined();
   });
 });
 

@@ -3,10 +3,11 @@
 // mounts them in its row of controls over the stage.
 import type { ComponentChildren } from 'preact';
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import type { FigureSettings, FigureStyle } from '../app/figure-settings';
-import { messages, type Lang } from '../app/messages';
-import { figureTexts } from '../app/tables/figure';
-import { mainTexts } from '../app/tables/main';
+import type { FigureSettings, FigureStyle } from './figure-settings';
+import { messages, type Lang } from '../app/ui/messages';
+import { useLang, useTexts } from '../app/ui/texts';
+import { figureTexts } from '../app/ui/tables/figure';
+import { mainTexts } from '../app/ui/tables/main';
 import { useDismiss } from './dismiss';
 import { exportFigure, type ExportKind, type ExportResult, type FigureSource } from './figure-export';
 import { FigureSettingsMenu } from './FigureSettingsMenu';
@@ -34,12 +35,11 @@ interface Props {
   children?: ComponentChildren;
   /** Show the export menu at the end of the row; false when the view places `ExportMenu` itself. */
   withExport?: boolean;
-  lang: Lang;
 }
 
 export function GraphControls(props: Props) {
-  const { figure, onFigure, lang } = props;
-  const t = messages(mainTexts, lang);
+  const { figure, onFigure } = props;
+  const t = useTexts(mainTexts);
   const [open, setOpen] = useState(false);
   const exam = figure.style === 'exam';
   const styles: [FigureStyle, string][] = [['screen', t.graphView]];
@@ -70,13 +70,13 @@ export function GraphControls(props: Props) {
             </div>
             {figure.style !== '3d' && (
               <>
-                <TemplatesMenu lang={lang} onTemplate={props.onTemplate} />
+                <TemplatesMenu onTemplate={props.onTemplate} />
                 {props.children}
                 <button type="button" aria-pressed={figure.axes} onClick={() => onFigure({ ...figure, axes: !figure.axes })}>
                   {t.axes}
                 </button>
                 {figure.style === 'screen' && (
-                  <FigureSettingsMenu figure={figure} onFigure={onFigure} bounds={props.bounds} onWindow={props.onWindow} lang={lang} />
+                  <FigureSettingsMenu figure={figure} onFigure={onFigure} bounds={props.bounds} onWindow={props.onWindow} />
                 )}
                 {exam && (
                   <>
@@ -107,7 +107,7 @@ export function GraphControls(props: Props) {
         )}
       </div>
       {figure.style !== '3d' && props.withExport !== false && (
-        <ExportMenu lang={lang} exportSource={props.exportSource} onNotice={props.onNotice} />
+        <ExportMenu exportSource={props.exportSource} onNotice={props.onNotice} />
       )}
     </div>
   );
@@ -194,8 +194,9 @@ export function DropMenu<T>({ label, listLabel, items, onChoose, disabled, class
   );
 }
 
-function TemplatesMenu({ lang, onTemplate }: { lang: Lang; onTemplate: (template: FigureTemplate) => void }) {
-  const f = messages(figureTexts, lang);
+function TemplatesMenu({ onTemplate }: { onTemplate: (template: FigureTemplate) => void }) {
+  const lang = useLang();
+  const f = useTexts(figureTexts);
   return (
     <DropMenu
       className="templates-menu"
@@ -218,12 +219,12 @@ export function exportNotice(done: ExportResult, lang: Lang): string | null {
 interface ExportProps {
   exportSource: () => FigureSource | null;
   onNotice: (text: string) => void;
-  lang: Lang;
 }
 
-export function ExportMenu({ exportSource, onNotice, lang }: ExportProps) {
-  const t = messages(mainTexts, lang);
-  const f = messages(figureTexts, lang);
+export function ExportMenu({ exportSource, onNotice }: ExportProps) {
+  const lang = useLang();
+  const t = useTexts(mainTexts);
+  const f = useTexts(figureTexts);
   const [busy, setBusy] = useState(false);
   const run = async (kind: ExportKind) => {
     const source = exportSource();

@@ -4,18 +4,18 @@
 // highlight, its points of interest, the hover trace) goes on a second canvas
 // on top, so hovering never rebuilds the scene.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import type { FigureSettings } from '../app/figure-settings';
-import type { Lang } from '../app/messages';
-import { prettyFormula } from '../app/pretty-formula';
-import type { MainTexts } from '../app/tables/main';
+import type { FigureSettings } from './figure-settings';
+import { prettyFormula } from '../app/ui/pretty-formula';
+import { mainTexts } from '../app/ui/tables/main';
+import { useLang, useTexts } from '../app/ui/texts';
 import { examTheme, paintScene, paintSelection, screenTheme, type FigureTheme } from '../export/paint';
 import { DrawLayer, type DrawApi } from './DrawLayer';
 import { EmptyGraph, emptyGraphPlace } from './EmptyGraph';
 import type { FigureSource } from './figure-export';
 import { ExportMenu, exportNotice, GraphControls } from './GraphControls';
 import { coreGifEncoder, useAnimationExport, worksheetSweep } from './animation';
-import { messages } from '../app/messages';
-import { figureTexts } from '../app/tables/figure';
+import { messages } from '../app/ui/messages';
+import { figureTexts } from '../app/ui/tables/figure';
 import { GuideLayer } from './GuideLayer';
 import { hideGuide } from './guides';
 import { InfoPanel, poiText } from './InfoPanel';
@@ -62,7 +62,7 @@ import {
   type GraphableLike,
 } from './view-logic';
 import { DEFAULT_CENTRE, panBy, tickSpacing, toScreenX, toScreenY, toWorld, viewRange, zoomAt, type Range, type Viewport } from './viewport';
-import { errorText } from '../app/error-text';
+import { errorText } from '../app/ui/error-text';
 
 export type GraphTool = 'select' | 'point' | 'pen';
 
@@ -71,7 +71,8 @@ export interface FitRequest {
   nonce: number;
 }
 
-interface Props {
+/** What the view draws: the core's worksheet and what the worksheet says about each line. */
+export interface GraphSource {
   /** The core's worksheet (the scene builder reads its graphables). */
   worksheet: CoreWorksheet | null;
   module: unknown;
@@ -81,32 +82,49 @@ interface Props {
   seriesOf: (id: string) => number | undefined;
   look: (id: string) => GraphLook | undefined;
   swatchOf: (id: string) => string | undefined;
-  figure: FigureSettings;
-  onFigure: (next: FigureSettings) => void;
-  onInsert: (text: string) => void;
+  lineNumber: (id: string) => number;
+  sourceOf: (id: string) => string | undefined;
+  sliders: readonly { name: string }[];
+  /** How point coordinates are written in the figure. */
+  format: 'exact' | 'decimal';
+}
+
+/** The selected line, and what gestures on the stage do to the worksheet. */
+export interface GraphEdits {
   selected: string | null;
   onSelect: (id: string | null) => void;
-  lineNumber: (id: string) => number;
+  onInsert: (text: string) => void;
   onMovePoint: (name: string, x: number, y: number) => void;
-  sliders: readonly { name: string }[];
   onAddSeed: (id: string, x: number, y: number) => void;
-  sourceOf: (id: string) => string | undefined;
   onEditLine: (id: string, text: string) => void;
   onDeleteLine: (id: string) => void;
   onAddPoint: (x: number, y: number) => void;
   onTemplate: (template: FigureTemplate) => void;
+}
+
+/** The figure's settings, and a request to fit the view to a range. */
+export interface GraphFigure {
+  settings: FigureSettings;
+  onChange: (next: FigureSettings) => void;
   fit: FitRequest | null;
-  pictures: readonly Picture[];
-  setPictures: PicturesUpdate;
-  picSel: string | null;
-  onPicSel: (id: string | null) => void;
+}
+
+/** The pictures on the stage and the selected one. */
+export interface GraphPictures {
+  list: readonly Picture[];
+  set: PicturesUpdate;
+  selected: string | null;
+  onSelect: (id: string | null) => void;
   placeRef?: { current: PlacePicture | null };
   /** Adds a picture from a file (the "Image" option). */
   onAddImage?: () => void;
-  /** How point coordinates are written in the figure. */
-  format: 'exact' | 'decimal';
-  t: MainTexts;
-  lang: Lang;
+}
+
+interface Props {
+  source: GraphSource;
+  edits: GraphEdits;
+  figure: GraphFigure;
+  pictures: GraphPictures;
   onError?: (message: string) => void;
   /** Short messages such as a finished export. */
   onNotice?: (text: string) => void;
@@ -160,7 +178,11 @@ function fitBacking(el: HTMLCanvasElement, size: { width: number; height: number
 }
 
 export function GraphView(props: Props) {
-  const { graphables, figure, selected, t } = props;
+  const { graphables } = props.source;
+  const { selected } = props.edits;
+  const figure = props.figure.settings;
+  const lang = useLang();
+  const t = useTexts(mainTexts);
   const stage = useRef<HTMLDivElement>(null);
   const base = useRef<HTMLCanvasElement>(null);
   const overlay = useRef<HTMLCanvasElement>(null);
@@ -181,7 +203,7 @@ export function GraphView(props: Props) {
   const scenes = useRef<SceneModule | null>(null);
   const scene = useRef<BuiltScene | null>(null);
   const drawApi = useRef<DrawApi | null>(null);
-  const pictureUnderlay = usePictureUnderlay(props.pictures ?? NO_PICTURES);
+  const pictureUnderlay = usePictureUnderlay(props.pictures.list ?? NO_PICTURES);
   // The theme is read again only when the colour scheme or the figure style changes.
   const theme = useRef<{ key: string; theme: FigureTheme } | null>(null);
   const pointers = useRef(new Map<number, { x: number; y: number }>());
@@ -203,12 +225,12 @@ export function GraphView(props: Props) {
 
   const module = useMemo(() => {
     try {
-      return (scenes.current = sceneModule(props.module));
+      return (scenes.current = sceneModule(props.source.module));
     } catch (error) {
       queueMicrotask(() => props_.current.onError?.(errorText(error)));
       return null;
     }
-  }, [props.module]);
+  }, [props.source.module]);
 
   const setTool = (next: GraphTool) => {
     setToolState(next);
@@ -250,9 +272,9 @@ export function GraphView(props: Props) {
     const series: Record<string, number> = {};
     const looks: Record<string, GraphLook> = {};
     for (const id of drawnIds) {
-      const slot = props.seriesOf(id);
+      const slot = props.source.seriesOf(id);
       if (slot !== undefined) series[id] = slot;
-      const look = props.look(id);
+      const look = props.source.look(id);
       if (look) looks[id] = look;
     }
     const options: SceneOptions = {
@@ -266,7 +288,7 @@ export function GraphView(props: Props) {
       piTicks: figure.piTicks === true,
       pointLabels: figure.pointLabels !== false,
       guideText: guideDisplay(figure.guides),
-      coord: props.format,
+      coord: props.source.format,
       ids: drawnIds,
     };
     return JSON.stringify(options);
@@ -275,7 +297,7 @@ export function GraphView(props: Props) {
   // ------------------------------------------------------------ the scene
   useLayoutEffect(() => {
     const el = base.current;
-    const ws = props.worksheet;
+    const ws = props.source.worksheet;
     if (!el || !module || !ws || size.width <= 0 || size.height <= 0) return;
     const ctx = el.getContext('2d');
     if (!ctx) return;
@@ -293,7 +315,7 @@ export function GraphView(props: Props) {
     scene.current?.release();
     scene.current = next;
     setSceneTick((n) => n + 1);
-  }, [module, props.worksheet, props.revision, optionsJson, size, centre, themeTick, props.pictures, pictureUnderlay.key]);
+  }, [module, props.source.worksheet, props.source.revision, optionsJson, size, centre, themeTick, props.pictures.list, pictureUnderlay.key]);
 
   useEffect(
     () => () => {
@@ -305,12 +327,12 @@ export function GraphView(props: Props) {
 
   // ------------------------------------------------------------ fit requests
   useEffect(() => {
-    const fit = props.fit;
+    const fit = props.figure.fit;
     if (!fit || fit.nonce === fitDone.current || size.width <= 0 || size.height <= 0) return;
     fitDone.current = fit.nonce;
     const next = fitRange(viewNow.current, fit.range);
     if (next) setView(next);
-  }, [props.fit, size]);
+  }, [props.figure.fit, size]);
 
   // ------------------------------------------------------------ selection data
   const K = useMemo(() => {
@@ -320,13 +342,13 @@ export function GraphView(props: Props) {
   const explicit = isExplicitCurve(K ?? undefined);
   const viewKey = `${view.cx},${view.cy},${view.scale},${view.width},${view.height}`;
   const points = useMemo<PointOfInterest[]>(() => {
-    if (!K || !explicit || !module || !props.worksheet || view.width <= 0) return [];
+    if (!K || !explicit || !module || !props.source.worksheet || view.width <= 0) return [];
     try {
-      return pointsOfInterest(module, props.worksheet, view, K.id, { ids: drawnIds });
+      return pointsOfInterest(module, props.source.worksheet, view, K.id, { ids: drawnIds });
     } catch {
       return [];
     }
-  }, [K?.id, explicit, module, props.worksheet, props.revision, viewKey, idsKey]);
+  }, [K?.id, explicit, module, props.source.worksheet, props.source.revision, viewKey, idsKey]);
 
   // A new selection starts without a pinned point.
   const [pinned, setPinned] = useScopedState<PointOfInterest | null>(selected, null);
@@ -334,11 +356,11 @@ export function GraphView(props: Props) {
   const toPixel = (x: number, y: number) => ({ x: toScreenX(view, x), y: toScreenY(view, y) });
   const hoveredPoi = hover ? poiUnder(points, toPixel, hover.x, hover.y) : null;
   const trace = useMemo(() => {
-    if (!hover || !K || !explicit || !module || !props.worksheet) return null;
+    if (!hover || !K || !explicit || !module || !props.source.worksheet) return null;
     const x = toWorld(view, hover.x, hover.y).x;
-    const y = curveValue(module, props.worksheet, K.id, x);
+    const y = curveValue(module, props.source.worksheet, K.id, x);
     return Number.isFinite(y) ? { x, y } : null;
-  }, [hover?.x, hover?.y, K?.id, explicit, module, props.worksheet, props.revision, viewKey]);
+  }, [hover?.x, hover?.y, K?.id, explicit, module, props.source.worksheet, props.source.revision, viewKey]);
 
   // ------------------------------------------------------------ overlay
   useLayoutEffect(() => {
@@ -437,7 +459,7 @@ export function GraphView(props: Props) {
       if (!g.last || g.last.x !== target.x || g.last.y !== target.y) {
         g.last = target;
         g.dragged = true;
-        props_.current.onMovePoint(g.drag, target.x, target.y);
+        props_.current.edits.onMovePoint(g.drag, target.x, target.y);
       }
       return;
     }
@@ -482,7 +504,7 @@ export function GraphView(props: Props) {
     if (touch) setHover(p);
     if (tool === 'point') {
       const at = drawApi.current?.snap(p.x, p.y, shift, touch) ?? seedTarget(w, minor());
-      current.onAddPoint(at.x, at.y);
+      current.edits.onAddPoint(at.x, at.y);
       return;
     }
     if (tool !== 'select') return;
@@ -494,16 +516,16 @@ export function GraphView(props: Props) {
     const hit = scene.current?.curveAt(p.x, p.y, curveHitRadius(touch ? 'touch' : 'mouse')) ?? null;
     if (K && K.kind === 'field' && (hit === null || hit === K.id)) {
       const seed = seedTarget(w, minor());
-      current.onAddSeed(K.id, seed.x, seed.y);
+      current.edits.onAddSeed(K.id, seed.x, seed.y);
       return;
     }
     setGuideSel(null);
-    if (hit === null && style === 'screen' && current.onPicSel) {
-      const pic = pictureAt(current.pictures ?? NO_PICTURES, v, p.x, p.y);
-      current.onPicSel(pic);
+    if (hit === null && style === 'screen' && current.pictures.onSelect) {
+      const pic = pictureAt(current.pictures.list ?? NO_PICTURES, v, p.x, p.y);
+      current.pictures.onSelect(pic);
       if (pic) return;
     }
-    current.onSelect(hit);
+    current.edits.onSelect(hit);
   };
 
   const onDoubleClick = (event: MouseEvent) => {
@@ -530,7 +552,7 @@ export function GraphView(props: Props) {
     }
     if (style === 'exam' && guideSel && (key === 'Delete' || key === 'Backspace')) {
       event.preventDefault();
-      props.onFigure(hideGuide(figure, guideSel));
+      props.figure.onChange(hideGuide(figure, guideSel));
       setGuideSel(null);
       return;
     }
@@ -539,10 +561,10 @@ export function GraphView(props: Props) {
       setGuideEdit(guideSel);
       return;
     }
-    if ((key === 'Delete' || key === 'Backspace') && selected && props.sourceOf(selected) !== undefined) {
+    if ((key === 'Delete' || key === 'Backspace') && selected && props.source.sourceOf(selected) !== undefined) {
       event.preventDefault();
-      props.onDeleteLine(selected);
-      props.onSelect(null);
+      props.edits.onDeleteLine(selected);
+      props.edits.onSelect(null);
       return;
     }
     const toolKey = TOOL_KEYS[key.toLowerCase()];
@@ -554,8 +576,8 @@ export function GraphView(props: Props) {
     if (key === 'Escape') {
       setTool('select');
       setGuideSel(null);
-      props.onPicSel?.(null);
-      props.onSelect(null);
+      props.pictures.onSelect?.(null);
+      props.edits.onSelect(null);
     }
   };
 
@@ -565,30 +587,30 @@ export function GraphView(props: Props) {
   const shownPoi = hoveredPoi ?? pinned;
   const tip =
     style === 'screen' && shownPoi
-      ? { text: poiText(t, shownPoi, props.lineNumber), x: toScreenX(view, shownPoi.x), y: toScreenY(view, shownPoi.y) }
+      ? { text: poiText(t, shownPoi, props.source.lineNumber), x: toScreenX(view, shownPoi.x), y: toScreenY(view, shownPoi.y) }
       : null;
   const readoutAt = trace ?? (hover ? toWorld(view, hover.x, hover.y) : null);
   const readout =
     style === 'screen' && readoutAt
       ? `(${coordText(roundSignificant(readoutAt.x, 4))}, ${coordText(roundSignificant(readoutAt.y, 4))})`
       : null;
-  const showInfo = style === 'screen' && !props.picSel && (K !== null || complex !== null || props.sliders.length > 0);
+  const showInfo = style === 'screen' && !props.pictures.selected && (K !== null || complex !== null || props.source.sliders.length > 0);
   // The function facts are found only while they are open, once per revision of the results.
   const [factsOpen, setFactsOpen] = useState(false);
   const facts = useMemo<{ facts: Facts | null; error: string | null }>(() => {
-    if (!factsOpen || !K || !explicit || !props.worksheet) return { facts: null, error: null };
-    const fm = factsModule(props.module);
+    if (!factsOpen || !K || !explicit || !props.source.worksheet) return { facts: null, error: null };
+    const fm = factsModule(props.source.module);
     if (!fm) return { facts: null, error: null };
     try {
-      return { facts: factsOf(fm, props.worksheet, K.id, props.revision), error: null };
+      return { facts: factsOf(fm, props.source.worksheet, K.id, props.source.revision), error: null };
     } catch (error) {
       return { facts: null, error: errorText(error) };
     }
-  }, [factsOpen, K?.id, explicit, props.module, props.worksheet, props.revision]);
+  }, [factsOpen, K?.id, explicit, props.source.module, props.source.worksheet, props.source.revision]);
   const cursor = box || zoomMode ? 'crosshair' : overPoint ? 'move' : tool === 'select' ? undefined : 'crosshair';
 
   const fitToContent = () => {
-    const ws = props.worksheet;
+    const ws = props.source.worksheet;
     if (!module || !ws) return;
     const v = viewNow.current;
     const range = contentRange(contentSamples(module, ws, viewRange(v), { ids: drawnIds }));
@@ -597,7 +619,7 @@ export function GraphView(props: Props) {
   };
 
   const exportSource = (): FigureSource | null => {
-    const ws = props.worksheet;
+    const ws = props.source.worksheet;
     if (!module || !ws) return null;
     const v = viewNow.current;
     return {
@@ -605,7 +627,7 @@ export function GraphView(props: Props) {
       options: JSON.parse(optionsJson) as SceneOptions,
       style: figure.style,
       // The pictures go into every export the way the canvas paints them: under the figure in both styles.
-      extra: picturesSvg(props.pictures ?? NO_PICTURES, v),
+      extra: picturesSvg(props.pictures.list ?? NO_PICTURES, v),
       underlay: pictureUnderlay.underlay(v),
     };
   };
@@ -615,13 +637,13 @@ export function GraphView(props: Props) {
   };
   const notice = (text: string) => props.onNotice?.(text);
   const animation = useAnimationExport({
-    sweep: (name) => worksheetSweep(props.worksheet, props.sliders.find((s) => s.name === name)),
+    sweep: (name) => worksheetSweep(props.source.worksheet, props.source.sliders.find((s) => s.name === name)),
     source: exportSource,
-    encode: coreGifEncoder(props.module),
+    encode: coreGifEncoder(props.source.module),
     style: figure.style,
-    gifLabel: messages(figureTexts, props.lang).exportGif,
+    gifLabel: messages(figureTexts, lang).exportGif,
     onDone: (name, result) => {
-      const text = exportNotice({ name, result }, props.lang);
+      const text = exportNotice({ name, result }, lang);
       if (text) notice(text);
     },
   });
@@ -633,8 +655,8 @@ export function GraphView(props: Props) {
   const controls = (
     <GraphControls
       figure={figure}
-      onFigure={props.onFigure}
-      onTemplate={props.onTemplate}
+      onFigure={props.figure.onChange}
+      onTemplate={props.edits.onTemplate}
       bounds={viewRange(view)}
       onWindow={onWindow}
       pointIds={drawn.filter((g) => g.kind === 'point').map((g) => g.id)}
@@ -642,10 +664,9 @@ export function GraphView(props: Props) {
       onNotice={notice}
       withExport={false}
       has3d
-      lang={props.lang}
     >
-      {props.onAddImage && style === 'screen' && (
-        <button type="button" title={t.addPicture} onClick={props.onAddImage}>
+      {props.pictures.onAddImage && style === 'screen' && (
+        <button type="button" title={t.addPicture} onClick={props.pictures.onAddImage}>
           {t.picture}
         </button>
       )}
@@ -655,14 +676,12 @@ export function GraphView(props: Props) {
     return (
       <section class="graph-stage" aria-label={t.graphView}>
         <Graph3DStage
-          module={props.module}
-          worksheet={props.worksheet}
-          revision={props.revision}
+          module={props.source.module}
+          worksheet={props.source.worksheet}
+          revision={props.source.revision}
           graphables={graphables}
-          seriesOf={props.seriesOf}
-          t={t}
-          lang={props.lang}
-          onInsert={props.onInsert}
+          seriesOf={props.source.seriesOf}
+          onInsert={props.edits.onInsert}
           onNotice={notice}
           onError={props.onError}
         />
@@ -702,18 +721,17 @@ export function GraphView(props: Props) {
           </p>
         )}
       </div>
-      {props.setPictures && props.onPicSel && (
+      {props.pictures.set && props.pictures.onSelect && (
         <PictureLayer
           stage={stage}
           view={view}
           active={style === 'screen' && tool === 'select'}
-          pictures={props.pictures ?? NO_PICTURES}
-          setPictures={props.setPictures}
-          picSel={props.picSel ?? null}
-          onPicSel={props.onPicSel}
-          placeRef={props.placeRef}
+          pictures={props.pictures.list ?? NO_PICTURES}
+          setPictures={props.pictures.set}
+          picSel={props.pictures.selected ?? null}
+          onPicSel={props.pictures.onSelect}
+          placeRef={props.pictures.placeRef}
           onClick={click}
-          t={t}
         />
       )}
       <DrawLayer
@@ -727,16 +745,15 @@ export function GraphView(props: Props) {
         graphables={drawn}
         selected={selected}
         points={points}
-        poiOf={(id) => (module && props.worksheet ? pointsOfInterest(module, props.worksheet, viewNow.current, id, { ids: drawnIds }) : [])}
-        valueOf={(id, x) => (module && props.worksheet ? curveValue(module, props.worksheet, id, x) : Number.NaN)}
-        sourceOf={props.sourceOf}
-        onEditLine={props.onEditLine}
-        onMovePoint={props.onMovePoint}
-        onAddPoint={props.onAddPoint}
-        onInsert={props.onInsert}
+        poiOf={(id) => (module && props.source.worksheet ? pointsOfInterest(module, props.source.worksheet, viewNow.current, id, { ids: drawnIds }) : [])}
+        valueOf={(id, x) => (module && props.source.worksheet ? curveValue(module, props.source.worksheet, id, x) : Number.NaN)}
+        sourceOf={props.source.sourceOf}
+        onEditLine={props.edits.onEditLine}
+        onMovePoint={props.edits.onMovePoint}
+        onAddPoint={props.edits.onAddPoint}
+        onInsert={props.edits.onInsert}
         onClick={click}
         api={drawApi}
-        t={t}
       />
       <div class="graph-controls-left">
         {style === 'screen' && (
@@ -759,7 +776,7 @@ export function GraphView(props: Props) {
       </div>
       <div class="graph-controls-right">
         <div class="graph-controls graph-export">
-          <ExportMenu lang={props.lang} exportSource={exportSource} onNotice={notice} />
+          <ExportMenu exportSource={exportSource} onNotice={notice} />
         </div>
         <div class="graph-zoom" role="group" aria-label={t.zoom}>
         <button type="button" title={t.zoomIn} aria-label={t.zoomIn} onClick={() => centreZoom(1.25)}>
@@ -789,17 +806,16 @@ export function GraphView(props: Props) {
         <GuideLayer
           labels={scene.current.data.labels}
           figure={figure}
-          onFigure={props.onFigure}
+          onFigure={props.figure.onChange}
           selected={guideSel}
           onSelect={setGuideSel}
           editing={guideEdit}
           onEditing={setGuideEdit}
           onClearLine={() => {
             // A picture selected earlier in the screen style would otherwise take the guide's Delete key.
-            props.onSelect(null);
-            props.onPicSel?.(null);
+            props.edits.onSelect(null);
+            props.pictures.onSelect?.(null);
           }}
-          lang={props.lang}
         />
       )}
       {readout && (
@@ -809,24 +825,22 @@ export function GraphView(props: Props) {
       )}
       {graphables.length === 0 && style === 'screen' && (
         <EmptyGraph
-          onInsert={props.onInsert}
-          lang={props.lang}
+          onInsert={props.edits.onInsert}
           place={view.width > 0 ? emptyGraphPlace(view.width, view.height, toScreenX(view, 0), toScreenY(view, 0)) : undefined}
         />
       )}
       {showInfo && (
         <InfoPanel
-          t={t}
           line={K}
-          swatch={K ? props.swatchOf(K.id) : undefined}
+          swatch={K ? props.source.swatchOf(K.id) : undefined}
           explicit={explicit}
           points={points}
           pinned={pinned}
           onPin={(p) => setPinned(p && !samePoi(p, pinned) ? p : null)}
-          onMark={(x, y) => props.onAddPoint(x, y)}
-          lineNumber={props.lineNumber}
+          onMark={(x, y) => props.edits.onAddPoint(x, y)}
+          lineNumber={props.source.lineNumber}
           complex={complex}
-          sliders={props.sliders}
+          sliders={props.source.sliders}
           animated={animated}
           onAnimated={setAnimated}
           animation={animation}

@@ -3,8 +3,8 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { useState } from 'preact/hooks';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { DEFAULT_FIGURE, type FigureSettings } from '../app/figure-settings';
-import { undoKeysApply } from '../app/line-list';
+import { DEFAULT_FIGURE, type FigureSettings } from './figure-settings';
+import { undoKeysApply } from '../app/ui/row-keys';
 import type { SceneLabel } from '../export/scene-types';
 import { GuideLayer } from './GuideLayer';
 
@@ -39,7 +39,7 @@ function mount(start: FigureSettings) {
     selected = s;
     editing = e;
     return (
-      <GuideLayer labels={labels} figure={f} onFigure={setF} selected={s} onSelect={setS} editing={e} onEditing={setE} onClearLine={onClearLine} lang="en" />
+      <GuideLayer labels={labels} figure={f} onFigure={setF} selected={s} onSelect={setS} editing={e} onEditing={setE} onClearLine={onClearLine} />
     );
   }
   act(() => render(<Harness />, host));

@@ -1,13 +1,13 @@
 // The exam figure's length guides as buttons over the canvas: select one to edit,
 // hide or reset it, double-click (or Enter) to type a new text in place, as typeset math.
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import type { FigureSettings } from '../app/figure-settings';
-import { buildShortcuts } from '../app/math-shortcuts';
-import { useMathLive } from '../app/MathField';
-import { mathTextEngine } from '../app/MathText';
-import { messages, type Lang } from '../app/messages';
-import { figureTexts } from '../app/tables/figure';
-import { mainTexts } from '../app/tables/main';
+import type { FigureSettings } from './figure-settings';
+import { buildShortcuts } from '../app/ui/math-shortcuts';
+import { useMathLive } from '../app/ui/MathField';
+import { mathTextEngine } from '../app/ui/MathText';
+import { useTexts } from '../app/ui/texts';
+import { figureTexts } from '../app/ui/tables/figure';
+import { mainTexts } from '../app/ui/tables/main';
 import type { EngineText } from '../engine/text';
 import type { SceneLabel } from '../export/scene-types';
 import { guideBoxes, guideEditText, hideGuide, resetGuide, storeGuide, type GuideBox } from './guides';
@@ -25,13 +25,12 @@ interface Props {
   onEditing: (key: string | null) => void;
   /** Called when a guide is selected, so the selected line lets go. */
   onClearLine?: () => void;
-  lang: Lang;
 }
 
 export function GuideLayer(props: Props) {
-  const { labels, figure, onFigure, selected, onSelect, editing, onEditing, onClearLine, lang } = props;
-  const t = messages(mainTexts, lang);
-  const f = messages(figureTexts, lang);
+  const { labels, figure, onFigure, selected, onSelect, editing, onEditing, onClearLine } = props;
+  const t = useTexts(mainTexts);
+  const f = useTexts(figureTexts);
   if (figure.style !== 'exam') return null;
   const boxes = guideBoxes(labels);
   const chosen = boxes.find((b) => b.key === selected) ?? null;

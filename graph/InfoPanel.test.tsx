@@ -2,8 +2,8 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { describe, expect, it, vi } from 'vitest';
-import { messages } from '../app/messages';
-import { mainTexts } from '../app/tables/main';
+import { messages } from '../app/ui/messages';
+import { mainTexts } from '../app/ui/tables/main';
 import { InfoPanel, poiText } from './InfoPanel';
 import type { PointOfInterest } from './scene-client';
 import { mountPoint } from '../tests/support/mount';
@@ -24,7 +24,6 @@ function mount(props: Partial<Parameters<typeof InfoPanel>[0]> = {}) {
   act(() => {
     render(
       <InfoPanel
-        t={t}
         line={curve}
         swatch="#ff0000"
         explicit

@@ -3,7 +3,8 @@
 // complex function, and the slider chosen for animation.
 import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
-import type { MainTexts } from '../app/tables/main';
+import { mainTexts, type MainTexts } from '../app/ui/tables/main';
+import { useTexts } from '../app/ui/texts';
 import type { AnimationState } from './animation';
 import './animation.css';
 import type { PointOfInterest } from './scene-client';
@@ -14,7 +15,6 @@ export interface InfoSlider {
 }
 
 interface Props {
-  t: MainTexts;
   /** The selected Graphable (not a point), if any. */
   line: GraphableLike | null;
   swatch: string | undefined;
@@ -56,7 +56,8 @@ function labelOf(g: GraphableLike): string {
   return typeof g.label === 'string' ? g.label : '';
 }
 
-export function InfoPanel({ t, line, swatch, explicit, points, pinned, onPin, onMark, lineNumber, complex, sliders, animated, onAnimated, animation, explain, ...fold }: Props) {
+export function InfoPanel({ line, swatch, explicit, points, pinned, onPin, onMark, lineNumber, complex, sliders, animated, onAnimated, animation, explain, ...fold }: Props) {
+  const t = useTexts(mainTexts);
   const chosen = sliders.find((s) => s.name === animated) ?? sliders[0];
   const [ownFolded, setOwnFolded] = useState(false);
   const folded = fold.folded ?? ownFolded;

@@ -3,7 +3,8 @@
 // draws every picture under the graph.
 import type { RefObject } from 'preact';
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import type { MainTexts } from '../app/tables/main';
+import { mainTexts } from '../app/ui/tables/main';
+import { useTexts } from '../app/ui/texts';
 import type { Underlay } from '../export/paint';
 import {
   dragPicture,
@@ -92,7 +93,6 @@ interface Props {
   placeRef?: { current: PlacePicture | null };
   /** The view's own click, for a press on the picture that did not move. */
   onClick: (p: { x: number; y: number }, shift: boolean, touch: boolean) => void;
-  t: MainTexts;
 }
 
 const CORNERS: Corner[] = ['nw', 'ne', 'se', 'sw'];
@@ -107,7 +107,8 @@ interface Active extends PictureDrag {
   touch: boolean;
 }
 
-export function PictureLayer({ stage, view, active, pictures, setPictures, picSel, onPicSel, placeRef, onClick, t }: Props) {
+export function PictureLayer({ stage, view, active, pictures, setPictures, picSel, onPicSel, placeRef, onClick }: Props) {
+  const t = useTexts(mainTexts);
   const drag = useRef<Active | null>(null);
   const live = useRef({ view, active, pictures, picSel, onClick, setPictures, onPicSel });
   live.current = { view, active, pictures, picSel, onClick, setPictures, onPicSel };

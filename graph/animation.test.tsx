@@ -2,8 +2,8 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { messages } from '../app/messages';
-import { mainTexts } from '../app/tables/main';
+import { messages } from '../app/ui/messages';
+import { mainTexts } from '../app/ui/tables/main';
 import { mountPoint } from '../tests/support/mount';
 import { animationValues, exportGif, frameSize, videoFormat, worksheetSweep, type AnimationState } from './animation';
 import { copyFigure, type FigureSource } from './figure-export';
@@ -144,7 +144,6 @@ describe('animation section', () => {
     act(() => {
       render(
         <InfoPanel
-          t={t}
           line={null}
           swatch={undefined}
           explicit={false}

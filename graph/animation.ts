@@ -2,9 +2,9 @@
 // by the core's encoder from frames the screen's own canvas painter draws, or a
 // video recorded from that canvas by the platform's media recorder.
 import { useRef, useState } from 'preact/hooks';
-import type { FigureStyle } from '../app/figure-settings';
-import { errorText } from '../app/error-text';
-import { saveFile, type SaveOutcome } from '../app/save-file';
+import type { FigureStyle } from './figure-settings';
+import { errorText } from '../app/ui/error-text';
+import { saveFile, type SaveOutcome } from '../app/ui/save-file';
 import { paintScene, type StyleSource } from '../export/paint';
 import { EXPORT_SAMPLE_STEP, exportBase, exportTheme, type FigureSource } from './figure-export';
 

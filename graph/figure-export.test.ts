@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { DEFAULT_FIGURE, figureSceneOptions } from '../app/figure-settings';
+import { DEFAULT_FIGURE, figureSceneOptions } from './figure-settings';
 import type { FigureTheme } from '../export/paint';
 import { exportFigure, exportFileName, figureSvg, portableColour, portableTheme, type FigureSource } from './figure-export';
 import { buildScene, sceneModule, type BuiltScene, type CoreWorksheet, type SceneModule, type SceneOptions } from './scene-client';

@@ -1,11 +1,11 @@
 // Files of the current figure: SVG from the core's SVG writer and PNG painted by the
 // same canvas painter as the screen, at twice the pixels. Exports use finer
 // sampling than the screen and the paper colour as background.
-import type { FigureStyle } from '../app/figure-settings';
-import { saveFile, type SaveOutcome } from '../app/save-file';
+import type { FigureStyle } from './figure-settings';
+import { saveFile, type SaveOutcome } from '../app/ui/save-file';
 import { examTheme, paintScene, screenTheme, type FigureTheme, type StyleSource, type Underlay } from '../export/paint';
 import type { BuiltScene, SceneOptions } from './scene-client';
-import { errorText } from '../app/error-text';
+import { errorText } from '../app/ui/error-text';
 
 export type ExportKind = 'svg' | 'png' | 'pdf' | 'tikz';
 

@@ -2,7 +2,7 @@
 // of a point carry to the axes. A teacher may replace a label's text (a formula such
 // as sqrt(2) or 2pi/3), hide it, or put it back as drawn; the changes live in the
 // figure settings' `guides` map under the point line's id and ":x" or ":y".
-import { isGuideKey, MAX_GUIDE_TEXT, type FigureSettings } from '../app/figure-settings';
+import { isGuideKey, MAX_GUIDE_TEXT, type FigureSettings } from './figure-settings';
 import type { LabelAnchor, LabelBaseline, SceneLabel } from '../export/scene-types';
 
 export interface GuideBox {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { DEFAULT_FIGURE, type FigureSettings } from '../app/figure-settings';
+import { DEFAULT_FIGURE, type FigureSettings } from './figure-settings';
 import { FIGURE_TEMPLATES, templateById, templateChange, templateName, templateNote } from './templates';
 
 describe('exam figure templates', () => {

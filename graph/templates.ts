@@ -1,9 +1,9 @@
 // Exam figure templates: ready-made worksheets for the figures teachers draw most,
 // each with the window and axes that show it well. The study sheet uses them too.
-import type { FigureSettings } from '../app/figure-settings';
-import { newLineId, type Line } from '../app/lines';
-import type { Lang } from '../app/messages';
-import { figureTexts, type TemplateId } from '../app/tables/figure';
+import type { FigureSettings } from './figure-settings';
+import { newLineId, type Line } from '../app/ui/lines';
+import type { Lang } from '../app/ui/messages';
+import { figureTexts, type TemplateId } from '../app/ui/tables/figure';
 import type { Range } from './viewport';
 
 export interface FigureTemplate {

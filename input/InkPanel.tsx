@@ -3,11 +3,11 @@
 // worksheet as a line. Nothing leaves the device.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { EngineText } from '../engine/text';
-import type { Lang } from '../app/messages';
-import { messages } from '../app/messages';
-import { inkTexts, type InkTexts } from '../app/tables/ink';
-import { MathField } from '../app/MathField';
-import { Segmented } from '../app/Segmented';
+import type { Lang } from '../app/ui/messages';
+import { messages } from '../app/ui/messages';
+import { inkTexts, type InkTexts } from '../app/ui/tables/ink';
+import { MathField } from '../app/ui/MathField';
+import { Segmented } from '../app/ui/Segmented';
 import type { InputCore, Recognition, Stroke } from './input-core';
 import { ensurePhotoTemplates } from './photo-templates';
 

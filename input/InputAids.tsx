@@ -3,9 +3,9 @@
 import type { FunctionComponent } from 'preact';
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { EngineText } from '../engine/text';
-import type { Lang } from '../app/messages';
-import { messages } from '../app/messages';
-import { inkTexts } from '../app/tables/ink';
+import type { Lang } from '../app/ui/messages';
+import { messages } from '../app/ui/messages';
+import { inkTexts } from '../app/ui/tables/ink';
 import { inputCore } from './input-core';
 import type { InkPanelProps } from './InkPanel';
 import { WordsField } from './WordsField';

@@ -1,9 +1,9 @@
 // "Type in words": a request in English or Korean, previewed as typeset math
 // while it is typed and added to the worksheet as a line.
 import { useMemo, useState } from 'preact/hooks';
-import type { Lang } from '../app/messages';
-import { messages } from '../app/messages';
-import { formulaTexts } from '../app/tables/formulas';
+import type { Lang } from '../app/ui/messages';
+import { messages } from '../app/ui/messages';
+import { formulaTexts } from '../app/ui/tables/formulas';
 import type { InputCore, LineCheck } from './input-core';
 
 export interface WordsFieldProps {

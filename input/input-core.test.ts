@@ -4,7 +4,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { createNodeCore, wasmDir } from '../engine/core-node';
 import { inputCore, type InputCore } from './input-core';
 import { readingBox } from './InkPanel';
-import { formulaTexts } from '../app/tables/formulas';
+import { formulaTexts } from '../app/ui/tables/formulas';
 
 const built = existsSync(resolve(wasmDir, 'vellumo-core.wasm'));
 

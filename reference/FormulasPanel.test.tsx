@@ -4,7 +4,7 @@ import { act } from 'preact/test-utils';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createNodeCore } from '../engine/core-node';
 import type { Core } from '../engine/core';
-import { storeKeys } from '../app/local-store';
+import { storeKeys } from '../app/ui/local-store';
 import { mountPoint } from '../tests/support/mount';
 import { FormulasPanel } from './FormulasPanel';
 

@@ -5,15 +5,15 @@ import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { Core } from '../engine/core';
 import { engineText } from '../engine/text';
 import { Worksheet, worksheetModule, type LineResult } from '../engine/worksheet';
-import { engineMessage, errorText } from '../app/error-text';
-import { MAX_TEXT } from '../app/lines';
-import { MathText } from '../app/MathText';
-import { messages, type Lang } from '../app/messages';
-import type { NumberFormat } from '../app/present';
-import { Segmented } from '../app/Segmented';
-import type { CalcSettings } from '../app/state';
-import { symbolicSession } from '../app/symbolic-session';
-import { formulaTexts, type FormulaTexts } from '../app/tables/formulas';
+import { engineMessage, errorText } from '../app/ui/error-text';
+import { MAX_TEXT } from '../app/ui/lines';
+import { MathText } from '../app/ui/MathText';
+import { messages, type Lang } from '../app/ui/messages';
+import type { NumberFormat } from '../app/ui/present';
+import { Segmented } from '../app/ui/Segmented';
+import type { CalcSettings } from '../app/ui/tool';
+import { symbolicSession } from '../app/ui/symbolic-session';
+import { formulaTexts, type FormulaTexts } from '../app/ui/tables/formulas';
 import { SUBJECTS, type Formula } from './formula-library';
 import {
   formulaLines,

@@ -4,9 +4,9 @@
 import type { ComponentType } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
 import type { Core } from '../engine/core';
-import type { Lang } from '../app/messages';
-import type { NumberFormat } from '../app/present';
-import type { CalcSettings } from '../app/state';
+import type { Lang } from '../app/ui/messages';
+import type { NumberFormat } from '../app/ui/present';
+import type { CalcSettings } from '../app/ui/tool';
 import type { FormulasPanelProps } from './FormulasPanel';
 import type { LessonTool } from './lessons';
 import type { TutorialPanelProps } from './TutorialPanel';

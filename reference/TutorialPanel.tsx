@@ -1,11 +1,11 @@
 // The tutorial tab: seven short lessons, one open at a time, with examples that go into the
 // worksheet, buttons that open the other tools and done marks kept on the device.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { MathText } from '../app/MathText';
-import { messages, type Lang } from '../app/messages';
-import { toolsTexts } from '../app/tables/tools';
-import { tutorialTexts } from '../app/tables/tutorial';
-import { toolNames } from '../app/TopBar';
+import { MathText } from '../app/ui/MathText';
+import { messages, type Lang } from '../app/ui/messages';
+import { toolsTexts } from '../app/ui/tables/tools';
+import { tutorialTexts } from '../app/ui/tables/tutorial';
+import { toolNames } from '../app/ui/tool';
 import { LESSONS, type LessonTool } from './lessons';
 import { firstOpen, readDone, rememberedLesson, rememberLesson, saveDone, toggleDone } from './tutorial-state';
 import './reference.css';

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { beforeEach, describe, expect, it } from 'vitest';
-import { formulaTexts } from '../app/tables/formulas';
-import { storeKeys } from '../app/local-store';
+import { formulaTexts } from '../app/ui/tables/formulas';
+import { storeKeys } from '../app/ui/local-store';
 import { FORMULAS, SUBJECTS, type Formula } from './formula-library';
 import {
   formulaLines,

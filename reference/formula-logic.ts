@@ -1,9 +1,9 @@
 // What the formulas panel computes without the engine: the lines a formula inserts (its
 // names moved aside when the worksheet already uses them), search and the sections of the
 // list, and the stored favorites and recent formulas.
-import type { Lang } from '../app/messages';
-import { readJson, storeKeys, writeText } from '../app/local-store';
-import type { FormulaTexts } from '../app/tables/formulas';
+import type { Lang } from '../app/ui/messages';
+import { readJson, storeKeys, writeText } from '../app/ui/local-store';
+import type { FormulaTexts } from '../app/ui/tables/formulas';
 import { FORMULAS, type Formula, type Subject } from './formula-library';
 
 const WORD = /\p{L}[\p{L}\p{N}_]*/gu;

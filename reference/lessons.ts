@@ -2,7 +2,7 @@
 // example lines and tools; only the titles and step texts are translated. Every example
 // line must answer when tried on its own: a bare formula in x or an unnamed Greek letter
 // would only say "x is not defined", so the typing lesson draws a curve and names α and β.
-import type { MessageTable } from '../app/messages';
+import type { MessageTable } from '../app/ui/messages';
 
 export type LessonTool = 'calc' | 'geo' | 'sheet';
 

@@ -1,10 +1,10 @@
 // What an open formula shows as its result, read from the results of its lines in a
 // private worksheet: the first failing input, else the result line's answer.
-import { engineMessage } from '../app/error-text';
-import type { Lang } from '../app/messages';
-import { messages } from '../app/messages';
-import { mainTexts } from '../app/tables/main';
-import { exactOf, type CoreText, type LineResultJson, type NumberFormat } from '../app/present';
+import { engineMessage } from '../app/ui/error-text';
+import type { Lang } from '../app/ui/messages';
+import { messages } from '../app/ui/messages';
+import { mainTexts } from '../app/ui/tables/main';
+import { exactOf, type CoreText, type LineResultJson, type NumberFormat } from '../app/ui/present';
 import type { Formula } from './formula-library';
 import { inputName } from './formula-logic';
 

@@ -1,7 +1,7 @@
 // Search over the whole library runs on every keystroke, so it must stay far under a frame
 // (16 ms). The baseline is a bare substring scan of the English names in the same run.
 import { bench, describe } from 'vitest';
-import { formulaTexts } from '../app/tables/formulas';
+import { formulaTexts } from '../app/ui/tables/formulas';
 import { FORMULAS } from './formula-library';
 import { sections } from './formula-logic';
 

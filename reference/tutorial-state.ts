@@ -1,6 +1,6 @@
 // Tutorial progress: the done lessons kept on the device, and the open lesson kept for as
 // long as the application runs (a closed panel finds it again, also when none was open).
-import { readJson, storeKeys, writeText } from '../app/local-store';
+import { readJson, storeKeys, writeText } from '../app/ui/local-store';
 import type { Lesson } from './lessons';
 
 /** The stored done list; anything that is not a list counts as no progress, non-texts are dropped. */

@@ -2,7 +2,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { storeKeys } from '../app/local-store';
+import { storeKeys } from '../app/ui/local-store';
 import { mountPoint } from '../tests/support/mount';
 import { LESSONS } from './lessons';
 import { TutorialPanel } from './TutorialPanel';

@@ -1,13 +1,13 @@
 // Practice: one generated problem at a time, with checking, steps or a worked solution,
 // the revealed answer and the score of this visit.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { Keypad } from '../app/Keypad';
-import { MathField } from '../app/MathField';
-import { MathText } from '../app/MathText';
-import { messages, type Lang } from '../app/messages';
-import type { CalcSettings } from '../app/state';
-import { learningTexts } from '../app/tables/learning';
-import { teachingTexts, type TeachingTexts } from '../app/tables/teaching';
+import { Keypad } from '../app/ui/Keypad';
+import { MathField } from '../app/ui/MathField';
+import { MathText } from '../app/ui/MathText';
+import { messages, type Lang } from '../app/ui/messages';
+import type { CalcSettings } from '../app/ui/tool';
+import { learningTexts } from '../app/ui/tables/learning';
+import { teachingTexts, type TeachingTexts } from '../app/ui/tables/teaching';
 import type { Core } from '../engine/core';
 import type { EngineText } from '../engine/text';
 import { RichText, typesetTex } from './rich-text';

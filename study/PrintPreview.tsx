@@ -4,9 +4,9 @@
 // pages are what the print dialog prints.
 import { memo } from 'preact/compat';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { messages, type Lang } from '../app/messages';
-import type { CalcSettings } from '../app/state';
-import { teachingTexts, type TeachingTexts } from '../app/tables/teaching';
+import { messages, type Lang } from '../app/ui/messages';
+import type { CalcSettings } from '../app/ui/tool';
+import { teachingTexts, type TeachingTexts } from '../app/ui/tables/teaching';
 import { RichLine, RichText } from './rich-text';
 import type { FigurePainter } from './sheet-figure';
 import type { PrintableSheet, SheetItem, SheetLayout, StudyCore } from './study-core';

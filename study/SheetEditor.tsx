@@ -2,8 +2,8 @@
 // generating and the full mock exam. Every change goes through `onChange`, which stores it.
 import { memo } from 'preact/compat';
 import { useRef, useState } from 'preact/hooks';
-import { messages, type Lang } from '../app/messages';
-import { teachingTexts, type TeachingTexts } from '../app/tables/teaching';
+import { messages, type Lang } from '../app/ui/messages';
+import { teachingTexts, type TeachingTexts } from '../app/ui/tables/teaching';
 import { FIGURE_TEMPLATES, templateName } from '../graph/templates';
 import { topicName } from './PracticeView';
 import { previewText } from './rich-text';

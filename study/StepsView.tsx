@@ -4,10 +4,10 @@ import katex from 'katex';
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { Core } from '../engine/core';
 import { engineText, type EngineText } from '../engine/text';
-import { messages, type Lang } from '../app/messages';
-import type { CalcSettings } from '../app/state';
-import { symbolicSession } from '../app/symbolic-session';
-import { learningTexts } from '../app/tables/learning';
+import { messages, type Lang } from '../app/ui/messages';
+import type { CalcSettings } from '../app/ui/tool';
+import { symbolicSession } from '../app/ui/symbolic-session';
+import { learningTexts } from '../app/ui/tables/learning';
 import { explainNote, explainRow, mathRuns, readStepsDisplay, type StepsDisplayJson } from './steps-text';
 import './steps.css';
 

@@ -1,11 +1,10 @@
 // The study tool: Practice and Worksheet views over the core's practice bank, with the
 // printable worksheet it keeps in the local store (the project stores the same record).
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { readText, storeKeys } from '../app/local-store';
-import { messages } from '../app/messages';
-import { loadState } from '../app/state';
-import { teachingTexts } from '../app/tables/teaching';
-import type { ToolProps } from '../app/tool-host';
+import { readText, storeKeys } from '../app/ui/local-store';
+import { messages } from '../app/ui/messages';
+import { teachingTexts } from '../app/ui/tables/teaching';
+import type { ToolProps } from '../app/ui/tool';
 import { engineText, type EngineText } from '../engine/text';
 import { PracticeView } from './PracticeView';
 import { PrintPreview } from './PrintPreview';
@@ -14,12 +13,6 @@ import { FigurePainter } from './sheet-figure';
 import { StudyCore, type PrintableSheet, type SheetItem } from './study-core';
 import { loadSheet, loadView, saveSheet, saveView, type StudyView } from './study-state';
 import './study.css';
-
-/** The non-empty lines of the graph's worksheet, as last stored. */
-function calculatorLines(): string[] {
-  const state = loadState({ language: navigator.language ?? 'en', coarsePointer: false });
-  return state.lines.map((line) => line.source).filter((source) => source.trim() !== '');
-}
 
 /** Paper size with no margins while the tool is shown, and print of the pages only. */
 function usePrintSetup(shown: boolean, paper: { width: number; height: number }, pages: () => Element | null) {
@@ -132,7 +125,7 @@ export function StudyTool(props: ToolProps) {
             onChange={setSheet}
             lang={lang}
             study={study}
-            calculatorLines={calculatorLines}
+            calculatorLines={props.worksheetSources}
             onFailure={(text) => props.onNotice({ text })}
           />
           <PrintPreview sheet={sheet} lang={lang} study={study} painter={painter} settings={props.settings} figureVersion={figureVersion} />

@@ -1,8 +1,8 @@
 // Problem and answer texts: plain words with math between "$$" pairs (LaTeX) and between
 // single "$" pairs (calculator text), line by line; and the one-line preview of a row.
 import katex from 'katex';
-import { MathText } from '../app/MathText';
-import { prettyFormula } from '../app/pretty-formula';
+import { MathText } from '../app/ui/MathText';
+import { prettyFormula } from '../app/ui/pretty-formula';
 
 export interface RichPiece {
   kind: 'text' | 'tex' | 'calc';

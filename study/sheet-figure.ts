@@ -1,7 +1,7 @@
 // Worksheet figures: a private worksheet engine holds the figure's lines and the core's
 // scene builder draws them in the exam style; the SVG text is cached by what it depends on.
-import { symbolicSession } from '../app/symbolic-session';
-import type { CalcSettings } from '../app/state';
+import { symbolicSession } from '../app/ui/symbolic-session';
+import type { CalcSettings } from '../app/ui/tool';
 import type { Core } from '../engine/core';
 import { Worksheet, worksheetModule } from '../engine/worksheet';
 import { examTheme } from '../export/paint';

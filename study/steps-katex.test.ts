@@ -10,7 +10,7 @@ import katex from 'katex';
 import { afterAll, describe, expect, it } from 'vitest';
 import { wasmDir } from '../engine/core-node';
 import { createSymbolicEngine, type SymbolicModule } from '../symbolic/engine';
-import { learningTexts } from '../app/tables/learning';
+import { learningTexts } from '../app/ui/tables/learning';
 import { explainNote, explainRow, mathRuns, readStepsDisplay, type StepsDisplayJson } from './steps-text';
 
 const moduleFile = resolve(wasmDir, 'vellumo-core.mjs');

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { learningTexts } from '../app/tables/learning';
+import { learningTexts } from '../app/ui/tables/learning';
 import { explainNote, explainRow, mathRuns, readStepsDisplay, type StepsRowJson } from './steps-text';
 
 const row = (key: string, args: Record<string, string> = {}, chain?: string): StepsRowJson => ({ depth: 0, key, args, eqs: [], chain });

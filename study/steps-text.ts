@@ -1,6 +1,6 @@
 // The rows of a worked solution as the core lays them out, and their explanations in the
 // user's language. Explanations may hold inline math between $ signs (calculator text).
-import type { LearningTexts } from '../app/tables/learning';
+import type { LearningTexts } from '../app/ui/tables/learning';
 
 export interface StepsRowJson {
   depth: number;

@@ -1,6 +1,6 @@
 // What the study tool keeps between visits: the practice level and topic, the view, and
 // the worksheet. Every read is checked; anything unusable falls back to the defaults.
-import { isRecord, readJson, readText, storeKeys, writeJson, writeText } from '../app/local-store';
+import { isRecord, readJson, readText, storeKeys, writeJson, writeText } from '../app/ui/local-store';
 import { isLevel, levelTopics, type Level, type PrintableSheet, type StudyCore, type Topic } from './study-core';
 
 export type StudyView = 'practice' | 'worksheet';

@@ -1,7 +1,7 @@
 // The study tool's own rules: stored choices, scoring, rich text, row editing and the
 // agreement of the core's worksheet texts with the message table.
 import { describe, expect, it } from 'vitest';
-import { teachingTexts } from '../app/tables/teaching';
+import { teachingTexts } from '../app/ui/tables/teaching';
 import { createNodeCore } from '../engine/core-node';
 import { scoreCheck, type ProblemFlags, type Score } from './PracticeView';
 import { splitChoices, zoomFor } from './PrintPreview';

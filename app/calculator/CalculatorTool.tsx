@@ -3,20 +3,20 @@
 // or sent to the graph. Names defined on the tape and `ans` work in later calculations.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { engineText, type EngineText } from '../../engine/text';
-import { activeTarget } from '../active-field';
-import { Keypad } from '../Keypad';
-import { pressKey } from '../keypad-keys';
-import { readText, storeKeys, writeText } from '../local-store';
-import type { FieldHandle } from '../MathField';
-import { MathField } from '../MathField';
-import { MathText, setMathTextEngine } from '../MathText';
-import { messages } from '../messages';
-import { eNotationRuns } from '../present';
-import { Segmented } from '../Segmented';
-import { newLineId } from '../lines';
-import { mainTexts } from '../tables/main';
-import { toolsTexts } from '../tables/tools';
-import type { ToolProps } from '../tool-host';
+import { activeTarget } from '../ui/active-field';
+import { Keypad } from '../ui/Keypad';
+import { pressKey } from '../ui/keypad-keys';
+import { readText, storeKeys, writeText } from '../ui/local-store';
+import type { FieldHandle } from '../ui/MathField';
+import { MathField } from '../ui/MathField';
+import { MathText, setMathTextEngine } from '../ui/MathText';
+import { messages } from '../ui/messages';
+import { eNotationRuns } from '../ui/present';
+import { Segmented } from '../ui/Segmented';
+import { newLineId } from '../ui/lines';
+import { mainTexts } from '../ui/tables/main';
+import { toolsTexts } from '../ui/tables/tools';
+import type { ToolProps } from '../ui/tool';
 import type { RowAction } from '../line-list';
 import {
   calculatorModule,

@@ -1,7 +1,7 @@
 // The calculator's tape rules live in the core (engine/calculator.cpp), shared with
 // `vellumo calc`; this wraps its bindings. The tape itself lives here and is passed in
 // whole on every call, so the core keeps nothing but its worksheet.
-import { symbolicSession } from '../symbolic-session';
+import { symbolicSession } from '../ui/symbolic-session';
 import type { CalcSettings } from '../state';
 
 export interface CalcAnswer {

@@ -3,7 +3,7 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { describe, expect, it, vi } from 'vitest';
 import { mountPoint } from '../../tests/support/mount';
-import type { ToolProps } from '../tool-host';
+import type { ToolProps } from '../ui/tool';
 import { ProjectsTool } from './ProjectsTool';
 import type { Project } from './record';
 import { ProjectsContext, type ProjectsApi } from './use-projects';

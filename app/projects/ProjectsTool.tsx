@@ -1,9 +1,9 @@
 // The project browser: the current project's name, status and actions, then the stored
 // projects as cards with their own menus.
 import { useContext, useEffect, useRef, useState } from 'preact/hooks';
-import { messages } from '../messages';
-import { settingsTexts, type SettingsTexts } from '../tables/settings';
-import type { ToolProps } from '../tool-host';
+import { messages } from '../ui/messages';
+import { settingsTexts, type SettingsTexts } from '../ui/tables/settings';
+import type { ToolProps } from '../ui/tool';
 import { MAX_NAME, projectCounts, type Project } from './record';
 import { ProjectsContext, type ProjectsApi } from './use-projects';
 import './projects.css';

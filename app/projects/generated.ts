@@ -1,6 +1,6 @@
 // Random projects for round-trip tests: lines of every kind, with styles, sliders, tables and
 // folders, pictures, figure options with guides, settings, a board and a study sheet.
-import { checkLine, type LineRecord } from '../lines';
+import { checkLine, type LineRecord } from '../ui/lines';
 import type { ProjectContent } from './record';
 
 export function seeded(seed: number): () => number {

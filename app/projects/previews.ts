@@ -45,7 +45,7 @@ export async function constructionPreview(module: unknown): Promise<string | und
       import('../../geometry/geo-core'),
       import('../../geometry/board'),
       import('../../geometry/export'),
-      import('../local-store'),
+      import('../ui/local-store'),
     ]);
     const m = geometryModule({ module } as Parameters<typeof geometryModule>[0]);
     const board = loadBoard(readText(storeKeys.geometry) ?? null, (text) => m.geometryNormaliseBoard(text));

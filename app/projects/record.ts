@@ -1,8 +1,8 @@
 // The project record and the project file. Everything read from a file passes the same
 // checks as the local state: lines through checkLine, other fields by their shape only,
 // since the geometry board and the study sheet check their own records when they load them.
-import { checkLine, type LineRecord } from '../lines';
-import { isRecord } from '../local-store';
+import { checkLine, type LineRecord } from '../ui/lines';
+import { isRecord } from '../ui/local-store';
 
 export type ProjectTool = 'graph' | 'calc' | 'geo' | 'sheet';
 export const PROJECT_TOOLS: readonly ProjectTool[] = ['graph', 'calc', 'geo', 'sheet'];

@@ -1,7 +1,7 @@
 // The project being edited: its id, its save status and its autosave. Saves run one after
 // another, so an autosave never races a Ctrl+S with an older snapshot.
-import { newLineId } from '../lines';
-import { readText, storeKeys, writeText } from '../local-store';
+import { newLineId } from '../ui/lines';
+import { readText, storeKeys, writeText } from '../ui/local-store';
 import { uniqueName, type Project, type ProjectContent } from './record';
 import type { ProjectStore } from './store';
 

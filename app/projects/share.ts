@@ -2,8 +2,8 @@
 // `#w=` and a code, `z` + base64url of raw DEFLATE of the JSON payload, or `j` + base64url
 // of the JSON itself. Decoding never throws: anything that does not read gives null.
 import { deflateSync, Inflate } from 'fflate';
-import { checkLine, checkLook, type LineRecord } from '../lines';
-import { isRecord } from '../local-store';
+import { checkLine, checkLook, type LineRecord } from '../ui/lines';
+import { isRecord } from '../ui/local-store';
 import { cutName } from './record';
 
 export interface SharePayload {

@@ -1,6 +1,6 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
-import { hasContent } from '../lines';
+import { hasContent } from '../ui/lines';
 import { randomProject, seeded } from './generated';
 import { projectFromFile, projectToFile, type Project } from './record';
 import { decodeShare, encodeShare, sharePayload } from './share';

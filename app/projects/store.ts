@@ -2,8 +2,8 @@
 // is opened once and the opening shared; an opening that failed is forgotten so that the next
 // operation tries again. Each operation runs in its own transaction and settles only when that
 // transaction completes (or fails on error or abort).
-import { checkLine, newLineId } from '../lines';
-import { isRecord, readJson, readText, storeKeys, writeText } from '../local-store';
+import { checkLine, newLineId } from '../ui/lines';
+import { isRecord, readJson, readText, storeKeys, writeText } from '../ui/local-store';
 import { cutName, type Project } from './record';
 
 export const DB_NAME = 'vellumo';

@@ -4,17 +4,17 @@
 // overwrite what the loaded project writes, and then opened anew on the loaded records.
 import { createContext } from 'preact';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { figureFromStored, loadFigure, storedFigure, type FigureSettings } from '../figure-settings';
-import { hasHost } from '../host-bridge';
-import { hasContent, newLineId, stripLine, type Line, type LineRecord } from '../lines';
-import { isRecord, readJson, readText, storeKeys, writeJson, writeText } from '../local-store';
-import { messages, type Lang } from '../messages';
-import type { NoticeData } from '../Notice';
-import { saveFile } from '../save-file';
+import { figureFromStored, loadFigure, storedFigure, type FigureSettings } from '../../graph/figure-settings';
+import { hasHost } from '../ui/host-bridge';
+import { hasContent, newLineId, stripLine, type Line, type LineRecord } from '../ui/lines';
+import { isRecord, readJson, readText, storeKeys, writeJson, writeText } from '../ui/local-store';
+import { messages, type Lang } from '../ui/messages';
+import type { NoticeData } from '../ui/Notice';
+import { saveFile } from '../ui/save-file';
 import type { CalcSettings, StateKeeper, StoredState, Tool } from '../state';
-import { figureTexts } from '../tables/figure';
-import { mainTexts } from '../tables/main';
-import { settingsTexts } from '../tables/settings';
+import { figureTexts } from '../ui/tables/figure';
+import { mainTexts } from '../ui/tables/main';
+import { settingsTexts } from '../ui/tables/settings';
 import { loadPictures, savePictures, type Picture } from '../../graph/pictures';
 import { constructionPreview, graphPreview } from './previews';
 import {

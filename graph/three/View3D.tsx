@@ -25,7 +25,7 @@ import {
 } from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { CSS2DObject, CSS2DRenderer } from 'three/examples/jsm/renderers/CSS2DRenderer.js';
-import type { MainTexts } from '../../app/tables/main';
+import type { MainTexts } from '../../app/ui/tables/main';
 import type { CoreWorksheet } from '../scene-client';
 import type { GraphableLike } from '../view-logic';
 import { EXAMPLES_3D, mixOver, parseRgb, rotated, toLinear, type Rgb } from './view3d-logic';

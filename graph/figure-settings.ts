@@ -1,8 +1,8 @@
 // The graph's figure options. Only the choices a user would want back on the next
 // start are stored (under calculator.graph.v1), and only when they differ from the
 // defaults; the figure style and the exam toggles always start fresh.
-import { isRecord, readJson, writeText } from './local-store';
-import { prettyFormula } from './pretty-formula';
+import { isRecord, readJson, writeText } from '../app/ui/local-store';
+import { prettyFormula } from '../app/ui/pretty-formula';
 
 export type FigureStyle = 'screen' | 'exam' | '3d';
 export type GridKind = 'cartesian' | 'polar' | 'none';

@@ -1,8 +1,8 @@
 import { existsSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { createNodeCore, wasmDir } from '../engine/core-node';
-import { engineText } from '../engine/text';
+import { createNodeCore, wasmDir } from '../../engine/core-node';
+import { engineText } from '../../engine/text';
 import { builtinNamesOf, hintFor, knownNameList } from './hints';
 
 const built = existsSync(resolve(wasmDir, 'vellumo-core.wasm'));

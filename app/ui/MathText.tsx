@@ -1,7 +1,7 @@
 // Calculator text shown as typeset math: the core writes the display LaTeX and KaTeX sets
 // it. Results are cached per text, since rows draw the same results again and again.
 import katex from 'katex';
-import type { EngineText } from '../engine/text';
+import type { EngineText } from '../../engine/text';
 
 export type Typeset = (text: string, block?: boolean) => string | null;
 

@@ -3,9 +3,9 @@
 // with the same name stands in. Both act as the keypad's editing target while focused.
 import type { MathfieldElement } from 'mathlive';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import type { EngineText } from '../engine/text';
+import type { EngineText } from '../../engine/text';
 import { releaseTarget, setActiveTarget, type EditTarget } from './active-field';
-import { rowKeyAction, type Caret, type RowAction } from './line-list';
+import { rowKeyAction, type Caret, type RowAction } from './row-keys';
 import { PressTracker } from './press-repeat';
 import { buildShortcuts, WORD_DELAY_MS, WordState, type ShortcutTables, type WordStep } from './math-shortcuts';
 import { bracketsClosed, DERIVATIVE_KEYS, leavesBox, typedDerivative, type BoxContext, type BoxKind } from './typing-rules';

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { render } from 'preact';
 import { describe, expect, it } from 'vitest';
-import type { EngineText } from '../engine/text';
+import type { EngineText } from '../../engine/text';
 import { MathText, typesetter } from './MathText';
 
 /** An engine whose LaTeX is given by a table, counting the conversions it is asked for. */

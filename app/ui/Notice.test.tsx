@@ -3,7 +3,7 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Notice, type NoticeData } from './Notice';
-import { mountPoint } from '../tests/support/mount';
+import { mountPoint } from '../../tests/support/mount';
 
 const dom = mountPoint();
 

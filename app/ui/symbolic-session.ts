@@ -1,7 +1,7 @@
 // The one symbolic engine of a loaded core: its cache must outlive every worksheet
 // attached to it, so it is made once per module and kept for the session.
-import { createSymbolicEngine, type SymbolicEngine, type SymbolicModule } from '../symbolic/engine';
-import type { EngineState } from '../symbolic/runtime';
+import { createSymbolicEngine, type SymbolicEngine, type SymbolicModule } from '../../symbolic/engine';
+import type { EngineState } from '../../symbolic/runtime';
 import { readText, storeKeys, writeText } from './local-store';
 
 export interface SymbolicSession {

@@ -1,8 +1,8 @@
 import { existsSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { createNodeCore, wasmDir } from '../engine/core-node';
-import { engineText, parseVocabulary, type LatexVocabulary } from '../engine/text';
+import { createNodeCore, wasmDir } from '../../engine/core-node';
+import { engineText, parseVocabulary, type LatexVocabulary } from '../../engine/text';
 import { buildShortcuts, WordState, type KeyPress, type ShortcutTables } from './math-shortcuts';
 
 const built = existsSync(resolve(wasmDir, 'vellumo-core.wasm'));

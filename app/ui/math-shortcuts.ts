@@ -2,7 +2,7 @@
 // state of a word being typed. Shortcuts that can apply at once go to the field's own
 // inline table; a word that may still grow into a longer name (or is too short to be
 // typed by accident) waits until the word ends.
-import type { LatexVocabulary } from '../engine/text';
+import type { LatexVocabulary } from '../../engine/text';
 
 /** Words that always wait for the end of the word, however they could continue. */
 export const SHORT_WORDS: ReadonlySet<string> = new Set([

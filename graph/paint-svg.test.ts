@@ -7,10 +7,10 @@ import { createRequire } from 'node:module';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { describe, expect, it } from 'vitest';
-import { paintScene, type FigureTheme } from './paint';
-import { RecordingContext, estimateWidth, fontSize, type DrawOp, type PathCmd } from './recording-context';
-import { decodeScene, type SceneMeta } from './scene-types';
-import { buildScene, sceneModule, type CoreWorksheet, type SceneModule, type SceneOptions } from '../graph/scene-client';
+import { paintScene, type FigureTheme } from '../export/paint';
+import { RecordingContext, estimateWidth, fontSize, type DrawOp, type PathCmd } from '../export/recording-context';
+import { decodeScene, type SceneMeta } from '../export/scene-types';
+import { buildScene, sceneModule, type CoreWorksheet, type SceneModule, type SceneOptions } from './scene-client';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const fixtureDir = resolve(root, 'tests/fixtures/scenes');

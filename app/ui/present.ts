@@ -7,46 +7,11 @@ import { messages, type Lang } from './messages';
 import { mainTexts, type MainTexts } from './tables/main';
 import { learningTexts } from './tables/learning';
 import { bracketArgs } from './pretty-formula';
+import type { AngleUnit, CoreText, LineResultJson, NumberFormat } from '../../engine/results';
 
-export type NumberFormat = 'exact' | 'decimal';
-export type AngleUnit = 'rad' | 'deg';
+export type { AngleUnit, CoreText, LineResultJson, NumberFormat } from '../../engine/results';
 export type EngineState = 'idle' | 'loading' | 'ready';
 export type LiteralKind = 'number' | 'point' | null;
-
-/** A line result as the engine writes it (one object of `Worksheet.results()`). */
-export interface LineResultJson {
-  id?: string;
-  status: 'empty' | 'value' | 'symbolic' | 'solved' | 'pending' | 'function' | 'relation' | 'curve' | 'equation' | 'error';
-  message?: string;
-  pos?: number;
-  undefinedNames?: string[];
-  text?: string;
-  exact?: string;
-  numeric?: boolean;
-  name?: string;
-  params?: string[];
-  formula?: string;
-  op?: string;
-  constant?: boolean;
-  holds?: boolean;
-  unknowns?: string[];
-  graphable?: boolean;
-  curve?: 'polar' | 'surface' | 'parametric' | 'field' | string;
-  special?: string;
-  periodic?: boolean;
-  /** Number of vertices of a polygon value, when the engine reports it. */
-  vertices?: number;
-}
-
-/** The core's number texts (Part of the engine's display forms). */
-export interface CoreText {
-  /** "3sqrt(2)/4", "-pi/2", "5/7"; null, undefined or "" when there is none. */
-  exactForm(x: number): string | null | undefined;
-  /** Decimal literals that are simple fractions replaced by the fraction. */
-  fractionsInText(text: string): string;
-  /** x to `digits` significant digits, "1.5e+20" style outside the plain range. */
-  numberText(x: number, digits?: number): string;
-}
 
 /** A run of plain text; `sup` marks a raised exponent. */
 export interface Run {

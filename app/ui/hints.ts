@@ -1,5 +1,5 @@
 // Did-you-mean hints under a line whose names are unknown or whose text failed.
-import { builtinFunctionNamesOf } from '../engine/text';
+import { builtinFunctionNamesOf } from '../../engine/text';
 import { messages, type Lang } from './messages';
 import { hintTexts } from './tables/hints';
 

@@ -7,9 +7,9 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { DEFAULT_FIGURE, figureSceneOptions } from '../app/figure-settings';
-import { exportFigure, exportFileName, figureFile, zlibCompress, type FigureSource } from '../graph/figure-export';
-import { buildScene, sceneModule, type CoreWorksheet, type SceneModule, type SceneOptions } from '../graph/scene-client';
+import { DEFAULT_FIGURE, figureSceneOptions } from './figure-settings';
+import { exportFigure, exportFileName, figureFile, zlibCompress, type FigureSource } from './figure-export';
+import { buildScene, sceneModule, type CoreWorksheet, type SceneModule, type SceneOptions } from './scene-client';
 
 describe('file names', () => {
   it.each([

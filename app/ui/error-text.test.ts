@@ -1,7 +1,7 @@
 // Engine messages in Korean: every message the engines can produce has a table entry (read from
 // their sources, so a new message cannot slip through), and real messages come out whole.
 import { describe, expect, it } from 'vitest';
-import { adapterMessages, engineMessages } from '../scripts/engine-messages.mjs';
+import { adapterMessages, engineMessages } from '../../scripts/engine-messages.mjs';
 import { engineMessage } from './error-text';
 import { engineMessageTexts } from './tables/engine-errors';
 
