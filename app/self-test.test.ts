@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Core } from '../engine/core';
-import { reportSelfTest, runSelfTest, SAVE_NAME, SAVE_TEXT, selfTestMode } from './self-test';
+import { publishSelfTest, reportSelfTest, runSelfTest, SAVE_NAME, SAVE_TEXT, selfTestMode } from './self-test';
 
 const fast = { violationWaitMs: 20 };
 const fakeCore = (version: string, evaluateLine?: (text: string) => string): Core => ({ version: () => version, evaluateLine });
@@ -81,6 +81,33 @@ describe('runSelfTest core and save checks', () => {
     globalThis.HostBridge = { invoke: answer };
     const result = await runSelfTest('save', fakeCore('0.1.0'), '0.1.0', fast);
     expect(result.checks.save).toEqual({ ok: false, detail });
+  });
+});
+
+describe('publishing a self-test', () => {
+  it('without a host keeps the result on the window and fires its event', async () => {
+    globalThis.HostBridge = undefined;
+    const seen: unknown[] = [];
+    const listen = (e: Event) => seen.push((e as CustomEvent).detail);
+    window.addEventListener('vellumo:selftest-x', listen);
+    const result = { ok: false };
+    expect(await publishSelfTest(window, '__vellumoXSelfTest', result, 'vellumo:selftest-x')).toBe(result);
+    window.removeEventListener('vellumo:selftest-x', listen);
+    expect((window as unknown as Record<string, unknown>).__vellumoXSelfTest).toBe(result);
+    expect(seen).toEqual([result]);
+  });
+
+  it('waits for the host to take the result', async () => {
+    let taken = false;
+    globalThis.HostBridge = {
+      invoke: async () => {
+        await Promise.resolve();
+        taken = true;
+        return null;
+      },
+    };
+    await publishSelfTest(window, '__vellumoYSelfTest', { ok: true });
+    expect(taken).toBe(true);
   });
 });
 

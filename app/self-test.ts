@@ -147,10 +147,19 @@ declare global {
   }
 }
 
-/** Hands the result to the host, and keeps it on the window for browser tests. */
-export async function reportSelfTest(result: SelfTestResult, win: Window = window): Promise<void> {
-  win.__vellumoSelfTest = result;
-  win.dispatchEvent(new CustomEvent('vellumo:selftest', { detail: result }));
+/**
+ * Where every self-test's result goes: on the window under `key` (and as the `event`, when
+ * given) for browser tests, and to the desktop host, which prints it and sets its exit status.
+ */
+export async function publishSelfTest<T>(win: Window, key: string, result: T, event?: string): Promise<T> {
+  (win as unknown as Record<string, unknown>)[key] = result;
+  if (event) win.dispatchEvent(new CustomEvent(event, { detail: result }));
   const bridge = hostBridge();
   if (bridge) await bridge.invoke('self_test_report', { result });
+  return result;
+}
+
+/** Hands the result to the host, and keeps it on the window for browser tests. */
+export async function reportSelfTest(result: SelfTestResult, win: Window = window): Promise<void> {
+  await publishSelfTest(win, '__vellumoSelfTest', result, 'vellumo:selftest');
 }

@@ -5,7 +5,7 @@
 import { h, render } from 'preact';
 import { hostBridge } from './ui/host-bridge';
 import { messages } from './ui/messages';
-import { describeError } from './self-test';
+import { describeError, publishSelfTest } from './self-test';
 import { mainTexts } from './ui/tables/main';
 
 export interface View3DSelfTestResult {
@@ -82,8 +82,5 @@ async function run(): Promise<View3DSelfTestResult> {
 
 export async function report3dSelfTest(win: Window = window): Promise<View3DSelfTestResult> {
   const result = await run();
-  win.__vellumo3dSelfTest = result;
-  const bridge = hostBridge();
-  if (bridge) await bridge.invoke('self_test_report', { result });
-  return result;
+  return publishSelfTest(win, '__vellumo3dSelfTest', result);
 }

@@ -7,7 +7,7 @@ import { geometryTexts } from './ui/tables/geometry';
 import { toolsTexts } from './ui/tables/tools';
 import { messages, type Lang } from './ui/messages';
 import { hostBridge } from './ui/host-bridge';
-import { describeError } from './self-test';
+import { describeError, publishSelfTest } from './self-test';
 
 export interface GeometrySelfTestResult {
   ok: boolean;
@@ -150,8 +150,5 @@ export async function reportGeometrySelfTest(win: Window = window): Promise<Geom
   const result = await runGeometrySelfTest();
   const hold = Number(new URLSearchParams(win.location.search).get('hold') ?? 0);
   if (Number.isFinite(hold) && hold > 0) await sleep(Math.min(hold, 60) * 1000);
-  win.__vellumoGeometrySelfTest = result;
-  const bridge = hostBridge();
-  if (bridge) await bridge.invoke('self_test_report', { result });
-  return result;
+  return publishSelfTest(win, '__vellumoGeometrySelfTest', result);
 }

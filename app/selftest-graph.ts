@@ -9,7 +9,7 @@ import { mainTexts } from './ui/tables/main';
 import { messages, type Lang } from './ui/messages';
 import { hostBridge } from './ui/host-bridge';
 import { templateById } from '../graph/templates';
-import { describeError } from './self-test';
+import { describeError, publishSelfTest } from './self-test';
 
 export const GRAPH_CHECKS = ['curve', 'drag', 'slider', 'table', 'exam', 'svg', 'picture', 'png', 'gif'] as const;
 export type GraphCheckName = (typeof GRAPH_CHECKS)[number];
@@ -730,9 +730,5 @@ export async function reportGraphSelfTest(win: Window = window): Promise<GraphSe
       ? { ok: false, host: hostBridge() !== undefined, checks: { plan: { ok: false, detail: plan.error } }, stage: null }
       : await runGraphSelfTest(plan);
   if (!('error' in plan) && plan.holdMs > 0) await sleep(plan.holdMs);
-  win.__vellumoGraphSelfTest = result;
-  win.dispatchEvent(new CustomEvent('vellumo:selftest-graph', { detail: result }));
-  const bridge = hostBridge();
-  if (bridge) await bridge.invoke('self_test_report', { result });
-  return result;
+  return publishSelfTest(win, '__vellumoGraphSelfTest', result, 'vellumo:selftest-graph');
 }

@@ -3,7 +3,7 @@
 // run checks), and presses Share, which under the host must offer a file and leave the
 // clipboard alone. Run when the address carries `selftest=projects`.
 import { hostBridge } from './ui/host-bridge';
-import { describeError } from './self-test';
+import { describeError, publishSelfTest } from './self-test';
 
 export interface ProjectsSelfTestResult {
   ok: boolean;
@@ -110,8 +110,5 @@ declare global {
 
 export async function reportProjectsSelfTest(win: Window = window): Promise<ProjectsSelfTestResult> {
   const result = await runProjectsSelfTest();
-  win.__vellumoProjectsSelfTest = result;
-  const bridge = hostBridge();
-  if (bridge) await bridge.invoke('self_test_report', { result });
-  return result;
+  return publishSelfTest(win, '__vellumoProjectsSelfTest', result);
 }

@@ -3,6 +3,7 @@
 // carries `selftest=study`; the desktop host with its test print setting writes the PDF, and
 // the result (the preview's page count) goes back through its bridge.
 import { hostBridge } from './ui/host-bridge';
+import { publishSelfTest } from './self-test';
 import { writeJson, storeKeys, writeText } from './ui/local-store';
 import { teachingTexts } from './ui/tables/teaching';
 import { toolsTexts } from './ui/tables/tools';
@@ -74,8 +75,5 @@ export async function reportStudySelfTest(win: Window = window): Promise<StudySe
   } catch (error) {
     result = { ok: false, host: hostBridge() !== undefined, pages: 0, detail: error instanceof Error ? error.message : String(error) };
   }
-  (win as Window & { __vellumoStudySelfTest?: StudySelfTestResult }).__vellumoStudySelfTest = result;
-  const bridge = hostBridge();
-  if (bridge) await bridge.invoke('self_test_report', { result });
-  return result;
+  return publishSelfTest(win, '__vellumoStudySelfTest', result);
 }

@@ -6,8 +6,7 @@
 // through its bridge.
 import { createSymbolicEngine, type SymbolicModule, type WorksheetHandleLike } from '../symbolic/engine';
 import { SymbolicRuntime, type EngineState } from '../symbolic/runtime';
-import { hostBridge } from './ui/host-bridge';
-import { describeError } from './self-test';
+import { describeError, publishSelfTest } from './self-test';
 
 export interface SymbolicSelfTestCheck {
   ok: boolean;
@@ -144,9 +143,5 @@ declare global {
 /** Runs the check, leaves the result on the window (and announces it) for browser tests, and hands it to the host. */
 export async function reportSymbolicSelfTest(win: Window = window): Promise<SymbolicSelfTestResult> {
   const result = await runSymbolicSelfTest();
-  win.__vellumoSymbolicSelfTest = result;
-  win.dispatchEvent(new CustomEvent('vellumo:selftest-symbolic', { detail: result }));
-  const bridge = hostBridge();
-  if (bridge) await bridge.invoke('self_test_report', { result });
-  return result;
+  return publishSelfTest(win, '__vellumoSymbolicSelfTest', result, 'vellumo:selftest-symbolic');
 }

@@ -5,7 +5,7 @@
 // the result from the window; the desktop host gets it through its bridge.
 import { hostBridge } from './ui/host-bridge';
 import { messages, type Lang } from './ui/messages';
-import { describeError } from './self-test';
+import { describeError, publishSelfTest } from './self-test';
 import { keyFor, type KeyInit } from './selftest-graph';
 import { mainTexts } from './ui/tables/main';
 
@@ -144,9 +144,5 @@ declare global {
 /** Runs the typing checks and reports them to the window and, inside the host, through the bridge. */
 export async function reportTypingSelfTest(win: Window = window): Promise<TypingSelfTestResult> {
   const result = await runTypingSelfTest();
-  win.__vellumoTypingSelfTest = result;
-  win.dispatchEvent(new CustomEvent('vellumo:selftest-typing', { detail: result }));
-  const bridge = hostBridge();
-  if (bridge) await bridge.invoke('self_test_report', { result });
-  return result;
+  return publishSelfTest(win, '__vellumoTypingSelfTest', result, 'vellumo:selftest-typing');
 }
