@@ -115,6 +115,8 @@ export interface LineRequest {
   seq: number;
   sources: readonly string[];
   label: string;
+  /** Shown instead of the usual one (the sending tool stays open). */
+  notice?: NoticeData;
 }
 
 export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, active = true, keep, dock, incoming, openTool, ...shared }: Props) {
@@ -529,14 +531,14 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   );
   // Lines sent by another tool or panel: appended, with the lines tab shown.
   const insertMany = useCallback(
-    (sources: readonly string[], label: string) => {
+    (sources: readonly string[], label: string, notice?: NoticeData) => {
       const edit = insertLines(live.current.lines, sources);
       if (!edit) return;
       setShowLines((n) => n + 1);
       apply(edit);
       const text = messages(formulaTexts, lang).inserted(label);
-      if (onNotice) onNotice({ text });
-      else onError?.(text);
+      if (onNotice) onNotice(notice ?? { text });
+      else onError?.(notice?.text ?? text);
     },
     [apply, lang, onNotice, onError],
   );
@@ -544,7 +546,7 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   useEffect(() => {
     if (!incoming || incoming.seq === handled.current) return;
     handled.current = incoming.seq;
-    insertMany(incoming.sources, incoming.label);
+    insertMany(incoming.sources, incoming.label, incoming.notice);
   }, [incoming, insertMany]);
   const taken = useCallback(() => new Set(worksheet.released ? [] : worksheet.definitions().map((d) => d.name)), [worksheet]);
   const reference = useMemo<ReferenceProps>(
