@@ -197,6 +197,8 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
 
   // Fingers on the canvas: two make a pinch; one held still opens the context menu.
   const touches = useRef(new Map<number, Vec>());
+  // The undo depth before a lone finger's press, while that finger is the only one down.
+  const firstTouch = useRef<{ undoDepth: number } | null>(null);
   const longPress = useRef<{ timer: ReturnType<typeof setTimeout>; at: Vec; id: number } | null>(null);
   const endLongPress = () => {
     if (longPress.current) clearTimeout(longPress.current.timer);
@@ -219,10 +221,12 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
       if (touches.current.size >= 2) {
         endLongPress();
         const pair = pinchPair();
-        if (pair && ctl.op?.type !== 'pinch') ctl.pinchStart(...pair);
+        if (pair && ctl.op?.type !== 'pinch') ctl.pinchStart(pair[0], pair[1], firstTouch.current?.undoDepth);
+        firstTouch.current = null;
         return;
       }
       const at = { x: e.clientX, y: e.clientY };
+      firstTouch.current = { undoDepth: ctl.undoStack.length };
       endLongPress();
       longPress.current = {
         at,
@@ -262,6 +266,7 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
     if (e.pointerType === 'touch') {
       touches.current.delete(e.pointerId);
       endLongPress();
+      firstTouch.current = null;
       // The pinch ends with its first finger; the other one lifting later does nothing more.
       if (ctl.op?.type === 'pinch' || touches.current.size > 0) {
         if (ctl.op?.type === 'pinch') ctl.release(input(e));

@@ -404,7 +404,10 @@ export class GeoController {
     switch (this.tool) {
       case 'angle': {
         const side = this.picks.length === 0 ? nearestSide(this.boardSides(), px, (p) => this.toScreen(p), this.coarse ? 16 : 9) : null;
-        if (side) this.op = { type: 'sides', first: side, over: null, startPx: px, moved: false };
+        if (side) {
+          this.op = { type: 'sides', first: side, over: null, startPx: px, moved: false };
+          this.snapShown = null;
+        }
         else this.pickStep(px, this.snapAt(px));
         break;
       }
@@ -511,6 +514,7 @@ export class GeoController {
         this.dragKnob(op, px, e.alt);
         break;
       case 'sides':
+        this.snapShown = null;
         if (!op.moved && Math.hypot(px.x - op.startPx.x, px.y - op.startPx.y) > 4) op.moved = true;
         op.over = nearestSide(this.boardSides(), px, (p) => this.toScreen(p), this.coarse ? 16 : 9, op.first);
         break;
@@ -967,8 +971,14 @@ export class GeoController {
   }
 
   /** Two touches: the view follows their distance and midpoint. */
-  pinchStart(p: Vec, q: Vec): void {
+  pinchStart(p: Vec, q: Vec, undoDepth?: number): void {
     this.cancelOp();
+    // What the first finger's press made (a point, a pen anchor) was the start of the pinch, not a click.
+    if (undoDepth !== undefined && this.undoStack.length === undoDepth + 1) {
+      this.undo();
+      this.redoStack = this.redoStack.slice(1);
+      if (this.penPath && !this.object(this.penPath)) this.penPath = null;
+    }
     this.op = { type: 'pinch', start: { ...this.board.view }, m0: mid(p, q), d0: Math.hypot(q.x - p.x, q.y - p.y) };
     this.changed();
   }

@@ -276,6 +276,8 @@ describe('geometry gestures with touch', () => {
     const { page, errors } = browser;
     await open(page, app.url, { geo: stored([]) });
     const at = await mapper(page);
+    // With the Point tool the first finger's press places a point: the pinch takes it back.
+    await page.keyboard.press('d');
     // Fingers 2 units either side of board (1, 1), spread to 4 units and moved so the midpoint lands on (2, 1).
     const m0 = at(1, 1);
     await touch('touchStart', [{ x: m0.x - 100, y: m0.y, id: 1 }]);
@@ -295,6 +297,8 @@ describe('geometry gestures with touch', () => {
     const py = m1.y - box.y;
     near(b.view.cx + (px - box.width / 2) / b.view.s, 1);
     near(b.view.cy - (py - box.height / 2) / b.view.s, 1);
+    assert.deepEqual(b.objects, []);
+    assert.equal(await page.getByRole('button', { name: 'Undo (⌘Z)' }).isDisabled(), true);
     assert.deepEqual(errors, []);
   });
 
