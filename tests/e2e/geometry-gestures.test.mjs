@@ -47,6 +47,13 @@ const SEGMENTS = [
   { id: 'sg200000', kind: 'segment', name: 'g', a: 'pq000000', b: 'pr000000' },
   { id: 'sg300000', kind: 'segment', name: 'h', a: 'ps000000', b: 'pt000000' },
 ];
+// A square as a regular polygon on U(6, −4) and V(8, −4), its other corners made by the polygon.
+const SQUARE = [
+  point('pu000000', 'U', 6, -4), point('pv000000', 'V', 8, -4),
+  { id: 'sq000000', kind: 'regular', name: 'k', a: 'pu000000', b: 'pv000000', n: 4 },
+  { id: 'vw000000', kind: 'vertex', name: 'W', poly: 'sq000000', k: 2 },
+  { id: 'vx000000', kind: 'vertex', name: 'X', poly: 'sq000000', k: 3 },
+];
 
 describe('geometry gestures with a mouse', () => {
   let app;
@@ -74,6 +81,15 @@ describe('geometry gestures with a mouse', () => {
       selected: 'a · polygon',
     },
     {
+      name: 'two sides of a regular polygon show the angle of the corner between them',
+      from: [7, -4], to: [8, -3],
+      check: (b) => {
+        assert.equal(byName(b, 'k').deco.corners[1].label, 'value');
+        assert.equal(b.objects.filter((o) => o.kind === 'angle').length, 0);
+      },
+      selected: 'k · regular polygon',
+    },
+    {
       name: 'two segments meeting at a point make an angle from far end to far end',
       from: [-4.5, 2], to: [-3, 3.5],
       check: (b) => {
@@ -85,13 +101,13 @@ describe('geometry gestures with a mouse', () => {
       name: 'two sides that do not meet give a message and change nothing',
       from: [-3, 3.5], to: [3.5, 5],
       message: 'Those two sides don’t meet at a point.',
-      check: (b) => assert.equal(b.objects.length, TRIANGLE.length + SEGMENTS.length),
+      check: (b) => assert.equal(b.objects.length, TRIANGLE.length + SEGMENTS.length + SQUARE.length),
     },
   ];
   for (const c of sideDrags) {
     it(`angle by sides: ${c.name}`, async () => {
       const { page, errors } = browser;
-      await open(page, app.url, { geo: stored([...TRIANGLE, ...SEGMENTS]) });
+      await open(page, app.url, { geo: stored([...TRIANGLE, ...SEGMENTS, ...SQUARE]) });
       const at = await mapper(page);
       await page.keyboard.press('a');
       const from = at(...c.from);
