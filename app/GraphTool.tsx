@@ -398,6 +398,18 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
     const call = lineStepsCall(core.module, worksheet.raw, line.id);
     if (call) stepsCalls.set(line.id, call);
   }
+  // Rows are drawn again only when their own props change: the steps are drawn through one
+  // lasting callback that reads the latest calls, and each row is told its call as a text.
+  const stepsNow = useRef(stepsCalls);
+  stepsNow.current = stepsCalls;
+  const renderSteps = useCallback(
+    (id: string) => {
+      const call = stepsNow.current.get(id);
+      return call ? <StepsView core={core} call={call} lang={lang} settings={settings} /> : null;
+    },
+    [core, lang, settings],
+  );
+  const stepsKeys = new Map([...stepsCalls].map(([id, call]) => [id, JSON.stringify(call)]));
   for (const line of lines) {
     const result = resultById.get(line.id) ?? null;
     const drawn = result?.status === 'equation' || result?.status === 'function' || result?.status === 'curve';
@@ -602,10 +614,8 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
           reference={reference}
         >
         <Worksheet
-          renderSteps={(id) => {
-            const call = stepsCalls.get(id);
-            return call ? <StepsView core={core} call={call} lang={lang} settings={settings} /> : null;
-          }}
+          renderSteps={renderSteps}
+          stepsKeys={stepsKeys}
           lines={lines}
           presentations={presentations}
           t={t}

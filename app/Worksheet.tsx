@@ -50,6 +50,8 @@ export interface WorksheetProps {
   extras?: LineExtras;
   /** The worked steps of a line, shown while its steps control is open. */
   renderSteps?: (id: string) => ComponentChild;
+  /** Each line's steps call as a text, so that a row whose call changed is drawn again. */
+  stepsKeys?: ReadonlyMap<string, string>;
 }
 
 /** What an empty worksheet offers to try, as calculator texts. */
@@ -151,6 +153,7 @@ export function Worksheet(props: WorksheetProps) {
               onDragOverRow={onDragOverRow}
               onDropRow={props.onDropLine}
               renderSteps={props.renderSteps}
+              stepsKey={props.stepsKeys?.get(line.id)}
             />
           ))}
         </ol>
