@@ -216,6 +216,11 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
 
   const onDown = (e: PointerEvent) => {
     setMenu(null);
+    try {
+      svgRef.current?.setPointerCapture?.(e.pointerId);
+    } catch {
+      // A pointer the platform no longer tracks cannot be captured; the press still counts.
+    }
     if (e.pointerType === 'touch') {
       touches.current.set(e.pointerId, local(e));
       if (touches.current.size >= 2) {
@@ -240,11 +245,6 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
           setContext({ x: at.x, y: at.y });
         }, LONG_PRESS_MS),
       };
-    }
-    try {
-      svgRef.current?.setPointerCapture?.(e.pointerId);
-    } catch {
-      // A pointer the platform no longer tracks cannot be captured; the press still counts.
     }
     (document.activeElement as HTMLElement | null)?.blur?.();
     ctl.press(input(e));
