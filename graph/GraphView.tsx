@@ -323,7 +323,9 @@ export function GraphView(props: Props) {
     if (!K || !explicit || !module || !props.worksheet || view.width <= 0) return [];
     try {
       return pointsOfInterest(module, props.worksheet, view, K.id, { ids: drawnIds });
-    } catch {
+    } catch (error) {
+      // A failed scan is reported, not shown as a curve without points of interest.
+      queueMicrotask(() => props_.current.onError?.(errorText(error)));
       return [];
     }
   }, [K?.id, explicit, module, props.worksheet, props.revision, viewKey, idsKey]);
@@ -591,9 +593,13 @@ export function GraphView(props: Props) {
     const ws = props.worksheet;
     if (!module || !ws) return;
     const v = viewNow.current;
-    const range = contentRange(contentSamples(module, ws, viewRange(v), { ids: drawnIds }));
-    const next = range && fitRange(v, range, 1);
-    if (next) setView(next);
+    try {
+      const range = contentRange(contentSamples(module, ws, viewRange(v), { ids: drawnIds }));
+      const next = range && fitRange(v, range, 1);
+      if (next) setView(next);
+    } catch (error) {
+      props_.current.onError?.(errorText(error));
+    }
   };
 
   const exportSource = (): FigureSource | null => {
@@ -727,7 +733,15 @@ export function GraphView(props: Props) {
         graphables={drawn}
         selected={selected}
         points={points}
-        poiOf={(id) => (module && props.worksheet ? pointsOfInterest(module, props.worksheet, viewNow.current, id, { ids: drawnIds }) : [])}
+        poiOf={(id) => {
+          if (!module || !props.worksheet) return [];
+          try {
+            return pointsOfInterest(module, props.worksheet, viewNow.current, id, { ids: drawnIds });
+          } catch (error) {
+            props_.current.onError?.(errorText(error));
+            return [];
+          }
+        }}
         valueOf={(id, x) => (module && props.worksheet ? curveValue(module, props.worksheet, id, x) : Number.NaN)}
         sourceOf={props.sourceOf}
         onEditLine={props.onEditLine}
