@@ -345,6 +345,28 @@ describe('geometry gestures with touch', () => {
     assert.deepEqual(errors, []);
   });
 
+  it('draws a pen curve by touch and shows its handle knobs large enough for a finger', async () => {
+    const { page, errors } = browser;
+    await open(page, app.url, { geo: stored([]) });
+    const at = await mapper(page);
+    await page.keyboard.press('p');
+    await swipe(at(0, 0), at(1, 0));
+    const end = at(3, 0);
+    await touch('touchStart', [end]);
+    await touch('touchEnd', []);
+    await page.keyboard.press('Enter');
+    const knobs = page.locator('.geo-pen-knob');
+    assert.equal(await knobs.count(), 2);
+    assert.equal(Number(await knobs.first().getAttribute('r')), 7);
+    // A finger drags a knob like the mouse does: the opposite handle turns with it.
+    await swipe(at(1, 0), at(0, 1));
+    const node = (await board(page)).objects.find((o) => o.kind === 'path').nodes[0];
+    near(node.out.x, 0);
+    near(node.out.y, 1);
+    near(node.in.y, -1);
+    assert.deepEqual(errors, []);
+  });
+
   it('snaps to a point 15 pixels away for a finger but not for a mouse', async () => {
     const { page, errors } = browser;
     for (const [how, expected] of [['mouse', 2], ['touch', 1]]) {
