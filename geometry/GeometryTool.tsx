@@ -231,14 +231,16 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
         return;
       }
       const at = { x: e.clientX, y: e.clientY };
-      firstTouch.current = { undoDepth: ctl.undoStack.length };
+      const undoDepth = ctl.undoStack.length;
+      firstTouch.current = { undoDepth };
       endLongPress();
       longPress.current = {
         at,
         id: e.pointerId,
         timer: setTimeout(() => {
           longPress.current = null;
-          ctl.cancelOp();
+          // The press was the start of a long press, not a click: what it made is taken back.
+          ctl.takeBackPress(undoDepth);
           const r = svgRef.current?.getBoundingClientRect();
           if (!r) return;
           ctl.selectAt({ x: at.x - r.left, y: at.y - r.top });

@@ -970,15 +970,24 @@ export class GeoController {
     if (created) this.commit(created);
   }
 
+  /**
+   * Ends the pointer operation and takes back what its press made (a point, a pen anchor) when
+   * the press turned out to start a pinch or a long press rather than a click.
+   */
+  takeBackPress(undoDepth?: number): void {
+    this.cancelOp();
+    if (undoDepth === undefined || this.undoStack.length !== undoDepth + 1) return;
+    const picks = this.picks;
+    this.undo();
+    this.redoStack = this.redoStack.slice(1);
+    this.picks = picks.filter((id) => this.object(id));
+    if (this.penPath && !this.object(this.penPath)) this.penPath = null;
+    this.changed();
+  }
+
   /** Two touches: the view follows their distance and midpoint. */
   pinchStart(p: Vec, q: Vec, undoDepth?: number): void {
-    this.cancelOp();
-    // What the first finger's press made (a point, a pen anchor) was the start of the pinch, not a click.
-    if (undoDepth !== undefined && this.undoStack.length === undoDepth + 1) {
-      this.undo();
-      this.redoStack = this.redoStack.slice(1);
-      if (this.penPath && !this.object(this.penPath)) this.penPath = null;
-    }
+    this.takeBackPress(undoDepth);
     this.op = { type: 'pinch', start: { ...this.board.view }, m0: mid(p, q), d0: Math.hypot(q.x - p.x, q.y - p.y) };
     this.changed();
   }

@@ -318,19 +318,31 @@ describe('geometry gestures with touch', () => {
     assert.deepEqual(errors, []);
   });
 
-  it('a long touch opens the context menu on the object under it', async () => {
-    const { page, errors } = browser;
-    await open(page, app.url, { geo: stored([point('pa000000', 'A', 1, 1)]) });
-    const at = await mapper(page);
-    const p = at(1, 1);
-    await touch('touchStart', [{ x: p.x + 3, y: p.y }]);
-    await pause(300);
-    assert.equal(await page.locator('.geo-context').count(), 0);
-    await page.locator('.geo-context').waitFor({ timeout: 2000 });
-    await touch('touchEnd', []);
-    await page.getByText('A · point').waitFor();
-    assert.deepEqual(errors, []);
-  });
+  const longPresses = [
+    { name: 'on a point with the Select tool selects it', key: 'v', at: [1, 1], head: 'A · point', points: 1 },
+    // The press of a drawing tool is taken back: a long press is not a click.
+    { name: 'on an empty place with the Point tool places no point', key: 'd', at: [-2, 2], head: 'Document', points: 1 },
+    { name: 'on an empty place with the Pen tool starts no path', key: 'p', at: [-2, 2], head: 'Document', points: 1 },
+  ];
+  for (const c of longPresses) {
+    it(`a long touch opens the context menu ${c.name}`, async () => {
+      const { page, errors } = browser;
+      await open(page, app.url, { geo: stored([point('pa000000', 'A', 1, 1)]) });
+      const at = await mapper(page);
+      await page.keyboard.press(c.key);
+      const p = at(...c.at);
+      await touch('touchStart', [{ x: p.x + 3, y: p.y }]);
+      await pause(300);
+      assert.equal(await page.locator('.geo-context').count(), 0);
+      await page.locator('.geo-context').waitFor({ timeout: 2000 });
+      await touch('touchEnd', []);
+      assert.equal(await page.locator('.geo-head').textContent(), c.head);
+      const b = await board(page);
+      assert.equal(b.objects.filter((o) => o.kind === 'point').length, c.points);
+      assert.equal(b.objects.filter((o) => o.kind === 'path').length, 0);
+      assert.deepEqual(errors, []);
+    });
+  }
 
   it('a touch that wanders more than 8 pixels opens no menu', async () => {
     const { page, errors } = browser;
