@@ -17,6 +17,7 @@ const stored = (objects, extra = {}) =>
 
 /** A fresh page state: the stored board (or none) and the number form, then the geometry tool. */
 async function open(page, url, { geo = null, format = null } = {}) {
+  const geometry = (await page.evaluate(() => navigator.language)).startsWith('ko') ? '기하' : 'Geometry';
   await page.goto(`${url}/seed-the-store`);
   await page.evaluate(([key, value, fkey, fvalue]) => {
     localStorage.clear();
@@ -25,7 +26,7 @@ async function open(page, url, { geo = null, format = null } = {}) {
   }, [KEY, geo, FORMAT_KEY, format]);
   await page.goto(`${url}/`);
   await page.locator('#splash').waitFor({ state: 'detached', timeout: 30_000 });
-  await page.getByRole('button', { name: 'Geometry', exact: true }).click();
+  await page.getByRole('button', { name: geometry, exact: true }).click();
   await page.locator('.geo-canvas').waitFor({ timeout: 30_000 });
 }
 
@@ -245,6 +246,40 @@ describe('geometry gestures with a mouse', () => {
       assert.deepEqual(errors, []);
     });
   }
+});
+
+describe('geometry gestures in Korean', () => {
+  let app;
+  let browser;
+  before(async () => {
+    app = await serveApp();
+    browser = await openBrowser({ locale: 'ko-KR', colorScheme: 'light' });
+    await browser.page.setViewportSize({ width: 1280, height: 820 });
+  });
+  after(async () => {
+    await browser.close();
+    await app.close();
+  });
+
+  it('says that two sides do not meet, and announces lines sent to the graph', async () => {
+    const { page, errors } = browser;
+    await open(page, app.url, { geo: stored(SEGMENTS) });
+    const at = await mapper(page);
+    await page.keyboard.press('a');
+    const from = at(-3, 3.5);
+    const to = at(3.5, 5);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(to.x, to.y, { steps: 8 });
+    await page.mouse.up();
+    assert.equal(await page.locator('.geo-hint').textContent(), '두 변이 한 점에서 만나지 않습니다.');
+    await page.getByRole('button', { name: '그래프로 보내기' }).click();
+    const notice = page.locator('.notice');
+    await notice.getByText('그래프에 8줄을 추가했습니다', { exact: true }).waitFor();
+    await notice.getByRole('button', { name: '그래프 열기' }).click();
+    await page.locator('.geo-canvas').waitFor({ state: 'hidden' });
+    assert.deepEqual(errors, []);
+  });
 });
 
 describe('geometry gestures with touch', () => {
