@@ -8,6 +8,7 @@ import { openBrowser, serveApp } from './helpers.mjs';
 
 const KEY = 'calculator.geometry.v1';
 const FORMAT_KEY = 'calculator.format.v1';
+const NUMBER_FORM = 'Show numbers as';
 const board = (page) => page.evaluate((key) => JSON.parse(localStorage.getItem(key)), KEY);
 const byName = (b, name) => b.objects.find((o) => o.name === name);
 
@@ -215,9 +216,14 @@ describe('geometry gestures with a mouse', () => {
     assert.equal(await page.evaluate((k) => localStorage.getItem(k), FORMAT_KEY), '"exact"');
     await numbers.getByRole('button', { name: 'Decimal' }).click();
     assert.equal(await page.evaluate((k) => localStorage.getItem(k), FORMAT_KEY), '"decimal"');
-    // A change made in another tool is taken up when the board is shown again.
+    // The graph shows the form the board chose, and a change made there is taken up when the board is shown again.
     await page.getByRole('button', { name: 'Graph', exact: true }).click();
-    await page.evaluate((k) => localStorage.setItem(k, '"exact"'), FORMAT_KEY);
+    const graphForm = page.getByRole('group', { name: NUMBER_FORM });
+    await page.waitForFunction(
+      (name) => document.querySelector(`[role=group][aria-label="${name}"] button[aria-pressed="true"]`)?.textContent === 'Decimal',
+      NUMBER_FORM,
+    );
+    await graphForm.getByRole('button', { name: 'Exact' }).click();
     await page.getByRole('button', { name: 'Geometry', exact: true }).click();
     await page.waitForFunction(() => /√/.test(document.querySelector('.geo-figure').textContent));
     assert.equal(await numbers.getByRole('button', { name: 'Exact' }).getAttribute('aria-pressed'), 'true');
