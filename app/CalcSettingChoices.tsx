@@ -1,5 +1,5 @@
 // The two calculation settings as segmented choices, shared by the lines bar and the Settings dialog.
-import type { CalcSettings } from './state';
+import type { CalcSettings } from './ui/tool';
 import { Segmented } from './ui/Segmented';
 import type { MainTexts } from './ui/tables/main';
 

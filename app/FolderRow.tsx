@@ -1,7 +1,7 @@
 // The heading of a folder line: fold and unfold, the title, the number of its
 // lines, and the eye that hides the folder's lines from the graph.
 import { useLayoutEffect, useRef } from 'preact/hooks';
-import type { RowAction } from './line-list';
+import type { RowAction } from './ui/row-keys';
 import { MAX_FOLDER_TITLE, type LineFolder } from './ui/lines';
 import type { MainTexts } from './ui/tables/main';
 

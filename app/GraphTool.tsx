@@ -116,6 +116,8 @@ export interface LineRequest {
   seq: number;
   sources: readonly string[];
   label: string;
+  /** Shown instead of the usual one (the sending tool stays open). */
+  notice?: NoticeData;
 }
 
 export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, active = true, keep, dock, incoming, openTool, ...shared }: Props) {
@@ -397,6 +399,18 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
     const call = lineStepsCall(core.module, worksheet.raw, line.id);
     if (call) stepsCalls.set(line.id, call);
   }
+  // Rows are drawn again only when their own props change: the steps are drawn through one
+  // lasting callback that reads the latest calls, and each row is told its call as a text.
+  const stepsNow = useRef(stepsCalls);
+  stepsNow.current = stepsCalls;
+  const renderSteps = useCallback(
+    (id: string) => {
+      const call = stepsNow.current.get(id);
+      return call ? <StepsView core={core} call={call} lang={lang} settings={settings} /> : null;
+    },
+    [core, lang, settings],
+  );
+  const stepsKeys = new Map([...stepsCalls].map(([id, call]) => [id, JSON.stringify(call)]));
   for (const line of lines) {
     const result = resultById.get(line.id) ?? null;
     const drawn = result?.status === 'equation' || result?.status === 'function' || result?.status === 'curve';
@@ -530,14 +544,14 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   );
   // Lines sent by another tool or panel: appended, with the lines tab shown.
   const insertMany = useCallback(
-    (sources: readonly string[], label: string) => {
+    (sources: readonly string[], label: string, notice?: NoticeData) => {
       const edit = insertLines(live.current.lines, sources);
       if (!edit) return;
       setShowLines((n) => n + 1);
       apply(edit);
       const text = messages(formulaTexts, lang).inserted(label);
-      if (onNotice) onNotice({ text });
-      else onError?.(text);
+      if (onNotice) onNotice(notice ?? { text });
+      else onError?.(notice?.text ?? text);
     },
     [apply, lang, onNotice, onError],
   );
@@ -545,7 +559,7 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   useEffect(() => {
     if (!incoming || incoming.seq === handled.current) return;
     handled.current = incoming.seq;
-    insertMany(incoming.sources, incoming.label);
+    insertMany(incoming.sources, incoming.label, incoming.notice);
   }, [incoming, insertMany]);
   const taken = useCallback(() => new Set(worksheet.released ? [] : worksheet.definitions().map((d) => d.name)), [worksheet]);
   const reference = useMemo<ReferenceProps>(
@@ -602,10 +616,8 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
           reference={reference}
         >
         <Worksheet
-          renderSteps={(id) => {
-            const call = stepsCalls.get(id);
-            return call ? <StepsView core={core} call={call} lang={lang} settings={settings} /> : null;
-          }}
+          renderSteps={renderSteps}
+          stepsKeys={stepsKeys}
           lines={lines}
           presentations={presentations}
           t={t}

@@ -5,7 +5,7 @@
 // data did not change is not drawn again.
 import type { ComponentChild } from 'preact';
 import { FolderRow } from './FolderRow';
-import type { RowAction } from './line-list';
+import type { RowAction } from './ui/row-keys';
 import type { Line, LineFolder, LineLook, LineTable, SliderSettings } from './ui/lines';
 import { NoteRow } from './NoteRow';
 import type { SliderLine } from './slider';

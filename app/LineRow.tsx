@@ -27,6 +27,8 @@ export interface RowProps {
   onFix: (id: string, fixed: string) => void;
   /** The worked steps of the line, drawn under the result while the steps control is open. */
   renderSteps?: (id: string) => ComponentChild;
+  /** The line's steps call as a text: a changed call draws the row again. */
+  stepsKey?: string;
   /**
    * The row's swatch, slider and folder count with their handlers: the swatch goes before
    * the editor, a table, note or folder editor replaces the math field, a slider goes below.

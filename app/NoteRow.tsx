@@ -1,7 +1,7 @@
 // The editor of a note line: a text box that grows with its text. Enter acts as
 // on any line; Shift+Enter starts a new line of the note.
 import { useLayoutEffect, useRef } from 'preact/hooks';
-import type { RowAction } from './line-list';
+import type { RowAction } from './ui/row-keys';
 import type { MainTexts } from './ui/tables/main';
 
 export interface NoteRowProps {

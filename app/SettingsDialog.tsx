@@ -4,7 +4,7 @@ import type { ComponentChildren } from 'preact';
 import { useLayoutEffect, useRef } from 'preact/hooks';
 import { messages, type Lang } from './ui/messages';
 import { Segmented } from './ui/Segmented';
-import type { CalcSettings } from './state';
+import type { CalcSettings } from './ui/tool';
 import { mainTexts } from './ui/tables/main';
 import { settingsTexts } from './ui/tables/settings';
 import type { Theme } from './theme';

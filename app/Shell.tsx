@@ -134,9 +134,9 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
   // Lines another tool sends to the graph's worksheet: the graph is shown and appends them.
   const [incoming, setIncoming] = useState<LineRequest | null>(null);
   const sendLines = useCallback(
-    (sources: readonly string[], label: string) => {
-      setIncoming((last) => ({ seq: (last?.seq ?? 0) + 1, sources: [...sources], label }));
-      chooseTool('graph');
+    (sources: readonly string[], label: string, notice?: NoticeData) => {
+      setIncoming((last) => ({ seq: (last?.seq ?? 0) + 1, sources: [...sources], label, notice }));
+      if (!notice) chooseTool('graph');
     },
     [chooseTool],
   );

@@ -12,7 +12,7 @@ import { folderOf } from './ui/lines';
 import type { FieldHandle } from './ui/MathField';
 import { Segmented } from './ui/Segmented';
 import type { NumberFormat, Presentation, ResultButton } from './ui/present';
-import type { CalcSettings } from './state';
+import type { CalcSettings } from './ui/tool';
 import type { MainTexts } from './ui/tables/main';
 import { AngleUnitChoice, NumberSystemChoice } from './CalcSettingChoices';
 
@@ -50,6 +50,8 @@ export interface WorksheetProps {
   extras?: LineExtras;
   /** The worked steps of a line, shown while its steps control is open. */
   renderSteps?: (id: string) => ComponentChild;
+  /** Each line's steps call as a text, so that a row whose call changed is drawn again. */
+  stepsKeys?: ReadonlyMap<string, string>;
 }
 
 /** What an empty worksheet offers to try, as calculator texts. */
@@ -151,6 +153,7 @@ export function Worksheet(props: WorksheetProps) {
               onDragOverRow={onDragOverRow}
               onDropRow={props.onDropLine}
               renderSteps={props.renderSteps}
+              stepsKey={props.stepsKeys?.get(line.id)}
             />
           ))}
         </ol>

@@ -20,10 +20,14 @@ const char* const kSpecialForms[] = {"seq", "iterate", "cobweb", "slopefield", "
                                      "piecewise", "if", "and", "or"};
 const char* const kConstants[] = {"pi", "tau", "e", "i", "inf"};
 
+// These predicates run for every name of every line on every recomputation:
+// a length and first-letter check rejects almost all names before comparing.
 template <size_t N>
 bool among(const char* const (&names)[N], const std::string& s) {
+  if (s.empty()) return false;
   for (const char* n : names) {
-    if (s == n) return true;
+    if (n[0] == s[0] && s.size() == std::char_traits<char>::length(n) && s.compare(1, std::string::npos, n + 1) == 0)
+      return true;
   }
   return false;
 }

@@ -13,27 +13,6 @@ namespace vellumo {
 
 namespace latex_detail {
 
-Utf8Char decodeAt(std::string_view s, size_t i) {
-  auto cont = [&](size_t k) {
-    return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-  };
-  const unsigned char b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) return {b0, 1};
-  if (b0 >= 0xC2 && b0 < 0xE0 && cont(1)) {
-    return {static_cast<char32_t>(((b0 & 0x1F) << 6) | (s[i + 1] & 0x3F)), 2};
-  }
-  if (b0 >= 0xE0 && b0 < 0xF0 && cont(1) && cont(2)) {
-    char32_t c = ((b0 & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-    if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) return {c, 3};
-  }
-  if (b0 >= 0xF0 && b0 < 0xF5 && cont(1) && cont(2) && cont(3)) {
-    char32_t c = ((b0 & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) |
-                 (s[i + 3] & 0x3F);
-    if (c >= 0x10000 && c <= 0x10FFFF) return {c, 4};
-  }
-  return {0xFFFD, 1};
-}
-
 char32_t lastCodePoint(std::string_view s, size_t end) {
   if (end == 0 || end > s.size()) return 0;
   size_t start = end - 1;
@@ -42,21 +21,6 @@ char32_t lastCodePoint(std::string_view s, size_t end) {
   Utf8Char c = decodeAt(s, start);
   if (start + c.len != end) return 0xFFFD;
   return c.cp;
-}
-
-std::string validUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    Utf8Char c = decodeAt(s, i);
-    if (c.cp == 0xFFFD && c.len == 1) {
-      out += "\xEF\xBF\xBD";
-    } else {
-      out.append(s.substr(i, c.len));
-    }
-    i += c.len;
-  }
-  return out;
 }
 
 bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -272,7 +236,7 @@ std::string nameToLatex(const std::string& name) {
   for (size_t i = 0; i < name.size();) {
     Utf8Char c = decodeAt(name, i);
     if (c.cp != '_' && !isLetterChar(c.cp) && !(c.cp >= '0' && c.cp <= '9') && c.cp < 0x80) wordOnly = false;
-    if (c.cp == 0xFFFD && c.len == 1) wordOnly = false;
+    if (!c.valid) wordOnly = false;
     i += c.len;
     ++chars;
   }

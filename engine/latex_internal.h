@@ -7,18 +7,14 @@
 
 namespace vellumo::latex_detail {
 
-// One decoded UTF-8 character: its code point and byte length (an invalid byte
-// reads as U+FFFD of length 1).
-struct Utf8Char {
-  char32_t cp;
-  size_t len;
-};
-Utf8Char decodeAt(std::string_view s, size_t i);
+// One decoded UTF-8 character: a bad byte reads as U+FFFD of length 1.
+using vellumo::Utf8Char;
+inline Utf8Char decodeAt(std::string_view s, size_t i) { return decodeUtf8At(s, i); }
 // The code point that ends at byte `end` (exclusive), or 0 at the start.
 char32_t lastCodePoint(std::string_view s, size_t end);
 using vellumo::encodeUtf8;
 // Replaces invalid UTF-8 by U+FFFD so the typesetter always gets a valid string.
-std::string validUtf8(std::string_view s);
+using vellumo::validUtf8;
 
 bool isAsciiLetter(char32_t c);
 bool isDigit(char32_t c);

@@ -185,34 +185,10 @@ std::vector<Char> decode(std::string_view s, int* totalUnits) {
   size_t i = 0;
   int pos = 0;
   while (i < s.size()) {
-    unsigned char b0 = static_cast<unsigned char>(s[i]);
-    char32_t cp = 0xFFFD;
-    size_t len = 1;
-    auto cont = [&](size_t k) {
-      return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-    };
-    if (b0 < 0x80) {
-      cp = b0;
-    } else if (b0 >= 0xC2 && b0 < 0xE0 && cont(1)) {
-      cp = ((b0 & 0x1F) << 6) | (s[i + 1] & 0x3F);
-      len = 2;
-    } else if (b0 >= 0xE0 && b0 < 0xF0 && cont(1) && cont(2)) {
-      char32_t c = ((b0 & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-      if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
-        cp = c;
-        len = 3;
-      }
-    } else if (b0 >= 0xF0 && b0 < 0xF5 && cont(1) && cont(2) && cont(3)) {
-      char32_t c = ((b0 & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) |
-                   (s[i + 3] & 0x3F);
-      if (c >= 0x10000 && c <= 0x10FFFF) {
-        cp = c;
-        len = 4;
-      }
-    }
-    out.push_back({cp, i, len, pos});
-    pos += cp > 0xFFFF ? 2 : 1;
-    i += len;
+    Utf8Char c = decodeUtf8At(s, i);
+    out.push_back({c.cp, i, c.len, pos});
+    pos += c.cp > 0xFFFF ? 2 : 1;
+    i += c.len;
   }
   *totalUnits = pos;
   return out;

@@ -8,31 +8,17 @@
 #include <vector>
 
 #include "engine/shortest.h"
+#include "engine/utf8.h"
 
 namespace vellumo::project {
 namespace {
 
 // One code point from UTF-8 at `i` (advancing it); nothing for a malformed sequence.
 std::optional<char32_t> nextCodePoint(std::string_view s, size_t& i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b = byte(i);
-  if (b < 0x80) {
-    ++i;
-    return b;
-  }
-  int extra = (b & 0xe0) == 0xc0 ? 1 : (b & 0xf0) == 0xe0 ? 2 : (b & 0xf8) == 0xf0 ? 3 : -1;
-  // The sequence's last byte must be inside the text.
-  if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) return std::nullopt;
-  char32_t c = b & (extra == 1 ? 0x1f : extra == 2 ? 0x0f : 0x07);
-  for (int k = 1; k <= extra; ++k) {
-    unsigned char n = byte(i + k);
-    if ((n & 0xc0) != 0x80) return std::nullopt;
-    c = (c << 6) | (n & 0x3f);
-  }
-  static const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-  if (c < least[extra] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return std::nullopt;
-  i += extra + 1;
-  return c;
+  Utf8Char c = decodeUtf8At(s, i);
+  if (!c.valid) return std::nullopt;
+  i += c.len;
+  return c.cp;
 }
 
 // The white space JavaScript's trim removes.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "engine/builtins.h"
@@ -43,7 +44,9 @@ class WalkGuard {
 
 // A binary operator whose left side is walked in a loop: every one but the
 // power, which some walks rewrite.
-bool chainLink(const NodePtr& n) { return n && n->type == NodeType::Binary && n->op != "^"; }
+bool chainLink(const NodePtr& n) {
+  return n && n->type == NodeType::Binary && !(n->op.size() == 1 && n->op[0] == '^');
+}
 
 // The left spine of a chain, top first.
 std::vector<NodePtr> leftSpine(const NodePtr& top) { return leftSpine(top, chainLink); }
@@ -61,6 +64,18 @@ bool anyInChain(const NodePtr& top, F&& pred) {
   for (size_t k = chain.size(); k-- > 0;)
     if (pred(chain[k]->right)) return true;
   return false;
+}
+
+// Same bits, so valueText would write the same text (it depends on nothing else).
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameShownValue(const Value& a, const Value& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case ValueKind::Num: return sameBits(a.z.re, b.z.re) && sameBits(a.z.im, b.z.im) && a.base == b.base;
+    case ValueKind::Bool: return a.b == b.b;
+    case ValueKind::Point: return sameBits(a.x, b.x) && sameBits(a.y, b.y);
+    default: return false;
+  }
 }
 
 std::string joinNames(const std::vector<std::string>& names, const char* sep) {
@@ -298,8 +313,8 @@ class WorksheetEnv : public Env {
 
  private:
   Worksheet& ws_;
-  mutable std::map<std::string, Value> memo_;
-  mutable std::set<std::string> evaluating_;
+  mutable std::unordered_map<std::string, Value> memo_;
+  mutable std::unordered_set<std::string> evaluating_;
 };
 
 // ---------------------------------------------------------------- worksheet
@@ -624,8 +639,15 @@ std::vector<std::string> Worksheet::recompute() {
     owners_[name] = id;
     ownerOrder_.push_back(name);
   }
-  std::map<std::string, std::vector<std::string>> edges;
-  for (const auto& name : ownerOrder_) {
+  // Names as their position in owner order, so the graph walk below compares
+  // integers instead of strings.
+  const int owned = static_cast<int>(ownerOrder_.size());
+  std::unordered_map<std::string, int> ownerIndex;
+  ownerIndex.reserve(ownerOrder_.size());
+  for (int k = 0; k < owned; ++k) ownerIndex.emplace(ownerOrder_[k], k);
+  std::vector<std::vector<int>> edges(ownerOrder_.size());
+  for (int k = 0; k < owned; ++k) {
+    const std::string& name = ownerOrder_[k];
     const Statement* st = ownerStatement(name);
     std::set<std::string> bound;
     if (st->params) bound.insert(st->params->begin(), st->params->end());
@@ -636,72 +658,76 @@ std::vector<std::string> Worksheet::recompute() {
       problems_.emplace(owners_[name], err);
       continue;
     }
-    for (const auto& r : f.refs)
-      if (owners_.count(r)) edges[name].push_back(r);
+    for (const auto& r : f.refs) {
+      auto to = ownerIndex.find(r);
+      if (to != ownerIndex.end()) edges[k].push_back(to->second);
+    }
     if (!f.unknown.empty()) problems_.emplace(owners_[name], notDefined({f.unknown.begin(), f.unknown.end()}));
   }
   // Tarjan's strongly connected components, names visited in owner order,
   // with an explicit stack: a chain of definitions may be thousands of lines long.
   {
-    std::map<std::string, int> index, low;
-    std::vector<std::string> stack;
-    std::set<std::string> onStack;
+    std::vector<int> index(ownerOrder_.size(), -1), low(ownerOrder_.size(), 0);
+    std::vector<int> stack;
+    std::vector<char> onStack(ownerOrder_.size(), 0);
     int counter = 0;
-    auto component = [&](const std::string& v) {
-      std::vector<std::string> comp;
+    auto component = [&](int v) {
+      std::vector<int> comp;
       while (true) {
-        std::string w = stack.back();
+        int w = stack.back();
         stack.pop_back();
-        onStack.erase(w);
+        onStack[w] = 0;
         comp.push_back(w);
         if (w == v) break;
       }
-      std::sort(comp.begin(), comp.end(), [&](const std::string& a, const std::string& b) { return index[a] < index[b]; });
+      std::sort(comp.begin(), comp.end(), [&](int a, int b) { return index[a] < index[b]; });
       bool selfLoop = comp.size() == 1 && std::find(edges[v].begin(), edges[v].end(), v) != edges[v].end();
       if (comp.size() > 1 || selfLoop) {
         // A long cycle names its first few lines only: every line of the
         // cycle carries the message, so a full listing would grow with the
         // square of the cycle's length.
         constexpr size_t kShownInCycle = 8;
-        std::vector<std::string> shown = comp;
+        std::vector<std::string> shown;
+        for (int m : comp) shown.push_back(ownerOrder_[m]);
         if (shown.size() > kShownInCycle) {
           shown.resize(kShownInCycle - 2);
           shown.push_back("\u2026");
         }
-        std::string msg = "Circular definition: " + joinNames(shown, " \u2192 ") + " \u2192 " + comp[0];
-        for (const auto& m : comp) {
-          problems_.erase(owners_[m]);
-          problems_.emplace(owners_[m], MathError(msg));
+        std::string msg = "Circular definition: " + joinNames(shown, " \u2192 ") + " \u2192 " + ownerOrder_[comp[0]];
+        for (int m : comp) {
+          const std::string& line = owners_[ownerOrder_[m]];
+          problems_.erase(line);
+          problems_.emplace(line, MathError(msg));
         }
       }
     };
-    for (const auto& root : ownerOrder_) {
-      if (index.count(root)) continue;
+    for (int root = 0; root < owned; ++root) {
+      if (index[root] >= 0) continue;
       // Each frame: a name and how many of its edges have been followed.
-      std::vector<std::pair<std::string, size_t>> frames{{root, 0}};
+      std::vector<std::pair<int, size_t>> frames{{root, 0}};
       index[root] = low[root] = counter++;
       stack.push_back(root);
-      onStack.insert(root);
+      onStack[root] = 1;
       while (!frames.empty()) {
         auto& [v, next] = frames.back();
         const auto& out = edges[v];
         if (next < out.size()) {
-          const std::string w = out[next++];
-          if (!index.count(w)) {
+          const int w = out[next++];
+          if (index[w] < 0) {
             index[w] = low[w] = counter++;
             stack.push_back(w);
-            onStack.insert(w);
+            onStack[w] = 1;
             frames.emplace_back(w, 0);
-          } else if (onStack.count(w)) {
+          } else if (onStack[w]) {
             low[v] = std::min(low[v], index[w]);
           }
           continue;
         }
-        std::string done = v;
+        int done = v;
         frames.pop_back();
         if (low[done] == index[done]) component(done);
         if (!frames.empty()) {
-          const std::string& parent = frames.back().first;
+          const int parent = frames.back().first;
           low[parent] = std::min(low[parent], low[done]);
         }
       }
@@ -711,15 +737,32 @@ std::vector<std::string> Worksheet::recompute() {
   graphCache_.reset();
   graphIssues_.clear();
   std::vector<std::string> changed;
-  std::map<std::string, LineResult> next;
+  std::unordered_map<std::string, LineResult> next;
+  next.reserve(entries_.size());
   for (const auto& [id, e] : entries_) {
-    LineResult r = resultFor(id, e);
     auto old = results_.find(id);
+    previous_ = old == results_.end() ? nullptr : &old->second;
+    LineResult r;
+    try {
+      r = resultFor(id, e);
+    } catch (...) {
+      previous_ = nullptr;
+      throw;
+    }
+    previous_ = nullptr;
     if (old == results_.end() || !sameShownResult(old->second, r)) changed.push_back(id);
     next.emplace(id, std::move(r));
   }
   results_ = std::move(next);
   return changed;
+}
+
+std::string Worksheet::shownText(const Value& v) const {
+  // Most lines keep their value from one recomputation to the next: formatting
+  // every number again was a sixth of a refresh.
+  if (previous_ && previous_->status == LineStatus::Value && previous_->value && sameShownValue(*previous_->value, v))
+    return previous_->text;
+  return valueText(v);
 }
 
 namespace {
@@ -798,7 +841,7 @@ LineResult Worksheet::defineResult(const std::string& id, const Statement& s) {
   LineResult r;
   r.status = LineStatus::Value;
   r.value = *v;
-  r.text = valueText(*v);
+  r.text = shownText(*v);
   return r;
 }
 
@@ -899,7 +942,7 @@ LineResult Worksheet::exprResult(const NodePtr& expression) {
     Value v = evaluate(parseAnswer(*answer->approx), *env_, settings_);
     LineResult r = statusOnly(LineStatus::Value);
     r.value = v;
-    r.text = valueText(v);
+    r.text = shownText(v);
     r.exact = printNode(node);
     return r;
   };
@@ -926,7 +969,7 @@ LineResult Worksheet::exprResult(const NodePtr& expression) {
   }
   LineResult r = statusOnly(LineStatus::Value);
   r.value = v;
-  r.text = valueText(v);
+  r.text = shownText(v);
   if (answer && answer->numeric) {
     r.numeric = true;
   } else if (answer) {
@@ -941,28 +984,39 @@ NodePtr Worksheet::expand(const NodePtr& node, const std::set<std::string>& boun
   WalkGuard guard;
   if (chainLink(node)) return mapChain(node, [&](const NodePtr& p) { return expand(p, bound); });
   const Node& n = *node;
-  Node copy = n;
+  // Most nodes come back unchanged: the node is copied only once a part changes.
   bool changed = false;
-  auto sub = [&](NodePtr& p) {
-    if (!p) return;
+  auto sub = [&](const NodePtr& p) {
+    if (!p) return p;
     NodePtr q = expand(p, bound);
-    if (q != p) {
-      p = q;
-      changed = true;
-    }
+    changed = changed || q != p;
+    return q;
   };
-  sub(copy.arg);
-  sub(copy.left);
-  sub(copy.right);
-  for (auto& a : copy.args) sub(a);
-  for (auto& a : copy.items) sub(a);
-  if (auto request = symbolicRequest(copy, bound)) {
+  auto subAll = [&](const std::vector<NodePtr>& v) {
+    std::vector<NodePtr> out;
+    out.reserve(v.size());
+    for (const auto& a : v) out.push_back(sub(a));
+    return out;
+  };
+  NodePtr arg = sub(n.arg), left = sub(n.left), right = sub(n.right);
+  std::vector<NodePtr> args = subAll(n.args), items = subAll(n.items);
+  Node copy;
+  if (changed) {
+    copy = n;
+    copy.arg = std::move(arg);
+    copy.left = std::move(left);
+    copy.right = std::move(right);
+    copy.args = std::move(args);
+    copy.items = std::move(items);
+  }
+  const Node& now = changed ? copy : n;
+  if (auto request = symbolicRequest(now, bound)) {
     SymbolicAnswer a = runSymbolic(request->op, request->args, request->bound);
     if (!a.expr)
       throw MathError("The result of " + n.name + " can be shown on its own line, but not used inside a calculation");
     return parseAnswer(*a.expr);
   }
-  if (n.type == NodeType::Call && n.primes > 0) return derivative(copy, bound);
+  if (n.type == NodeType::Call && n.primes > 0) return derivative(now, bound);
   if (!changed) return node;
   return std::make_shared<const Node>(std::move(copy));
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -172,6 +174,8 @@ class Worksheet {
   std::vector<std::string> recompute();
   LineResult resultFor(const std::string& id, const Entry& e);
   LineResult exprResult(const NodePtr& expr);
+  // valueText of v, taken from the line's previous result when the value is unchanged.
+  std::string shownText(const Value& v) const;
   LineResult relationResult(const Statement& s);
   LineResult defineResult(const std::string& id, const Statement& s);
   const Statement* ownerStatement(const std::string& name) const;
@@ -181,19 +185,22 @@ class Worksheet {
   void reindex();
 
   std::vector<std::pair<std::string, Entry>> entries_;
-  std::map<std::string, size_t> index_;  // id -> position in entries_
-  std::map<std::string, LineResult> results_;
-  std::map<std::string, std::string> owners_;
+  // Keyed by hash: every name a line uses is looked up several times per
+  // recomputation, and none of these is ever walked in key order.
+  std::unordered_map<std::string, size_t> index_;  // id -> position in entries_
+  std::unordered_map<std::string, LineResult> results_;
+  const LineResult* previous_ = nullptr;  // the line's old result while resultFor runs
+  std::unordered_map<std::string, std::string> owners_;
   std::vector<std::string> ownerOrder_;
   Settings settings_;
   Resolver* resolver_ = nullptr;
-  std::map<std::string, MathError> problems_;
+  std::unordered_map<std::string, MathError> problems_;
   struct BodyMemo {
     NodePtr node;
     std::optional<MathError> error;
     bool pending = false;
   };
-  std::map<std::string, BodyMemo> bodies_;
+  std::unordered_map<std::string, BodyMemo> bodies_;
   std::unique_ptr<Env> env_;
   std::optional<std::vector<Graphable>> graphCache_;
   std::map<std::string, std::string> graphIssues_;

@@ -4,11 +4,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <cmath>
 #include <memory>
-#include <set>
 
-#include "engine/format.h"
+#include "engine/error_json.h"
 #include "engine/worksheet_handle.h"
 #include "export/export_bindings.h"
 #include "export/pdf.h"
@@ -17,6 +15,7 @@
 #include "export/svg.h"
 #include "export/tikz.h"
 #include "graph/analysis.h"
+#include "graph/figure_query.h"
 #include "graph/scene.h"
 
 namespace {
@@ -74,178 +73,38 @@ class SceneHandle {
   std::string meta_;
 };
 
-// The line ids to draw ("ids": [...] in the options); without the field every graphable is drawn.
-std::optional<std::set<std::string>> idFilter(const Json* j) {
-  if (!j) return std::nullopt;
-  const Json* ids = j->get("ids");
-  if (!ids || !ids->isArray()) return std::nullopt;
-  std::set<std::string> out;
-  for (const auto& v : ids->items())
-    if (v.isString()) out.insert(v.asString());
-  return out;
-}
-
-std::vector<Graphable> drawnGraphables(WorksheetHandle& ws, const std::optional<std::set<std::string>>& only) {
-  const auto& all = ws.worksheet().graphables();
-  if (!only) return all;
-  std::vector<Graphable> out;
-  for (const auto& g : all)
-    if (only->count(g.id)) out.push_back(g);
-  return out;
-}
-
-// Coordinates in exact form: integers as they are, else a small fraction or a
-// surd/π form, written with the root and π signs.
-std::string exactCoord(double v) {
-  if (std::isfinite(v) && v == std::round(v)) return coordText(v);
-  if (auto f = fractionText(v, 1000)) return prettyExact(*f);
-  if (auto e = exactForm(v)) return prettyExact(*e);
-  return coordText(v);
-}
-
-// Views from the interface are clamped to ones that can be drawn.
-Viewport viewOf(double cx, double cy, double scale, double width, double height) {
-  return clampViewport(Viewport{cx, cy, scale, width, height});
-}
-
-// The nearest drawable view, as {cx, cy, scale, width, height} JSON.
-std::string clampView(double cx, double cy, double scale, double width, double height) {
-  Viewport v = viewOf(cx, cy, scale, width, height);
-  Json j = Json::object();
-  j.set("cx", v.cx);
-  j.set("cy", v.cy);
-  j.set("scale", v.scale);
-  j.set("width", v.width);
-  j.set("height", v.height);
-  return j.dump();
-}
-
 std::unique_ptr<SceneHandle> buildSceneFor(WorksheetHandle& ws, double cx, double cy, double scale, double width,
                                            double height, const std::string& optionsJson) {
-  Viewport view = viewOf(cx, cy, scale, width, height);
+  Viewport view = clampViewport(Viewport{cx, cy, scale, width, height});
   auto j = parseJson(optionsJson);
   SceneOptions options = j ? sceneOptionsFromJson(*j) : SceneOptions{};
   if (j)
     if (const Json* c = j->get("coord"); c && c->isString() && c->asString() == "exact") options.coord = exactCoord;
-  auto only = idFilter(j ? &*j : nullptr);
-  return std::make_unique<SceneHandle>(buildScene(drawnGraphables(ws, only), view, options));
+  auto drawn = drawnGraphables(ws.worksheet().graphables(), drawnIds(j ? &*j : nullptr));
+  return std::make_unique<SceneHandle>(buildScene(drawn, view, options));
 }
 
-// The restricted evaluator of an explicit curve y = f(x): NaN where f is
-// undefined or the restriction rejects the point.
-Fn1 restricted(const Graphable& g) {
-  RealFn fn = g.fn;
-  RestrictionMask mask = g.mask;
-  return [fn, mask](double t) {
-    double y = fn(t);
-    if (!std::isfinite(y)) return std::nan("");
-    if (mask && !mask(t, y, std::nan(""))) return std::nan("");
-    return y;
-  };
+std::string clampView(double cx, double cy, double scale, double width, double height) {
+  return clampViewJson(Viewport{cx, cy, scale, width, height});
 }
 
-bool isExplicitY(const Graphable& g) { return g.kind == GraphableKind::Curve && g.dir == 'y' && g.fn; }
-
-// Points of interest of the explicit curve `id` in the view, among the drawn
-// graphables ("ids" as in the scene options): [{x, y, kind, ids}].
+// [{x, y, kind, ids}] or {"error": …}.
 std::string pointsOfInterestFor(WorksheetHandle& ws, double cx, double cy, double scale, double width, double height,
                                 const std::string& id, const std::string& optionsJson) {
-  try {
-    Viewport view = viewOf(cx, cy, scale, width, height);
-    auto j = parseJson(optionsJson);
-    auto drawn = drawnGraphables(ws, idFilter(j ? &*j : nullptr));
-    std::vector<ExplicitCurve> curves;
-    for (const auto& g : drawn)
-      if (isExplicitY(g)) curves.push_back({g.id, restricted(g)});
-    Json out = Json::array();
-    for (const auto& p : pointsOfInterest(curves, view, id)) {
-      Json ids = Json::array();
-      for (const auto& s : p.ids) ids.push(s);
-      out.push(Json::object().set("x", p.x).set("y", p.y).set("kind", p.kind).set("ids", ids));
-    }
-    return out.dump();
-  } catch (const std::exception&) {
-    return "[]";
-  }
+  return guardJson([&] {
+    return pointsOfInterestJson(ws.worksheet().graphables(), Viewport{cx, cy, scale, width, height}, id, optionsJson);
+  });
 }
 
-// y of the explicit curve `id` at x (restriction applied), NaN when there is none.
 double curveValue(WorksheetHandle& ws, const std::string& id, double x) {
-  try {
-    for (const auto& g : ws.worksheet().graphables())
-      if (g.id == id && isExplicitY(g)) return restricted(g)(x);
-  } catch (const std::exception&) {
-  }
-  return std::nan("");
+  return curveValueAt(ws.worksheet().graphables(), id, x);
 }
 
-// Values that "fit to the graph" has to show: 401 samples of every explicit,
-// parametric and polar curve (curve values) and the points (must-show values).
-// {"xs": [...], "ys": [...], "px": [...], "py": [...]}; non-finite samples are left out.
+// {"xs", "ys", "px", "py"} or {"error": …}.
 std::string contentSamples(WorksheetHandle& ws, double xlo, double xhi, double ylo, double yhi,
                            const std::string& optionsJson) {
-  try {
-    auto j = parseJson(optionsJson);
-    auto drawn = drawnGraphables(ws, idFilter(j ? &*j : nullptr));
-    Json xs = Json::array(), ys = Json::array(), px = Json::array(), py = Json::array();
-    auto curve = [&](double x, double y) {
-      if (!std::isfinite(x) || !std::isfinite(y)) return;
-      xs.push(x);
-      ys.push(y);
-    };
-    auto point = [&](double x, double y) {
-      if (!std::isfinite(x) || !std::isfinite(y)) return;
-      px.push(x);
-      py.push(y);
-    };
-    constexpr int kSamples = 401;
-    auto param = [](double lo, double hi, int i) { return lo + (hi - lo) * i / (kSamples - 1); };
-    for (const auto& g : drawn) {
-      switch (g.kind) {
-        case GraphableKind::Curve: {
-          if (!g.fn) break;
-          bool yOfX = g.dir == 'y';
-          double lo = yOfX ? xlo : ylo, hi = yOfX ? xhi : yhi;
-          for (int i = 0; i < kSamples; ++i) {
-            double t = param(lo, hi, i);
-            double v = g.fn(t);
-            if (!std::isfinite(v)) continue;
-            double x = yOfX ? t : v, y = yOfX ? v : t;
-            if (g.mask && !g.mask(x, y, std::nan(""))) continue;
-            curve(x, y);
-          }
-          break;
-        }
-        case GraphableKind::Parametric:
-          if (!g.fx || !g.fy) break;
-          for (int i = 0; i < kSamples; ++i) {
-            double t = param(g.tmin, g.tmax, i);
-            double x = g.fx(t), y = g.fy(t);
-            if (g.mask && std::isfinite(x) && std::isfinite(y) && !g.mask(x, y, t)) continue;
-            curve(x, y);
-          }
-          break;
-        case GraphableKind::Polar:
-          if (!g.fr) break;
-          for (int i = 0; i < kSamples; ++i) {
-            double t = param(g.tmin, g.tmax, i);
-            double r = g.fr(t), u = t * g.unit;
-            double x = r * std::cos(u), y = r * std::sin(u);
-            if (g.mask && std::isfinite(x) && std::isfinite(y) && !g.mask(x, y, t)) continue;
-            curve(x, y);
-          }
-          break;
-        case GraphableKind::Point: point(g.x, g.y); break;
-        case GraphableKind::Scatter:
-          for (const auto& p : g.pts) point(p.x, p.y);
-          break;
-        default: break;
-      }
-    }
-    return Json::object().set("xs", xs).set("ys", ys).set("px", px).set("py", py).dump();
-  } catch (const std::exception&) {
-    return "{}";
-  }
+  return guardJson(
+      [&] { return contentSamplesJson(ws.worksheet().graphables(), xlo, xhi, ylo, yhi, optionsJson); });
 }
 
 emscripten::val domainImage(const SceneHandle& h) {

@@ -204,14 +204,14 @@ function haloThenFill(ctx: CanvasRenderingContext2D, text: string, x: number, y:
   ctx.fillText(text, x, y);
 }
 
-function paintFraction(ctx: CanvasRenderingContext2D, label: SceneLabel, theme: FigureTheme, s: LabelStyle): void {
+function paintFraction(ctx: CanvasRenderingContext2D, label: SceneLabel, theme: FigureTheme, s: LabelStyle, pen: LabelPen): void {
   const f = label.fraction!;
   const a = s.size;
   const c = Math.round(0.85 * a);
-  ctx.font = `${c}px ${theme.mathFont}`;
-  const w = Math.max(ctx.measureText(f.numerator).width, ctx.measureText(f.denominator).width) + 4;
-  ctx.font = `${a}px ${theme.mathFont}`;
-  const sw = f.sign ? ctx.measureText(f.sign).width + 1 : 0;
+  const small = `${c}px ${theme.mathFont}`;
+  const w = Math.max(pen.width(small, f.numerator), pen.width(small, f.denominator)) + 4;
+  pen.use(`${a}px ${theme.mathFont}`);
+  const sw = f.sign ? pen.width(`${a}px ${theme.mathFont}`, f.sign) + 1 : 0;
   const d = sw + w;
   const h = 2 * c + 4;
   const cy = label.baseline === 'top' ? label.y + h / 2 : label.baseline === 'bottom' ? label.y - h / 2 : label.y;
@@ -222,7 +222,7 @@ function paintFraction(ctx: CanvasRenderingContext2D, label: SceneLabel, theme: 
     ctx.textAlign = 'left';
     haloThenFill(ctx, f.sign, left, cy + 0.32 * a, s);
   }
-  ctx.font = `${c}px ${theme.mathFont}`;
+  pen.use(small);
   ctx.textAlign = 'center';
   haloThenFill(ctx, f.numerator, xc, cy - 3, s);
   haloThenFill(ctx, f.denominator, xc, cy + 2 + 0.78 * c, s);
@@ -236,21 +236,68 @@ const BASELINE: Record<SceneLabel['baseline'], CanvasTextBaseline> = {
   bottom: 'alphabetic',
 };
 
-function paintRuns(ctx: CanvasRenderingContext2D, label: SceneLabel, theme: FigureTheme, exam: boolean, s: LabelStyle): void {
+// Label widths kept per canvas: a graph's axis numbers are the same from frame to frame. A web
+// font that finishes loading changes them, so they are measured anew after that.
+const keptWidths = new WeakMap<object, Map<string, number>>();
+let fontsLoaded = 0;
+let fontsWatched = false;
+const KEPT_WIDTHS = 2000;
+
+function widthsOf(ctx: object): Map<string, number> {
+  if (!fontsWatched && typeof document !== 'undefined' && document.fonts) {
+    fontsWatched = true;
+    document.fonts.addEventListener('loadingdone', () => fontsLoaded++);
+  }
+  let kept = keptWidths.get(ctx);
+  if (!kept || kept.get('') !== fontsLoaded || kept.size > KEPT_WIDTHS) {
+    kept = new Map([['', fontsLoaded]]);
+    keptWidths.set(ctx, kept);
+  }
+  return kept;
+}
+
+/**
+ * Sets fonts and measures texts for the labels of one painting. Setting a canvas font parses
+ * it, which costs more than the text drawn with it: a font is set only when it changes.
+ */
+class LabelPen {
+  private font = '';
+  private readonly widths: Map<string, number>;
+
+  constructor(private readonly ctx: CanvasRenderingContext2D) {
+    this.widths = widthsOf(ctx);
+  }
+
+  use(font: string): void {
+    if (font === this.font) return;
+    this.ctx.font = font;
+    this.font = font;
+  }
+
+  width(font: string, text: string): number {
+    const key = `${font}\n${text}`;
+    let w = this.widths.get(key);
+    if (w === undefined) {
+      this.use(font);
+      w = this.ctx.measureText(text).width;
+      this.widths.set(key, w);
+    }
+    return w;
+  }
+}
+
+function paintRuns(ctx: CanvasRenderingContext2D, label: SceneLabel, theme: FigureTheme, exam: boolean, s: LabelStyle, pen: LabelPen): void {
   const a = s.size;
   const runs: MathRun[] = exam && label.runs ? label.runs : [{ text: label.text, italic: false, sup: false }];
   const family = exam ? theme.mathFont : theme.font;
   const fonts = runs.map((r) => `${r.italic ? 'italic ' : ''}${r.sup ? Math.round(0.7 * a) : a}px ${family}`);
-  const widths = runs.map((r, i) => {
-    ctx.font = fonts[i]!;
-    return ctx.measureText(r.text).width;
-  });
+  const widths = runs.map((r, i) => pen.width(fonts[i]!, r.text));
   const total = widths.reduce((sum, w) => sum + w, 0);
   let x = label.anchor === 'start' ? label.x : label.anchor === 'middle' ? label.x - total / 2 : label.x - total;
   ctx.textAlign = 'left';
   ctx.textBaseline = BASELINE[label.baseline] ?? 'alphabetic';
   runs.forEach((r, i) => {
-    ctx.font = fonts[i]!;
+    pen.use(fonts[i]!);
     haloThenFill(ctx, r.text, x, r.sup ? label.y - 0.35 * a : label.y, s);
     x += widths[i]!;
   });
@@ -380,12 +427,16 @@ export function paintScene(ctx: CanvasRenderingContext2D, scene: SceneData, them
     // 8. Curves.
     ctx.lineJoin = 'round';
     ctx.lineCap = 'round';
+    // Most curves are solid: the dash is set only when it changes.
+    let dashed: number[] | null = null;
     for (const curve of scene.curves) {
       if (!curveHasPath(curve)) continue;
       const w = curveWidth(curve, theme);
       ctx.strokeStyle = curveColour(curve, theme, exam);
       ctx.lineWidth = w;
-      ctx.setLineDash(dashPattern(curve, exam, w));
+      const dash = dashPattern(curve, exam, w);
+      if (!dashed || dash.length !== dashed.length || dash.some((d, i) => d !== dashed![i])) ctx.setLineDash(dash);
+      dashed = dash;
       ctx.beginPath();
       traceCurve(ctx, curve);
       ctx.stroke();
@@ -410,10 +461,11 @@ export function paintScene(ctx: CanvasRenderingContext2D, scene: SceneData, them
       }
     }
     // 10. Labels.
+    const pen = new LabelPen(ctx);
     for (const label of scene.labels) {
       const s = labelStyle(label, theme, exam);
-      if (exam && label.fraction) paintFraction(ctx, label, theme, s);
-      else paintRuns(ctx, label, theme, exam, s);
+      if (exam && label.fraction) paintFraction(ctx, label, theme, s, pen);
+      else paintRuns(ctx, label, theme, exam, s, pen);
     }
   } finally {
     // 11.

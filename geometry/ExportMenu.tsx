@@ -15,7 +15,7 @@ export function ExportMenu({ ctl, t, palette, notify, close }: {
   const selected = ctl.selection.filter((id) => ctl.object(id));
   const run = async (kind: GeoExportKind) => {
     close();
-    const out = await exportGeometry(kind, ctl.m, ctl.board, selected, palette);
+    const out = await exportGeometry(kind, ctl.m, ctl.shownBoard, selected, palette);
     // Said on the window too, for the self-test that drives the menu.
     window.dispatchEvent(new CustomEvent('vellumo:geometry-export', { detail: out }));
     if (out.kind === 'nothing') notify(t.nothingToExport);

@@ -3,7 +3,7 @@
 import type { GeometryTexts } from '../app/ui/tables/geometry';
 import type { GeoController } from './controller';
 import { geoOperation, readNumber, type RowValue, type Vec } from './geo-core';
-import { typedSource, type GeoObj } from './board';
+import { effectiveDefaults, typedSource, type GeoObj } from './board';
 
 type Rec = Record<string, unknown>;
 
@@ -186,9 +186,11 @@ function Toggle({ label, on, set, title }: { label: string; on: boolean; set: (v
 /** Style values shared by the targets (the document's own when there are none). */
 function NumbersControl({ ctl, t, targets }: { ctl: GeoController; t: GeometryTexts; targets: GeoObj[] }) {
   const d = ctl.board.defaults;
+  // The document shows the form the figure is written in, which follows the application's.
+  const shown = effectiveDefaults(d, ctl.appForm);
   const value = (key: string): unknown => {
-    if (targets.length === 0) return d[key];
-    const vals = targets.map((o) => (o.props ?? {})[key] ?? d[key]);
+    if (targets.length === 0) return shown[key];
+    const vals = targets.map((o) => (o.props ?? {})[key] ?? shown[key]);
     return vals.every((v) => v === vals[0]) ? vals[0] : undefined;
   };
   const own = targets.length > 0 && targets.every((o) => o.props?.format === undefined && o.props?.decimals === undefined && o.props?.unit === undefined);
@@ -199,7 +201,8 @@ function NumbersControl({ ctl, t, targets }: { ctl: GeoController; t: GeometryTe
         if (v === undefined) delete next[k];
         else next[k] = v;
       }
-      ctl.commit(ctl.board.objects, next);
+      if ('format' in patch) ctl.setDocumentFormat(next);
+      else ctl.commit(ctl.board.objects, next);
       return;
     }
     const ids = new Set(targets.map((o) => o.id));

@@ -7,8 +7,10 @@ import { messages } from '../app/ui/messages';
 import { geometryTexts, type GeometryTexts, type GeoToolId } from '../app/ui/tables/geometry';
 import type { ToolProps } from '../app/ui/tool';
 import { errorText } from '../app/ui/error-text';
+import { readText, storeKeys, writeText } from '../app/ui/local-store';
 import { geometryModule, type GeometryModule } from './geo-core';
 import { GeoController, type PointerInput } from './controller';
+import type { Vec } from './geo-core';
 import { TOOLS, gridStep, hintText, toolInfo, type GroupId } from './board';
 import { GeoPanel } from './GeoPanel';
 import { firstImageFile, importImage, pickImage } from '../graph/pictures';
@@ -23,6 +25,15 @@ function paletteColours(): string[] {
   const css = getComputedStyle(document.documentElement);
   return [1, 2, 3, 4, 5, 6, 7, 8].map((i) => css.getPropertyValue(`--color-curve-${i}`).trim() || '#2b5fbf');
 }
+
+/** The application's number form, which the graph and the calculator share through the store. */
+function readNumberForm(): 'exact' | 'decimal' {
+  return readText(storeKeys.format) === '"decimal"' ? 'decimal' : 'exact';
+}
+
+/** A touch that stays this close for this long opens the context menu. */
+const LONG_PRESS_MS = 550;
+const LONG_PRESS_SLOP = 8;
 
 function coarseDevice(): boolean {
   return typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches;
@@ -66,8 +77,13 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
       () => rerender(0),
       () => window.dispatchEvent(new Event('vellumo:edit')),
       () => showNotice(messages(geometryTexts, langRef.current).tooManyConstraints),
+      (form) => writeText(storeKeys.format, JSON.stringify(form)),
     );
   }, [m]);
+  // The number form may have changed in another tool while this one was hidden.
+  useEffect(() => {
+    if (props.active) ctl.setAppForm(readNumberForm());
+  }, [ctl, props.active]);
   const langRef = useRef(props.lang);
   langRef.current = props.lang;
   useEffect(() => () => ctl.dispose(), [ctl]);
@@ -171,10 +187,31 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
       alt: e.altKey,
       ctrl: e.ctrlKey || e.metaKey,
       coarse: e.pointerType === 'touch' || e.pointerType === 'pen',
+      touch: e.pointerType === 'touch',
+      knob: el.closest?.('[data-knob]')?.getAttribute('data-knob') ?? undefined,
       labelKey: label?.getAttribute('data-key') ?? undefined,
       labelOwner: label?.getAttribute('data-id') ?? undefined,
       handle: handle?.getAttribute('data-handle') ?? undefined,
     };
+  };
+
+  // Fingers on the canvas: two make a pinch; one held still opens the context menu.
+  const touches = useRef(new Map<number, Vec>());
+  // The undo depth before a lone finger's press, while that finger is the only one down.
+  const firstTouch = useRef<{ undoDepth: number } | null>(null);
+  const longPress = useRef<{ timer: ReturnType<typeof setTimeout>; at: Vec; id: number } | null>(null);
+  const endLongPress = () => {
+    if (longPress.current) clearTimeout(longPress.current.timer);
+    longPress.current = null;
+  };
+  useEffect(() => endLongPress, []);
+  const local = (e: PointerEvent): Vec => {
+    const r = svgRef.current!.getBoundingClientRect();
+    return { x: e.clientX - r.left, y: e.clientY - r.top };
+  };
+  const pinchPair = (): [Vec, Vec] | null => {
+    const [p, q] = [...touches.current.values()];
+    return p && q ? [p, q] : null;
   };
 
   const onDown = (e: PointerEvent) => {
@@ -184,11 +221,67 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
     } catch {
       // A pointer the platform no longer tracks cannot be captured; the press still counts.
     }
+    if (e.pointerType === 'touch') {
+      touches.current.set(e.pointerId, local(e));
+      if (touches.current.size >= 2) {
+        endLongPress();
+        const pair = pinchPair();
+        if (pair && ctl.op?.type !== 'pinch') ctl.pinchStart(pair[0], pair[1], firstTouch.current?.undoDepth);
+        firstTouch.current = null;
+        return;
+      }
+      const at = { x: e.clientX, y: e.clientY };
+      const undoDepth = ctl.undoStack.length;
+      firstTouch.current = { undoDepth };
+      endLongPress();
+      longPress.current = {
+        at,
+        id: e.pointerId,
+        timer: setTimeout(() => {
+          longPress.current = null;
+          // The press was the start of a long press, not a click: what it made is taken back.
+          ctl.takeBackPress(undoDepth);
+          const r = svgRef.current?.getBoundingClientRect();
+          if (!r) return;
+          ctl.selectAt({ x: at.x - r.left, y: at.y - r.top });
+          setContext({ x: at.x, y: at.y });
+        }, LONG_PRESS_MS),
+      };
+    }
     (document.activeElement as HTMLElement | null)?.blur?.();
     ctl.press(input(e));
   };
-  const onMove = (e: PointerEvent) => ctl.hover(input(e));
-  const onUp = (e: PointerEvent) => ctl.release(input(e));
+  const onMove = (e: PointerEvent) => {
+    if (e.pointerType === 'touch' && touches.current.has(e.pointerId)) {
+      touches.current.set(e.pointerId, local(e));
+      const lp = longPress.current;
+      if (lp && lp.id === e.pointerId && Math.hypot(e.clientX - lp.at.x, e.clientY - lp.at.y) > LONG_PRESS_SLOP) endLongPress();
+      if (ctl.op?.type === 'pinch') {
+        const pair = pinchPair();
+        if (pair) ctl.pinchMove(...pair);
+        return;
+      }
+    }
+    ctl.hover(input(e));
+  };
+  const onUp = (e: PointerEvent) => {
+    if (e.pointerType === 'touch') {
+      touches.current.delete(e.pointerId);
+      endLongPress();
+      firstTouch.current = null;
+      // The pinch ends with its first finger; the other one lifting later does nothing more.
+      if (ctl.op?.type === 'pinch' || touches.current.size > 0) {
+        if (ctl.op?.type === 'pinch') ctl.release(input(e));
+        return;
+      }
+    }
+    ctl.release(input(e));
+  };
+  const onCancel = (e: PointerEvent) => {
+    if (e.pointerType === 'touch') touches.current.delete(e.pointerId);
+    endLongPress();
+    ctl.cancelOp();
+  };
   const onWheel = (e: WheelEvent) => {
     e.preventDefault();
     const r = svgRef.current!.getBoundingClientRect();
@@ -206,8 +299,15 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
   if (!ctl.op || (ctl.op.type !== 'move' && ctl.op.type !== 'resize' && ctl.op.type !== 'turn' && ctl.op.type !== 'label' && ctl.op.type !== 'pan')) {
     panelRevision.current = `${ctl.revision}|${ctl.selection.join(',')}|${ctl.tool}`;
   }
-  const sendLinesProp = props.sendLines;
-  const sendLines = useCallback((lines: string[]) => sendLinesProp(lines, t.sendToGraph), [sendLinesProp, t]);
+  const { sendLines: sendLinesProp, openTool } = props;
+  const sendLines = useCallback(
+    (lines: string[]) => {
+      if (lines.length === 0) return;
+      // The board stays open; the notice offers the way to the graph.
+      sendLinesProp(lines, t.objectsTab, { text: t.sentLines(lines.length), action: { label: t.openGraph, run: () => openTool('graph') } });
+    },
+    [sendLinesProp, openTool, t],
+  );
   const b = ctl.board;
   const palette = useMemo(paletteColours, [props.lang]);
   const highlighted = [...ctl.selection, ...ctl.picks];
@@ -342,7 +442,7 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
             onPointerDown={onDown}
             onPointerMove={onMove}
             onPointerUp={onUp}
-            onPointerCancel={() => ctl.cancelOp()}
+            onPointerCancel={onCancel}
             onPointerLeave={() => ctl.leave()}
             onDragOver={(e) => e.preventDefault()}
             onDrop={(e) => {
@@ -472,6 +572,26 @@ function Overlay({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
     items.push(<circle key="snap" class="geo-snap" cx={s.x} cy={s.y} r={snap.kind === 'guide' ? 4 : 7} />);
     const word = snap.kind === 'guide' ? t.snapWords.aligned : t.snapWords[snap.kind];
     items.push(<text key="snapw" class="geo-snap-word" x={s.x + 10} y={s.y - 10}>{word}</text>);
+  }
+  if (op?.type === 'sides') {
+    for (const [side, cls] of [[op.first, 'geo-side-first'], [op.over, 'geo-side-hit']] as const) {
+      if (!side) continue;
+      const a = toS(side.pa);
+      const b = toS(side.pb);
+      items.push(<line key={cls} class={`geo-side ${cls}`} x1={a.x} y1={a.y} x2={b.x} y2={b.y} />);
+    }
+  }
+  const knobR = ctl.coarse ? 7 : 4.5;
+  for (const k of ctl.knobs()) {
+    const a = toS(k.anchor);
+    const h = toS(k.at);
+    const name = `${k.path} ${k.node} ${k.which}`;
+    items.push(
+      <g key={`k${name}`} class="geo-pen-handle">
+        <line class="geo-pen-arm" x1={a.x} y1={a.y} x2={h.x} y2={h.y} />
+        <circle class="geo-pen-knob" data-knob={name} cx={h.x} cy={h.y} r={knobR} />
+      </g>,
+    );
   }
   const box = ctl.selectionBox();
   if (box) {

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import {
   UNDO_LIMIT, defaultBoard, dropTypedValues, fitView, gridStep, hintText, loadBoard, moveObjects, pushUndo, quickAction,
   resizeFactors, scaleObjects, turnObjects, typedSource, zoomAt, type GeoObj,
+  effectiveDefaults, nearestSide, pinchView, setPenHandle, sidesMeet, type Side,
 } from './board';
 import { boxCorners, lengthText, shapeBox } from './controller';
 
@@ -181,5 +182,97 @@ describe('typed values', () => {
       ['√2.5', false, 'sqrt(2.5)'],
     ];
     for (const [text, angle, want] of cases) expect(typedSource(text, angle)).toBe(want);
+  });
+});
+
+describe('angle by sides', () => {
+  const side = (owner: string, index: number, a: string, b: string, pa = { x: 0, y: 0 }, pb = { x: 1, y: 0 }): Side => ({ owner, index, a, b, pa, pb });
+
+  it('finds the far ends and the one shared point, whichever way round the sides run', () => {
+    const cases: [Side, Side, { a: string; vertex: string; c: string } | null][] = [
+      [side('s', 0, 'P', 'Q'), side('t', 0, 'Q', 'R'), { a: 'P', vertex: 'Q', c: 'R' }],
+      [side('s', 0, 'Q', 'P'), side('t', 0, 'R', 'Q'), { a: 'P', vertex: 'Q', c: 'R' }],
+      [side('poly', 0, 'A', 'B'), side('poly', 2, 'C', 'A'), { a: 'B', vertex: 'A', c: 'C' }],
+      // Apart, or lying on the same two points: no angle between them.
+      [side('s', 0, 'P', 'Q'), side('t', 0, 'S', 'T'), null],
+      [side('s', 0, 'P', 'Q'), side('poly', 1, 'Q', 'P'), null],
+      [side('s', 0, 'P', 'P'), side('t', 0, 'P', 'R'), null],
+    ];
+    for (const [first, second, expected] of cases) expect(sidesMeet(first, second)).toEqual(expected);
+  });
+
+  it('takes the nearest side within the radius and never the first side again', () => {
+    const id = (p: { x: number; y: number }) => p;
+    const sides = [side('a', 0, 'A', 'B', { x: 0, y: 0 }, { x: 100, y: 0 }), side('b', 0, 'B', 'C', { x: 100, y: 0 }, { x: 100, y: 100 })];
+    expect(nearestSide(sides, { x: 50, y: 8 }, id, 9)?.owner).toBe('a');
+    expect(nearestSide(sides, { x: 50, y: 10 }, id, 9)).toBeNull();
+    // Beyond a side's end the distance is to the end, not to the extended line.
+    expect(nearestSide(sides, { x: -8, y: 0 }, id, 9)?.owner).toBe('a');
+    expect(nearestSide(sides, { x: -10, y: 0 }, id, 9)).toBeNull();
+    expect(nearestSide(sides, { x: 96, y: 4 }, id, 9, sides[0])?.owner).toBe('b');
+  });
+});
+
+describe('pen handles', () => {
+  it('turns the other handle opposite, keeping its length, taking this one\'s when it has none, and leaves it when broken', () => {
+    const cases: [Parameters<typeof setPenHandle>, object][] = [
+      [[{ p: 'A', in: { x: -1, y: 0 }, out: { x: 1, y: 0 } }, 'out', { x: 0, y: 2 }, false], { p: 'A', out: { x: 0, y: 2 }, in: { x: -0, y: -1 } }],
+      [[{ p: 'A', in: { x: -1, y: 0 }, out: { x: 1, y: 0 } }, 'in', { x: 3, y: 4 }, false], { p: 'A', in: { x: 3, y: 4 }, out: { x: -0.6, y: -0.8 } }],
+      [[{ p: 'A' }, 'out', { x: 3, y: 4 }, false], { p: 'A', out: { x: 3, y: 4 }, in: { x: -3, y: -4 } }],
+      [[{ p: 'A', out: { x: 0, y: 0 } }, 'in', { x: 0, y: 2 }, false], { p: 'A', in: { x: 0, y: 2 }, out: { x: -0, y: -2 } }],
+      [[{ p: 'A', in: { x: -1, y: 0 }, out: { x: 1, y: 0 } }, 'out', { x: 0, y: 2 }, true], { p: 'A', in: { x: -1, y: 0 }, out: { x: 0, y: 2 } }],
+      // Dragged onto the anchor: no direction to turn the other one to.
+      [[{ p: 'A', in: { x: -1, y: 0 }, out: { x: 1, y: 0 } }, 'out', { x: 0, y: 0 }, false], { p: 'A', in: { x: 0, y: 0 }, out: { x: 0, y: 0 } }],
+    ];
+    for (const [args, expected] of cases) {
+      const got = setPenHandle(...args);
+      for (const k of ['in', 'out'] as const) {
+        const e = (expected as Record<string, { x: number; y: number } | undefined>)[k];
+        if (!e) expect(got[k]).toBeUndefined();
+        else {
+          expect(got[k]!.x).toBeCloseTo(e.x, 12);
+          expect(got[k]!.y).toBeCloseTo(e.y, 12);
+        }
+      }
+    }
+  });
+});
+
+describe('pinch', () => {
+  const W = 800;
+  const H = 600;
+  const boardAt = (v: { cx: number; cy: number; s: number }, p: { x: number; y: number }) => ({ x: v.cx + (p.x - W / 2) / v.s, y: v.cy - (p.y - H / 2) / v.s });
+
+  it('keeps the board point under the first midpoint under the current one, and clamps the scale', () => {
+    const start = { cx: 1, cy: -2, s: 50 };
+    const m0 = { x: 300, y: 200 };
+    const cases: [number, { x: number; y: number }, number][] = [
+      [200, { x: 300, y: 200 }, 100],
+      [50, { x: 420, y: 500 }, 25],
+      [100000, { x: 10, y: 10 }, 5000],
+      [0.01, { x: 700, y: 40 }, 2],
+    ];
+    for (const [d, m, s] of cases) {
+      const v = pinchView(start, W, H, m0, 100, m, d);
+      expect(v.s).toBeCloseTo(s, 9);
+      const before = boardAt(start, m0);
+      const after = boardAt(v, m);
+      expect(after.x).toBeCloseTo(before.x, 9);
+      expect(after.y).toBeCloseTo(before.y, 9);
+    }
+  });
+});
+
+describe('the application number form', () => {
+  it('decides the document format: decimal wins, and a stored decimal counts as exact under exact', () => {
+    const cases: [Record<string, unknown>, 'exact' | 'decimal', unknown][] = [
+      [{}, 'decimal', 'decimal'],
+      [{ format: 'radical' }, 'decimal', 'decimal'],
+      [{ format: 'decimal' }, 'exact', 'auto'],
+      [{ format: 'fraction' }, 'exact', 'fraction'],
+      [{}, 'exact', undefined],
+    ];
+    for (const [defaults, form, format] of cases) expect(effectiveDefaults(defaults, form).format).toBe(format);
+    expect(effectiveDefaults({ decimals: 3, format: 'decimal' }, 'exact').decimals).toBe(3);
   });
 });

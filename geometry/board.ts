@@ -313,3 +313,86 @@ export function newId(): string {
   crypto.getRandomValues(bytes);
   return Array.from(bytes, (b) => (b % 36).toString(36)).join('');
 }
+
+// ---------------------------------------------------------------- angle by sides and pen handles
+
+/** A segment, or a polygon side between two point corners, with its ends in board units. */
+export interface Side {
+  owner: string;
+  index: number;
+  a: string;
+  b: string;
+  pa: Vec;
+  pb: Vec;
+}
+
+/** The side nearest to the pixel `px` within `radius` pixels, skipping `skip`. */
+export function nearestSide(sides: readonly Side[], px: Vec, toScreen: (p: Vec) => Vec, radius: number, skip?: Side | null): Side | null {
+  let best: Side | null = null;
+  let bestD = radius;
+  for (const side of sides) {
+    if (skip && side.owner === skip.owner && side.index === skip.index) continue;
+    const d = pixelDistanceToSegment(px, toScreen(side.pa), toScreen(side.pb));
+    if (d <= bestD) {
+      best = side;
+      bestD = d;
+    }
+  }
+  return best;
+}
+
+function pixelDistanceToSegment(p: Vec, a: Vec, b: Vec): number {
+  const dx = b.x - a.x;
+  const dy = b.y - a.y;
+  const len2 = dx * dx + dy * dy;
+  const t = len2 === 0 ? 0 : Math.min(1, Math.max(0, ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2));
+  return Math.hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+/** The angle two sides make at their one shared end: far end of the first, shared point, far end of the second. */
+export function sidesMeet(first: Side, second: Side): { a: string; vertex: string; c: string } | null {
+  const shared = [first.a, first.b].filter((id) => id === second.a || id === second.b);
+  // Two sides on the same two points (or one side twice) enclose no angle.
+  if (shared.length !== 1 || first.a === first.b || second.a === second.b) return null;
+  const v = shared[0]!;
+  return { a: first.a === v ? first.b : first.a, vertex: v, c: second.a === v ? second.b : second.a };
+}
+
+export interface PenNode {
+  p: string;
+  in?: Vec;
+  out?: Vec;
+}
+
+/**
+ * A node with one handle dragged to `to` (relative to the anchor). Unless `broken`, the other
+ * handle points the opposite way, keeping its own length, or taking this one's when it has none.
+ */
+export function setPenHandle(node: PenNode, which: 'in' | 'out', to: Vec, broken: boolean): PenNode {
+  const other = which === 'in' ? 'out' : 'in';
+  const next: PenNode = { ...node, [which]: to };
+  if (broken) return next;
+  const len = Math.hypot(to.x, to.y);
+  const own = node[other] ? Math.hypot(node[other]!.x, node[other]!.y) : 0;
+  const keep = own > 0 ? own : len;
+  next[other] = len === 0 ? { x: 0, y: 0 } : { x: (-to.x / len) * keep, y: (-to.y / len) * keep };
+  return next;
+}
+
+/** The view after a pinch: scale by d/d₀, with the board point under the first midpoint kept under the current one. */
+export function pinchView(start: BoardView, W: number, H: number, m0: Vec, d0: number, m: Vec, d: number): BoardView {
+  const s = clampScale(start.s * (d0 > 0 ? d / d0 : 1));
+  const bx = start.cx + (m0.x - W / 2) / start.s;
+  const by = start.cy - (m0.y - H / 2) / start.s;
+  return { cx: bx - (m.x - W / 2) / s, cy: by + (m.y - H / 2) / s, s };
+}
+
+/**
+ * The board's number settings as the figure uses them: the application's decimal form wins;
+ * under its exact form a document's stored decimal counts as exact.
+ */
+export function effectiveDefaults(defaults: Record<string, unknown>, appForm: 'exact' | 'decimal'): Record<string, unknown> {
+  if (appForm === 'decimal') return { ...defaults, format: 'decimal' };
+  if (defaults.format === 'decimal') return { ...defaults, format: 'auto' };
+  return defaults;
+}

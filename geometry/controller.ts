@@ -5,8 +5,9 @@ import type { GeoToolId } from '../app/ui/tables/geometry';
 import { GeoSession, geoOperation, type GeometryModule, type ScreenView, type SnapTarget, type Vec, type Box, type GeoShapeData } from './geo-core';
 import {
   STORAGE_KEY, defaultBoard, dropTypedValues, fitView, gridStep, loadBoard, moveObjects, newId, pushUndo, quickAction,
-  resizeFactors, scaleObjects, toolByKey, toolInfo, turnObjects, zoomAt, clampScale,
-  type Board, type GeoObj, type GroupId, type QuickAction, type UndoEntry,
+  resizeFactors, scaleObjects, toolByKey, toolInfo, turnObjects, zoomAt, clampScale, nearestSide, sidesMeet, setPenHandle,
+  pinchView, effectiveDefaults,
+  type Board, type BoardView, type GeoObj, type GroupId, type PenNode, type QuickAction, type Side, type UndoEntry,
 } from './board';
 
 export type Message = 'pickLine' | 'pickCurve' | 'noCrossing' | 'sidesApart' | 'strokeUnread' | null;
@@ -19,6 +20,10 @@ export interface PointerInput {
   alt: boolean;
   ctrl: boolean;
   coarse: boolean;
+  /** A finger rather than a mouse or pen: a drag on an empty place pans. */
+  touch?: boolean;
+  /** Pen handle knob under the pointer: "{path} {node} in|out". */
+  knob?: string;
   /** Label key or handle name under the pointer, from the element pressed. */
   labelKey?: string;
   labelOwner?: string;
@@ -34,7 +39,19 @@ type Op =
   | { type: 'turn'; centre: Vec; from: number; start: GeoObj[]; moved: Set<string>; changed: boolean }
   | { type: 'label'; key: string; owner: string; startPx: Vec; startOffset: Vec; moved: boolean; shift: boolean }
   | { type: 'freehand'; pts: Vec[] }
-  | { type: 'penHandle'; path: string; node: number; anchor: Vec; moved: boolean; shift: boolean };
+  | { type: 'penHandle'; path: string; node: number; anchor: Vec; moved: boolean; shift: boolean }
+  | { type: 'knob'; path: string; node: number; which: 'in' | 'out'; anchor: Vec; moved: boolean }
+  | { type: 'sides'; first: Side; over: Side | null; startPx: Vec; moved: boolean }
+  | { type: 'pinch'; start: BoardView; m0: Vec; d0: number };
+
+/** A shown pen handle: its knob in board units and what dragging it sets. */
+export interface Knob {
+  path: string;
+  node: number;
+  which: 'in' | 'out';
+  anchor: Vec;
+  at: Vec;
+}
 
 const WHOLE_SHAPE = new Set(['point', 'text', 'segment', 'line', 'ray', 'circle', 'compass', 'polygon', 'regular', 'ellipse', 'path', 'image']);
 
@@ -76,6 +93,8 @@ export class GeoController {
   space = false;
   coarse = false;
   revision = 0;
+  /** The application's number form, which decides how the figure writes its numbers. */
+  appForm: 'exact' | 'decimal' = 'exact';
 
   constructor(
     readonly m: GeometryModule,
@@ -83,6 +102,7 @@ export class GeoController {
     private readonly changed: () => void,
     private readonly edited: () => void,
     private readonly notice: (text: 'conflict') => void,
+    private readonly numberForm: (form: 'exact' | 'decimal') => void = () => {},
   ) {
     this.session = new GeoSession(m);
     let stored: string | null = null;
@@ -115,9 +135,31 @@ export class GeoController {
     return gridStep(this.board.view.s);
   }
 
+  /** The board as the core draws and measures it, with the application's number form applied. */
+  get shownBoard(): Board {
+    const defaults = effectiveDefaults(this.board.defaults, this.appForm);
+    return defaults === this.board.defaults ? this.board : { ...this.board, defaults };
+  }
+
+  /** The application's number form changed (here or in another tool). */
+  setAppForm(form: 'exact' | 'decimal'): void {
+    if (form === this.appForm) return;
+    this.appForm = form;
+    this.reload();
+    this.changed();
+  }
+
+  /** The document's Numbers setting: stored with the board and passed on to the whole application. */
+  setDocumentFormat(defaults: Record<string, unknown>): void {
+    const form = defaults.format === 'decimal' ? 'decimal' : 'exact';
+    this.appForm = form;
+    this.commit(this.board.objects, defaults);
+    this.numberForm(form);
+  }
+
   private reload(): void {
     try {
-      this.session.load(JSON.stringify(this.board));
+      this.session.load(JSON.stringify(this.shownBoard));
     } catch {
       // A board the core cannot read draws nothing; the stored text stays as it was.
     }
@@ -340,7 +382,7 @@ export class GeoController {
 
   private trialShapes(objects: GeoObj[]): Map<string, GeoShapeData> {
     this.scratch ??= new GeoSession(this.m);
-    this.scratch.load(JSON.stringify({ ...this.board, objects }));
+    this.scratch.load(JSON.stringify({ ...this.shownBoard, objects }));
     return this.scratch.shapes;
   }
 
@@ -355,7 +397,20 @@ export class GeoController {
       return;
     }
     if (e.button !== 0) return;
+    if (e.knob && (this.tool === 'select' || this.tool === 'bezier') && this.pressKnob(e.knob)) {
+      this.changed();
+      return;
+    }
     switch (this.tool) {
+      case 'angle': {
+        const side = this.picks.length === 0 ? nearestSide(this.boardSides(), px, (p) => this.toScreen(p), this.coarse ? 16 : 9) : null;
+        if (side) {
+          this.op = { type: 'sides', first: side, over: null, startPx: px, moved: false };
+          this.snapShown = null;
+        }
+        else this.pickStep(px, this.snapAt(px));
+        break;
+      }
       case 'select':
         this.pressSelect(e, px);
         break;
@@ -455,6 +510,16 @@ export class GeoController {
       case 'penHandle':
         this.dragPenHandle(op, px);
         break;
+      case 'knob':
+        this.dragKnob(op, px, e.alt);
+        break;
+      case 'sides':
+        this.snapShown = null;
+        if (!op.moved && Math.hypot(px.x - op.startPx.x, px.y - op.startPx.y) > 4) op.moved = true;
+        op.over = nearestSide(this.boardSides(), px, (p) => this.toScreen(p), this.coarse ? 16 : 9, op.first);
+        break;
+      case 'pinch':
+        break;
     }
     this.changed();
   }
@@ -506,7 +571,15 @@ export class GeoController {
         break;
       case 'penHandle':
         break;
+      case 'knob':
+        if (!op.moved) this.undoStack = this.undoStack.slice(0, -1);
+        else this.redoStack = [];
+        break;
+      case 'sides':
+        this.finishSides(op);
+        break;
       case 'pan':
+      case 'pinch':
         break;
     }
     this.changed();
@@ -524,7 +597,12 @@ export class GeoController {
       this.reload();
       this.save(true);
     }
-    if (op.type === 'move' || op.type === 'resize' || op.type === 'turn' || op.type === 'label') {
+    if (op.type === 'knob' && op.moved) {
+      this.board = { ...this.board, objects: this.undoStack.at(-1)?.objects ?? this.board.objects };
+      this.reload();
+      this.save(true);
+    }
+    if (op.type === 'move' || op.type === 'resize' || op.type === 'turn' || op.type === 'label' || op.type === 'knob') {
       this.undoStack = this.undoStack.slice(0, -1);
     }
     this.changed();
@@ -734,9 +812,9 @@ export class GeoController {
       objects = [...objects, { id: pathId, kind: 'path', name: this.name(objects, 'path'), nodes: [{ p: anchor }], closed: false }];
       this.penPath = pathId;
     }
+    // The anchor and the handle pulled out of it are one undo step.
     this.commit(objects);
     const at = this.shape(anchor)?.at ?? { x: t.x, y: t.y };
-    this.undoStack = pushUndo(this.undoStack, { objects: this.board.objects, defaults: this.board.defaults });
     this.op = { type: 'penHandle', path: pathId!, node: path ? nodes.length : 0, anchor: at, moved: false, shift: e.shift };
   }
 
@@ -796,6 +874,132 @@ export class GeoController {
     this.changed();
   }
 
+  /** Handle knobs of the paths being drawn or selected, for handles longer than a pixel on screen. */
+  knobs(): Knob[] {
+    const sel = new Set(this.selection);
+    const out: Knob[] = [];
+    const s = this.board.view.s;
+    for (const o of this.board.objects) {
+      if (o.kind !== 'path') continue;
+      const nodes = (o.nodes as PenNode[] | undefined) ?? [];
+      if (!(o.id === this.penPath || sel.has(o.id) || nodes.some((n) => sel.has(n.p)))) continue;
+      nodes.forEach((n, i) => {
+        const anchor = this.shape(n.p)?.at;
+        if (!anchor) return;
+        for (const which of ['in', 'out'] as const) {
+          const h = n[which];
+          if (h && Math.hypot(h.x, h.y) * s > 1) out.push({ path: o.id, node: i, which, anchor, at: { x: anchor.x + h.x, y: anchor.y + h.y } });
+        }
+      });
+    }
+    return out;
+  }
+
+  private pressKnob(name: string): boolean {
+    const [path = '', nodeText = '', which = ''] = name.split(' ');
+    const knob = this.knobs().find((k) => k.path === path && String(k.node) === nodeText && k.which === which);
+    if (!knob) return false;
+    this.undoStack = pushUndo(this.undoStack, { objects: this.board.objects, defaults: this.board.defaults });
+    this.op = { type: 'knob', path: knob.path, node: knob.node, which: knob.which, anchor: knob.anchor, moved: false };
+    return true;
+  }
+
+  private dragKnob(op: Extract<Op, { type: 'knob' }>, px: Vec, alt: boolean): void {
+    op.moved = true;
+    const p = this.toBoard(px);
+    const to = { x: p.x - op.anchor.x, y: p.y - op.anchor.y };
+    const objects = this.board.objects.map((o) => {
+      if (o.id !== op.path) return o;
+      const nodes = [...((o.nodes as PenNode[]) ?? [])];
+      const node = nodes[op.node];
+      if (node) nodes[op.node] = setPenHandle(node, op.which, to, alt);
+      return { ...o, nodes };
+    });
+    this.setDragged(objects);
+  }
+
+  /** Segments and the sides of polygons and regular polygons whose two corners are points. */
+  boardSides(): Side[] {
+    const out: Side[] = [];
+    const at = (id: unknown) => (typeof id === 'string' ? this.shape(id)?.at : undefined);
+    for (const o of this.board.objects) {
+      if (o.kind === 'segment') {
+        const pa = at(o.a);
+        const pb = at(o.b);
+        if (pa && pb) out.push({ owner: o.id, index: 0, a: o.a as string, b: o.b as string, pa, pb });
+      } else if (o.kind === 'polygon' || o.kind === 'regular') {
+        const ids = geoOperation<{ ids: string[] }>(this.m, { op: 'corners', objects: this.board.objects, id: o.id }).ids;
+        ids.forEach((a, i) => {
+          const b = ids[(i + 1) % ids.length]!;
+          const pa = at(a);
+          const pb = at(b);
+          if (pa && pb && a !== b) out.push({ owner: o.id, index: i, a, b, pa, pb });
+        });
+      }
+    }
+    return out;
+  }
+
+  private finishSides(op: Extract<Op, { type: 'sides' }>): void {
+    const second = op.over;
+    if (!second) {
+      // A press and release on one side is a click: the first pick of three points.
+      if (!op.moved) this.pickStep(op.startPx, this.snapAt(op.startPx));
+      return;
+    }
+    const meet = sidesMeet(op.first, second);
+    if (!meet) {
+      this.message = 'sidesApart';
+      return;
+    }
+    if (op.first.owner === second.owner && op.first.owner !== '') {
+      const poly = this.object(op.first.owner);
+      if (poly && (poly.kind === 'polygon' || poly.kind === 'regular')) {
+        const ids = geoOperation<{ ids: string[] }>(this.m, { op: 'corners', objects: this.board.objects, id: poly.id }).ids;
+        const i = ids.indexOf(meet.vertex);
+        const n = ids.length;
+        const corners = Array.from({ length: Math.max(n, poly.deco?.corners?.length ?? 0) }, (_, k) => ({ ...(poly.deco?.corners?.[k] ?? {}) }));
+        const rec = corners[i]!;
+        corners[i] = { ...rec, label: rec.text ? 'custom' : 'value' };
+        this.selection = [poly.id];
+        this.commit(this.board.objects.map((o) => (o.id === poly.id ? { ...o, deco: { ...(o.deco ?? {}), corners } } : o)));
+        return;
+      }
+    }
+    const created = this.create('angle', [meet.a, meet.vertex, meet.c], this.board.objects);
+    if (created) this.commit(created);
+  }
+
+  /**
+   * Ends the pointer operation and takes back what its press made (a point, a pen anchor) when
+   * the press turned out to start a pinch or a long press rather than a click.
+   */
+  takeBackPress(undoDepth?: number): void {
+    this.cancelOp();
+    if (undoDepth === undefined || this.undoStack.length !== undoDepth + 1) return;
+    const picks = this.picks;
+    this.undo();
+    this.redoStack = this.redoStack.slice(1);
+    this.picks = picks.filter((id) => this.object(id));
+    if (this.penPath && !this.object(this.penPath)) this.penPath = null;
+    this.changed();
+  }
+
+  /** Two touches: the view follows their distance and midpoint. */
+  pinchStart(p: Vec, q: Vec, undoDepth?: number): void {
+    this.takeBackPress(undoDepth);
+    this.op = { type: 'pinch', start: { ...this.board.view }, m0: mid(p, q), d0: Math.hypot(q.x - p.x, q.y - p.y) };
+    this.changed();
+  }
+
+  pinchMove(p: Vec, q: Vec): void {
+    const op = this.op;
+    if (op?.type !== 'pinch') return;
+    this.board = { ...this.board, view: pinchView(op.start, this.W, this.H, op.m0, op.d0, mid(p, q), Math.hypot(q.x - p.x, q.y - p.y)) };
+    this.unsaved = true;
+    this.changed();
+  }
+
   // ------------------------------------------------------------ selection and its drags
 
   private freeBehind(ids: string[]): string[] {
@@ -840,6 +1044,10 @@ export class GeoController {
       this.session.pick({ view: this.view, x: px.x, y: px.y, coarse: this.coarse, what: 'point', anchors }) ||
       this.session.pick({ view: this.view, x: px.x, y: px.y, coarse: this.coarse, what: 'any', anchors });
     if (!hit) {
+      if (e.touch) {
+        this.op = { type: 'pan', last: px };
+        return;
+      }
       if (!e.shift) this.selection = [];
       this.op = { type: 'box', startPx: px, endPx: px, add: e.shift };
       return;
@@ -1132,6 +1340,10 @@ export class GeoController {
     this.board = defaultBoard();
     this.reload();
   }
+}
+
+function mid(p: Vec, q: Vec): Vec {
+  return { x: (p.x + q.x) / 2, y: (p.y + q.y) / 2 };
 }
 
 function toggle(list: string[], id: string): string[] {

@@ -14,6 +14,7 @@
 #include "engine/json.h"
 #include "engine/parser.h"
 #include "geometry/board.h"
+#include "geometry/export_options.h"
 #include "geometry/fitting.h"
 #include "geometry/interaction.h"
 #include "geometry/labels.h"
@@ -63,23 +64,12 @@ std::string geometryNormaliseBoard(const std::string& boardText) {
 }
 
 // options: {only: [ids], margin, exam, palette: [8 colours]}; gives
-// {svg, width, height} or null when there is nothing to export.
+// {svg, width, height}, {error} when the figure cannot be written, or null
+// when there is nothing to export.
 std::string geometryExportSvg(const std::string& boardText, const std::string& optionsText) {
   try {
     auto board = boardFrom(boardText);
-    vellumo::GeoExportOptions options;
-    options.margin = board.margin;
-    options.exam = board.exam;
-    if (auto opts = vellumo::parseJsonStrict(optionsText); opts && opts->isObject()) {
-      if (const Json* only = opts->get("only"); only && only->isArray())
-        for (const auto& id : only->items())
-          if (id.isString()) options.only.push_back(id.asString());
-      if (auto m = opts->numberAt("margin")) options.margin = std::clamp(*m, 0.0, 5.0);
-      if (auto e = opts->boolAt("exam")) options.exam = *e;
-      if (const Json* palette = opts->get("palette"); palette && palette->isArray())
-        for (const auto& c : palette->items())
-          if (c.isString() && c.asString().size() <= 64) options.palette.push_back(c.asString());
-    }
+    auto options = vellumo::geoExportOptionsFromJson(optionsText, board);
     auto shapes = vellumo::evaluateConstruction(board.objects);
     auto layer = vellumo::buildLabelLayer(board.objects, shapes, board.defaults);
     auto svg = vellumo::exportGeometrySvg(board.objects, shapes, layer, options);
@@ -93,8 +83,11 @@ std::string geometryExportSvg(const std::string& boardText, const std::string& o
     out.set("width", svg->width);
     out.set("height", svg->height);
     return vellumo::geoJsonText(out);
-  } catch (const std::exception&) {
-    return "null";
+  } catch (const std::exception& e) {
+    // A fault is an error the export menu shows, not "nothing to export".
+    Json out = Json::object();
+    out.set("error", std::string(e.what()));
+    return vellumo::geoJsonText(out);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "engine/utf8.h"
+
 namespace vellumo {
 
 namespace {
@@ -14,24 +16,9 @@ constexpr double kPiD = std::numbers::pi;  // vellumo::kPi belongs to the engine
 
 // Decodes one UTF-8 code point at i (advancing i); bad bytes read as U+FFFD.
 char32_t nextCodePoint(const std::string& s, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = byte(i);
-  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (int k = 1; k < len; ++k) {
-    unsigned char cc = byte(i + static_cast<std::size_t>(k));
-    if ((cc >> 6) != 2) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  i += static_cast<std::size_t>(len);
-  return cp;
+  Utf8Char c = decodeUtf8At(s, i);
+  i += c.len;
+  return c.cp;
 }
 
 bool isLatin(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

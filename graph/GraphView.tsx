@@ -345,7 +345,9 @@ export function GraphView(props: Props) {
     if (!K || !explicit || !module || !props.source.worksheet || view.width <= 0) return [];
     try {
       return pointsOfInterest(module, props.source.worksheet, view, K.id, { ids: drawnIds });
-    } catch {
+    } catch (error) {
+      // A failed scan is reported, not shown as a curve without points of interest.
+      queueMicrotask(() => props_.current.onError?.(errorText(error)));
       return [];
     }
   }, [K?.id, explicit, module, props.source.worksheet, props.source.revision, viewKey, idsKey]);
@@ -613,9 +615,13 @@ export function GraphView(props: Props) {
     const ws = props.source.worksheet;
     if (!module || !ws) return;
     const v = viewNow.current;
-    const range = contentRange(contentSamples(module, ws, viewRange(v), { ids: drawnIds }));
-    const next = range && fitRange(v, range, 1);
-    if (next) setView(next);
+    try {
+      const range = contentRange(contentSamples(module, ws, viewRange(v), { ids: drawnIds }));
+      const next = range && fitRange(v, range, 1);
+      if (next) setView(next);
+    } catch (error) {
+      props_.current.onError?.(errorText(error));
+    }
   };
 
   const exportSource = (): FigureSource | null => {
@@ -745,7 +751,15 @@ export function GraphView(props: Props) {
         graphables={drawn}
         selected={selected}
         points={points}
-        poiOf={(id) => (module && props.source.worksheet ? pointsOfInterest(module, props.source.worksheet, viewNow.current, id, { ids: drawnIds }) : [])}
+        poiOf={(id) => {
+          if (!module || !props.source.worksheet) return [];
+          try {
+            return pointsOfInterest(module, props.source.worksheet, viewNow.current, id, { ids: drawnIds });
+          } catch (error) {
+            props_.current.onError?.(errorText(error));
+            return [];
+          }
+        }}
         valueOf={(id, x) => (module && props.source.worksheet ? curveValue(module, props.source.worksheet, id, x) : Number.NaN)}
         sourceOf={props.source.sourceOf}
         onEditLine={props.edits.onEditLine}

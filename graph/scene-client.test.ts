@@ -66,6 +66,19 @@ describe('scene client', () => {
     expect(module.domainImage).not.toHaveBeenCalled();
   });
 
+  it('passes a failed query on as an error instead of an empty answer', () => {
+    const { module } = fakeCore();
+    module.pointsOfInterest.mockReturnValue('{"error":"The curve could not be scanned"}');
+    module.contentSamples.mockReturnValue('{"error":"The curve could not be sampled"}');
+    expect(() => pointsOfInterest(module, ws, view, 'k')).toThrow('The curve could not be scanned');
+    expect(() => contentSamples(module, ws, { xmin: -1, xmax: 1, ymin: -1, ymax: 1 })).toThrow('The curve could not be sampled');
+    // Empty answers stay empty.
+    module.pointsOfInterest.mockReturnValue('[]');
+    module.contentSamples.mockReturnValue('{}');
+    expect(pointsOfInterest(module, ws, view, 'k')).toEqual([]);
+    expect(contentSamples(module, ws, { xmin: -1, xmax: 1, ymin: -1, ymax: 1 })).toEqual({ xs: [], ys: [], px: [], py: [] });
+  });
+
   it('fetches the colouring raster for scenes that have one', () => {
     const { module, handle } = fakeCore({ ...META, image: { width: 4, height: 4, step: 2 } });
     const scene = buildScene(module, ws, view);

@@ -229,7 +229,16 @@ function numbers(value: unknown): number[] {
   return Array.isArray(value) ? value.filter((v): v is number => typeof v === 'number' && Number.isFinite(v)) : [];
 }
 
-/** Points of interest of the explicit curve `id` in `view`, sorted by x. */
+/** A query's JSON answer; the core's {error} (a fault, not an empty answer) is thrown with its message. */
+function coreAnswer(text: string): unknown {
+  const value = JSON.parse(text) as unknown;
+  if (value && typeof value === 'object' && !Array.isArray(value) && typeof (value as { error?: unknown }).error === 'string') {
+    throw new Error((value as { error: string }).error);
+  }
+  return value;
+}
+
+/** Points of interest of the explicit curve `id` in `view`, sorted by x; throws the core's message when the query fails. */
 export function pointsOfInterest(
   module: SceneModule,
   worksheet: CoreWorksheet,
@@ -237,12 +246,7 @@ export function pointsOfInterest(
   id: string,
   options: Pick<SceneOptions, 'ids'> = {},
 ): PointOfInterest[] {
-  let value: unknown;
-  try {
-    value = JSON.parse(module.pointsOfInterest(worksheet, view.cx, view.cy, view.scale, view.width, view.height, id, JSON.stringify(options)));
-  } catch {
-    return [];
-  }
+  const value = coreAnswer(module.pointsOfInterest(worksheet, view.cx, view.cy, view.scale, view.width, view.height, id, JSON.stringify(options)));
   if (!Array.isArray(value)) return [];
   const out: PointOfInterest[] = [];
   for (const item of value as unknown[]) {
@@ -260,22 +264,17 @@ export function curveValue(module: SceneModule, worksheet: CoreWorksheet, id: st
   return typeof y === 'number' ? y : Number.NaN;
 }
 
-/** Samples of the drawn curves and points for fitting the view to them; `bounds` is the current window. */
+/** Samples of the drawn curves and points for fitting the view to them; `bounds` is the current window. Throws the core's message when the query fails. */
 export function contentSamples(
   module: SceneModule,
   worksheet: CoreWorksheet,
   bounds: { xmin: number; xmax: number; ymin: number; ymax: number },
   options: Pick<SceneOptions, 'ids'> = {},
 ): ContentSamples {
-  let value: Record<string, unknown> | null = null;
-  try {
-    value = JSON.parse(module.contentSamples(worksheet, bounds.xmin, bounds.xmax, bounds.ymin, bounds.ymax, JSON.stringify(options))) as Record<
-      string,
-      unknown
-    > | null;
-  } catch {
-    value = null;
-  }
+  const value = coreAnswer(module.contentSamples(worksheet, bounds.xmin, bounds.xmax, bounds.ymin, bounds.ymax, JSON.stringify(options))) as Record<
+    string,
+    unknown
+  > | null;
   const xs = numbers(value?.xs);
   const ys = numbers(value?.ys);
   const n = Math.min(xs.length, ys.length);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/utf8.h"
+
 namespace vellumo {
 namespace {
 
@@ -169,12 +171,10 @@ string numberWordsToDigits(const string& s) {
 }  // namespace
 
 bool hasHangul(const string& text) {
-  for (size_t i = 0; i + 2 < text.size(); ++i) {
-    auto b0 = static_cast<unsigned char>(text[i]);
-    if ((b0 & 0xF0) != 0xE0) continue;
-    uint32_t cp = ((b0 & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
-                  (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
-    if (cp >= 0xAC00 && cp <= 0xD7A3) return true;
+  for (size_t i = 0; i < text.size();) {
+    Utf8Char c = decodeUtf8At(text, i);
+    if (c.cp >= 0xAC00 && c.cp <= 0xD7A3) return true;
+    i += c.len;
   }
   return false;
 }
@@ -227,17 +227,11 @@ namespace {
 
 // ---- Korean helpers ----
 
-// UTF-8 code point at i (and its length); invalid bytes read as themselves.
+// UTF-8 code point at i (and its length); a bad byte reads as U+FFFD of length 1.
 uint32_t codePointAt(const string& s, size_t i, size_t& len) {
-  auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) { len = 1; return b0; }
-  int n = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 1;
-  if (i + n > s.size()) n = 1;
-  len = static_cast<size_t>(n);
-  if (n == 1) return b0;
-  uint32_t cp = b0 & (0x7F >> n);
-  for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
-  return cp;
+  Utf8Char c = decodeUtf8At(s, i);
+  len = c.len;
+  return c.cp;
 }
 
 bool isHangulCp(uint32_t cp) { return cp >= 0xAC00 && cp <= 0xD7A3; }

@@ -9,7 +9,7 @@ import { engineMessage, errorText } from '../app/ui/error-text';
 import { MAX_TEXT } from '../app/ui/lines';
 import { MathText } from '../app/ui/MathText';
 import { messages, type Lang } from '../app/ui/messages';
-import type { NumberFormat } from '../app/ui/present';
+import type { NumberFormat } from '../engine/results';
 import { Segmented } from '../app/ui/Segmented';
 import type { CalcSettings } from '../app/ui/tool';
 import { symbolicSession } from '../app/ui/symbolic-session';

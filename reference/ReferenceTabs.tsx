@@ -5,7 +5,7 @@ import type { ComponentType } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
 import type { Core } from '../engine/core';
 import type { Lang } from '../app/ui/messages';
-import type { NumberFormat } from '../app/ui/present';
+import type { NumberFormat } from '../engine/results';
 import type { CalcSettings } from '../app/ui/tool';
 import type { FormulasPanelProps } from './FormulasPanel';
 import type { LessonTool } from './lessons';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { CoreText, LineResultJson } from '../app/ui/present';
+import type { CoreText, LineResultJson } from '../engine/results';
 import { FORMULAS } from './formula-library';
 import { liveResult, type LiveResult } from './live-result';
 

@@ -11,6 +11,7 @@
 #include "engine/latex.h"
 #include "engine/parser.h"
 #include "engine/printer.h"
+#include "engine/utf8.h"
 
 namespace vellumo {
 
@@ -40,12 +41,7 @@ const SheetTexts& textsOf(const std::string& lang) { return lang == "ko" ? kKore
 const char* const kCircled[5] = {"①", "②", "③", "④", "⑤"};
 
 // Cuts to at most `limit` bytes without splitting a character.
-std::string cut(const std::string& s, size_t limit) {
-  if (s.size() <= limit) return s;
-  size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-  return s.substr(0, end);
-}
+std::string cut(const std::string& s, size_t limit) { return s.substr(0, utf8PrefixLength(s, limit)); }
 
 bool isBase36Id(const std::string& s) {
   if (s.size() != 8) return false;

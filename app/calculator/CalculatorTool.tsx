@@ -17,7 +17,7 @@ import { newLineId } from '../ui/lines';
 import { mainTexts } from '../ui/tables/main';
 import { toolsTexts } from '../ui/tables/tools';
 import type { ToolProps } from '../ui/tool';
-import type { RowAction } from '../line-list';
+import type { RowAction } from '../ui/row-keys';
 import {
   calculatorModule,
   CalculatorSession,

@@ -2,7 +2,7 @@
 // `vellumo calc`; this wraps its bindings. The tape itself lives here and is passed in
 // whole on every call, so the core keeps nothing but its worksheet.
 import { symbolicSession } from '../ui/symbolic-session';
-import type { CalcSettings } from '../state';
+import type { CalcSettings } from '../ui/tool';
 
 export interface CalcAnswer {
   text: string;

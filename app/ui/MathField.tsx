@@ -482,6 +482,9 @@ function LiveField(props: LiveProps) {
     mf.dataset.lineField = '';
     mf.setAttribute('aria-label', live.current.label);
     host.current!.appendChild(mf);
+    // The keyboard and menu toggles are never shown here, yet the field measures itself on every
+    // drawing to lay them out, which forces a layout of the page each time its text changes.
+    mf.shadowRoot?.querySelector('.ML__toggles')?.remove();
 
     mf.smartFence = true;
     // The field's own rule leaves an exponent after its first digit (2^100 became 2^1·00); the

@@ -28,8 +28,11 @@ export interface ToolProps {
   settings: CalcSettings;
   onSettings: (settings: CalcSettings) => void;
   onNotice: (notice: NoticeData) => void;
-  /** Appends lines to the graph's worksheet and shows it ("{label} added. …"). */
-  sendLines: (sources: readonly string[], label: string) => void;
+  /**
+   * Appends lines to the graph's worksheet and shows it ("{label} added. …"); with a `notice`,
+   * the current tool stays open and that notice is shown instead.
+   */
+  sendLines: (sources: readonly string[], label: string, notice?: NoticeData) => void;
   /** The non-empty lines of the graph's worksheet, as last stored. */
   worksheetSources: () => string[];
   openTool: (tool: Tool) => void;
