@@ -389,6 +389,7 @@ struct ProgramCompiler {
     i.k = p.code_[b].k;
     if (i.k == 2) i.rel = kPowSquare;
     else if (i.k == -1) i.rel = kPowInverse;
+    else if (i.k >= 3 && i.k <= kMaxSmallPower && std::floor(i.k) == i.k) i.rel = kPowSmall;
     else if (std::isfinite(i.k) && std::floor(i.k) == i.k) i.rel = kPowWhole;
     else if (!std::isnan(i.k)) {
       // A negative base has a real power only for an odd root (as realPower finds it).
@@ -723,11 +724,71 @@ double RealProgram::step(const PInstr& i, const double* r, const double* vars) c
 // reciprocals are one correctly rounded operation instead of a call to pow.
 double RealProgram::powConst(const PInstr& i, double a) {
   if (i.rel == kPowSquare) return a * a;
+  if (i.rel == kPowSmall) return smallPower(a, static_cast<unsigned>(i.k));
   if (i.rel == kPowInverse) return 1 / a;
   if (i.rel == kPowWhole || a >= 0) return std::pow(a, i.k);
   if (std::isnan(a) || i.count == 0) return kNaN;
   double v = std::pow(-a, i.k);
   return i.count == 2 ? -v : v;
+}
+
+namespace {
+
+// Dekker's exact product without a fused multiply-add: p + e == a·b exactly
+// (for |a|, |b| well inside the exponent range).
+inline void twoProd(double a, double b, double& p, double& e) {
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  p = a * b;
+  const double ca = kSplit * a, ah = ca - (ca - a), al = a - ah;
+  const double cb = kSplit * b, bh = cb - (cb - b), bl = b - bh;
+  e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// (xh + xl)·(yh + yl) to about 100 bits, kept as a rounded head and its remainder.
+inline void ddMul(double& xh, double& xl, double yh, double yl) {
+  double p, e;
+  twoProd(xh, yh, p, e);
+  e += xh * yl + xl * yh;
+  xh = p + e;
+  xl = e - (xh - p);
+}
+
+// Where the remainders stay normal numbers and nothing overflows; elsewhere pow.
+inline bool smallPowerHolds(double r) { return std::fabs(r) >= 0x1p-900 && std::fabs(r) <= 0x1p900; }
+
+inline int topBit(unsigned n) {
+  int b = 0;
+  while (n >> (b + 1)) ++b;
+  return b;
+}
+
+}  // namespace
+
+// Repeated multiplication rounds at every step (x·x·x·x can be 1.5 units off); carrying
+// each product's exact remainder keeps about 100 bits, so the head is the rounded power.
+// The row form does the same operations in the same order, so both give the same bits.
+double RealProgram::smallPower(double a, unsigned n) {
+  double h = a, l = 0;
+  for (int bit = topBit(n) - 1; bit >= 0; --bit) {
+    ddMul(h, l, h, l);
+    if ((n >> bit) & 1u) ddMul(h, l, a, 0);
+  }
+  return smallPowerHolds(h) ? h : std::pow(a, static_cast<double>(n));
+}
+
+void RealProgram::smallPowerRow(const double* a, unsigned n, double* out, size_t m) {
+  double low[256];
+  for (size_t k = 0; k < m; ++k) {
+    out[k] = a[k];
+    low[k] = 0;
+  }
+  for (int bit = topBit(n) - 1; bit >= 0; --bit) {
+    for (size_t k = 0; k < m; ++k) ddMul(out[k], low[k], out[k], low[k]);
+    if ((n >> bit) & 1u)
+      for (size_t k = 0; k < m; ++k) ddMul(out[k], low[k], a[k], 0);
+  }
+  for (size_t k = 0; k < m; ++k)
+    if (!smallPowerHolds(out[k])) out[k] = std::pow(a[k], static_cast<double>(n));
 }
 
 double RealProgram::eval(const double* vars) const {
@@ -787,6 +848,7 @@ void RealProgram::evalRow(size_t varying, const double* xs, const double* fixed,
         case POp::Div: for (size_t k = 0; k < m; ++k) o[k] = a[k] / b[k]; break;
         case POp::PowConst:
           if (in.rel == kPowSquare) for (size_t k = 0; k < m; ++k) o[k] = a[k] * a[k];
+          else if (in.rel == kPowSmall) smallPowerRow(a, static_cast<unsigned>(in.k), o, m);
           else for (size_t k = 0; k < m; ++k) o[k] = powConst(in, a[k]);
           break;
         case POp::Sin: for (size_t k = 0; k < m; ++k) o[k] = std::sin(a[k]); break;

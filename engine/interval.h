@@ -47,7 +47,9 @@ struct PInstr {
 };
 
 // How a PowConst instruction raises to its constant (kept in its `rel` field).
-constexpr std::uint8_t kPowGeneral = 0, kPowSquare = 1, kPowInverse = 2, kPowWhole = 3;
+constexpr std::uint8_t kPowGeneral = 0, kPowSquare = 1, kPowInverse = 2, kPowWhole = 3, kPowSmall = 4;
+// kPowSmall: whole exponents from 3 to this, by exact products instead of pow.
+constexpr double kMaxSmallPower = 64;
 
 // Evaluation keeps its registers inside the program: one program is evaluated
 // by one thread at a time (the scene builder is single-threaded).
@@ -73,6 +75,9 @@ class RealProgram {
   friend void dropDeadCode(RealProgram& p);
   double step(const PInstr& in, const double* regs, const double* vars) const;
   static double powConst(const PInstr& in, double a);
+  // a^n for kPowSmall, correctly rounded but for the rarest ties (as pow is).
+  static double smallPower(double a, unsigned n);
+  static void smallPowerRow(const double* a, unsigned n, double* out, size_t m);
   std::vector<PInstr> code_;
   std::vector<std::uint32_t> operands_;
   size_t arity_ = 0;

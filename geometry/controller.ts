@@ -41,7 +41,7 @@ type Op =
   | { type: 'freehand'; pts: Vec[] }
   | { type: 'penHandle'; path: string; node: number; anchor: Vec; moved: boolean; shift: boolean }
   | { type: 'knob'; path: string; node: number; which: 'in' | 'out'; anchor: Vec; moved: boolean }
-  | { type: 'sides'; first: Side; over: Side | null; startPx: Vec; moved: boolean }
+  | { type: 'sides'; sides: Side[]; first: Side; over: Side | null; startPx: Vec; moved: boolean }
   | { type: 'pinch'; start: BoardView; m0: Vec; d0: number };
 
 /** A shown pen handle: its knob in board units and what dragging it sets. */
@@ -403,12 +403,13 @@ export class GeoController {
     }
     switch (this.tool) {
       case 'angle': {
-        const side = this.picks.length === 0 ? nearestSide(this.boardSides(), px, (p) => this.toScreen(p), this.coarse ? 16 : 9) : null;
+        // The sides are found once per press: the construction stays as it is while dragging.
+        const sides = this.picks.length === 0 ? this.boardSides() : [];
+        const side = nearestSide(sides, px, (p) => this.toScreen(p), this.coarse ? 16 : 9);
         if (side) {
-          this.op = { type: 'sides', first: side, over: null, startPx: px, moved: false };
+          this.op = { type: 'sides', sides, first: side, over: null, startPx: px, moved: false };
           this.snapShown = null;
-        }
-        else this.pickStep(px, this.snapAt(px));
+        } else this.pickStep(px, this.snapAt(px));
         break;
       }
       case 'select':
@@ -516,7 +517,7 @@ export class GeoController {
       case 'sides':
         this.snapShown = null;
         if (!op.moved && Math.hypot(px.x - op.startPx.x, px.y - op.startPx.y) > 4) op.moved = true;
-        op.over = nearestSide(this.boardSides(), px, (p) => this.toScreen(p), this.coarse ? 16 : 9, op.first);
+        op.over = nearestSide(op.sides, px, (p) => this.toScreen(p), this.coarse ? 16 : 9, op.first);
         break;
       case 'pinch':
         break;

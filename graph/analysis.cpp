@@ -15,13 +15,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 int signOf(double v) { return (v > 0) - (v < 0); }
 
-double roundSignificant(double v, int digits) {
-  if (!std::isfinite(v) || v == 0) return v;
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
-  return std::strtod(buf, nullptr);
-}
-
 // Sample count guard: a window thousands of times wider than the screen cannot be scanned.
 bool scanTooLong(const Viewport& view) { return !(view.scale > 0) || view.width / 2 > 1e6; }
 
@@ -53,6 +46,15 @@ double goldenExtremum(const Fn1& f, double a, double b, int d) {
     x2 = a + phi * (b - a);
   }
   return (a + b) / 2;
+}
+
+double roundSignificant(double v, int digits) {
+  if (!std::isfinite(v)) return v;
+  if (v == 0) return 0.0;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.*e", std::clamp(digits, 1, 17) - 1, v);
+  double r = std::strtod(buf, nullptr);
+  return r == 0 ? 0.0 : r;
 }
 
 double cleanNumber(double v) {

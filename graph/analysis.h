@@ -12,6 +12,11 @@ namespace vellumo {
 
 double bisectRoot(const Fn1& f, double a, double b);
 double goldenExtremum(const Fn1& f, double a, double b, int direction);
+// v rounded to `digits` significant digits (clamped to 1…17), as the
+// interface's roundSignificant does: NaN and ±infinity come back unchanged,
+// and zero of either sign comes back as +0 so no "-0" is ever shown.
+double roundSignificant(double v, int digits);
+// v snapped to an integer within 1e-9 relative, else to 12 significant digits.
 double cleanNumber(double v);
 std::vector<double> xIntercepts(const Fn1& f, const Viewport& view);
 

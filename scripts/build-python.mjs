@@ -3,10 +3,13 @@
 // SymPy + mpmath from this machine's python3, pruned and precompiled to .pyc by the same Pyodide
 // (a .pyc only loads in the Python minor version that wrote it; the sources are left out),
 // packed as uncompressed wheels,
-// with a lock file that lists exactly these two packages.
+// with a lock file that lists exactly these two packages, and a memory snapshot of an interpreter
+// that has SymPy and the adapter imported and its common operations run once, which the worker
+// restores instead of starting Python and importing SymPy (seconds) on every first request.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createHash } from 'node:crypto';
+import { gzipSync } from 'node:zlib';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -15,6 +18,16 @@ const pyodideDir = resolve(root, 'node_modules/pyodide');
 const outDir = resolve(process.argv[2] ?? resolve(root, 'build/web/python'));
 
 export const RUNTIME_FILES = ['pyodide.mjs', 'pyodide.asm.js', 'pyodide.asm.wasm', 'python_stdlib.zip'];
+// Gzip: a third of the size to fetch and to keep in the offline cache; the worker inflates it with
+// the browser's own DecompressionStream.
+export const SNAPSHOT_FILE = 'engine.snapshot.gz';
+export const SNAPSHOT_MANIFEST = 'snapshot.json';
+// Where the wheels sit in the interpreter's file system: the snapshot's import system reads the
+// modules it has not imported yet from these archives, so the worker must put them back there.
+const ARCHIVE_DIR = '/lib/vellumo';
+const ADAPTER_DIR = '/vellumo/adapter';
+const ADAPTER_FILES = ['cas.py', 'safe_eval.py'];
+const adapterDir = resolve(root, 'symbolic/adapter');
 const SYMPY_SERIES = '1.14';
 
 function fail(message) {
@@ -141,12 +154,43 @@ function sha256(path) {
   return createHash('sha256').update(readFileSync(path)).digest('hex');
 }
 
+/** The digest the worker compares with its own adapter's, so a snapshot of another adapter is never used. */
+function adapterDigest(texts) {
+  return createHash('sha256').update(texts.join('\0')).digest('hex');
+}
+
+/**
+ * Imports SymPy and the adapter from the wheels in a fresh interpreter, runs every primer (SymPy
+ * imports the code of each kind of operation on first use) and returns the interpreter's memory.
+ * A fresh interpreter: one that loaded packages through the lock file keeps references the
+ * snapshot cannot hold.
+ */
+async function makeSnapshot(loadPyodide, wheels) {
+  const pyodide = await loadPyodide({ indexURL: `${pyodideDir}/`, _makeSnapshot: true, stdout: () => {}, stderr: (t) => console.error(t) });
+  const { FS } = pyodide;
+  FS.mkdirTree(ARCHIVE_DIR);
+  const archives = wheels.map((file) => `${ARCHIVE_DIR}/${file}`);
+  wheels.forEach((file, i) => FS.writeFile(archives[i], readFileSync(resolve(outDir, file))));
+  FS.mkdirTree(ADAPTER_DIR);
+  for (const file of ADAPTER_FILES) FS.writeFile(`${ADAPTER_DIR}/${file}`, readFileSync(resolve(adapterDir, file), 'utf8'));
+  pyodide.runPython(`import sys\nsys.path[0:0] = ${JSON.stringify([ADAPTER_DIR, ...archives])}\nimport sympy, mpmath, cas`);
+  const run = pyodide.runPython('cas.run');
+  for (const [op, sources] of JSON.parse(readFileSync(resolve(adapterDir, 'primers.json'), 'utf8'))) {
+    const answer = JSON.parse(run(op, JSON.stringify(sources), false));
+    if (!answer.ok) throw new Error(`the adapter failed on its ${op} primer: ${answer.error}`);
+  }
+  run.destroy();
+  pyodide.runPython('import gc\ngc.collect()');
+  return { bytes: pyodide.makeMemorySnapshot(), archives: wheels.map((file, i) => ({ file, path: archives[i] })) };
+}
+
 /** What the output depends on; equal stamps mean the last build is still good. */
 function stampOf(found, files) {
   const hash = createHash('sha256');
   hash.update(readFileSync(fileURLToPath(import.meta.url)));
   hash.update(readFileSync(resolve(pyodideDir, 'package.json')));
   hash.update(JSON.stringify(found));
+  for (const file of [...ADAPTER_FILES, 'primers.json']) hash.update(readFileSync(resolve(adapterDir, file)));
   for (const file of files) hash.update(`${file}:${existsSync(resolve(outDir, file)) ? statSync(resolve(outDir, file)).size : -1}`);
   return hash.digest('hex');
 }
@@ -155,7 +199,7 @@ async function main() {
   const found = findPackages();
   const sympyWheel = `sympy-${found.sympyVersion}-py3-none-any.whl`;
   const mpmathWheel = `mpmath-${found.mpmathVersion}-py3-none-any.whl`;
-  const outputs = [...RUNTIME_FILES, 'pyodide-lock.json', sympyWheel, mpmathWheel];
+  const outputs = [...RUNTIME_FILES, 'pyodide-lock.json', sympyWheel, mpmathWheel, SNAPSHOT_FILE, SNAPSHOT_MANIFEST];
   const stampFile = `${outDir}.stamp`;
   if (existsSync(stampFile) && readFileSync(stampFile, 'utf8') === stampOf(found, outputs)) {
     console.log(`build-python: ${outDir} is up to date`);
@@ -197,9 +241,20 @@ async function main() {
     },
   };
   writeFileSync(resolve(outDir, 'pyodide-lock.json'), `${JSON.stringify(lock, null, 2)}\n`);
+
+  const snapshot = await makeSnapshot(loadPyodide, [sympyWheel, mpmathWheel]);
+  writeFileSync(resolve(outDir, SNAPSHOT_FILE), gzipSync(snapshot.bytes, { level: 6 }));
+  const manifest = {
+    snapshot: SNAPSHOT_FILE,
+    size: snapshot.bytes.length,
+    archives: snapshot.archives,
+    adapter: adapterDigest(ADAPTER_FILES.map((file) => readFileSync(resolve(adapterDir, file), 'utf8'))),
+  };
+  writeFileSync(resolve(outDir, SNAPSHOT_MANIFEST), `${JSON.stringify(manifest, null, 2)}\n`);
   writeFileSync(stampFile, stampOf(found, outputs));
   console.log(`build-python: ${outDir}: Pyodide ${upstream.info.version} (Python ${upstream.info.python}), ` +
-    `${sympyWheel} (${counts.sympy} files), ${mpmathWheel} (${counts.mpmath} files)`);
+    `${sympyWheel} (${counts.sympy} files), ${mpmathWheel} (${counts.mpmath} files), ` +
+    `${SNAPSHOT_FILE} (${(snapshot.bytes.length / 1e6).toFixed(1)} MB)`);
 }
 
 main().catch((error) => fail(error.stack ?? String(error)));

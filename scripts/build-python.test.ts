@@ -4,10 +4,13 @@ import { createHash } from 'node:crypto';
 import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { gunzipSync } from 'node:zlib';
 import { describe, expect, it } from 'vitest';
+import { checkSnapshot } from '../symbolic/python-start';
 
 const root = resolve(import.meta.dirname, '..');
-const dir = resolve(root, 'build/web/python');
+// VELLUMO_PYTHON_DIR checks another build's folder.
+const dir = resolve(process.env.VELLUMO_PYTHON_DIR ?? resolve(root, 'build/web/python'));
 const built = existsSync(join(dir, 'pyodide-lock.json'));
 if (!built) console.warn(`scripts/build-python.test.ts: ${dir} is missing; run "npm run build" to test it`);
 
@@ -81,6 +84,71 @@ describe.skipIf(!built)('collected Python files', () => {
     expect(integral).toBe('atan(x)');
     expect(file).toMatch(/site-packages\/sympy\/__init__\.pyc$/);
   }, 120_000);
+});
+
+interface Manifest {
+  snapshot: string;
+  size: number;
+  archives: Array<{ file: string; path: string }>;
+  adapter: string;
+}
+
+const X = 'Sym("x")';
+// Primed kinds and kinds the snapshot has never run, failures included: a restored interpreter
+// must answer each exactly as a freshly started one does.
+const REQUESTS: Array<[string, string[], boolean]> = [
+  ['diff', [`((${X} ** Integer(3)) * cos(${X}))`], false],
+  ['integrate', [`(sin(${X}) ** Integer(2))`, X], false],
+  ['integrate', [`(Integer(1) / ${X})`, X, 'Integer(1)', 'oo'], false],
+  ['solve', [`Lt(((${X} ** Integer(2)) - Integer(4)), Integer(0))`], false],
+  ['solve', [`Eq(((${X} ** Integer(2)) + Integer(1)), Integer(0))`], true],
+  ['eigenvals', ['Matrix([[Integer(0), (-Integer(1))], [Integer(1), Integer(0)]])'], true],
+  ['eigenvals', ['Matrix([[Integer(0), (-Integer(1))], [Integer(1), Integer(0)]])'], false],
+  ['sum', ['(Integer(1) / (Sym("k") ** Integer(2)))', 'Sym("k")', 'Integer(1)', 'oo'], false],
+  ['limit', [`((Integer(1) + (Integer(1) / ${X})) ** ${X})`, X, 'oo'], false],
+  ['integral_steps', [`(sin(${X}) * cos(${X}))`, X], false],
+  ['nosuchop', [X], false],
+  ['diff', ['__import__("os")'], false],
+];
+
+describe.skipIf(!built)('memory snapshot', () => {
+  const manifest = () => JSON.parse(readFileSync(join(dir, 'snapshot.json'), 'utf8')) as Manifest;
+  const indexURL = resolve(root, 'node_modules/pyodide') + '/';
+  type Py = Awaited<ReturnType<typeof import('pyodide').loadPyodide>>;
+  const answers = (pyodide: Py) => {
+    const run = pyodide.runPython('import cas\ncas.run') as (op: string, sources: string, complex: boolean) => string;
+    return REQUESTS.map(([op, sources, complex]) => JSON.parse(run(op, JSON.stringify(sources), complex)) as unknown);
+  };
+  const adapter = ['cas.py', 'safe_eval.py'].map((f) => readFileSync(resolve(root, 'symbolic/adapter', f), 'utf8'));
+
+  it('names the shipped wheels and was made from the current adapter', () => {
+    const { snapshot, size, archives, adapter: digest } = manifest();
+    const bytes = gunzipSync(readFileSync(join(dir, snapshot)));
+    expect(bytes.length).toBe(size);
+    expect(checkSnapshot(bytes)).toBe(bytes);
+    expect(archives.map((a) => a.file).sort()).toEqual(Object.values(lock().packages).map((p) => p.file_name).sort());
+    expect(digest, 'the snapshot is older than the adapter: build again').toBe(createHash('sha256').update(adapter.join('\0')).digest('hex'));
+  });
+
+  it('answers exactly as an interpreter started the long way', async () => {
+    const { loadPyodide } = await import('pyodide');
+    const { snapshot, archives } = manifest();
+    const restored = await loadPyodide({ indexURL, _loadSnapshot: gunzipSync(readFileSync(join(dir, snapshot))), stdout: () => {} });
+    for (const { file, path } of archives) {
+      restored.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      restored.FS.writeFile(path, readFileSync(join(dir, file)));
+    }
+    const fromSnapshot = answers(restored);
+
+    const plain = await loadPyodide({ indexURL, lockFileURL: join(dir, 'pyodide-lock.json'), packageCacheDir: dir + '/', stdout: () => {} });
+    await plain.loadPackage('sympy', { messageCallback: () => {} });
+    plain.FS.mkdirTree('/vellumo/adapter');
+    plain.FS.writeFile('/vellumo/adapter/cas.py', adapter[0]!);
+    plain.FS.writeFile('/vellumo/adapter/safe_eval.py', adapter[1]!);
+    plain.runPython('import sys\nsys.path.insert(0, "/vellumo/adapter")');
+    expect(fromSnapshot).toEqual(answers(plain));
+    expect(fromSnapshot.filter((a) => (a as { ok: boolean }).ok).length).toBeGreaterThan(REQUESTS.length / 2);
+  }, 240_000);
 });
 
 describe('build-python without SymPy 1.14', () => {

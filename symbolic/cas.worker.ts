@@ -1,8 +1,11 @@
 /// <reference lib="webworker" />
-// The symbolic worker: Pyodide from the app's own python/ folder (nothing from
-// a network), SymPy from the wheels listed in its lock file, then the adapter.
+// The symbolic worker: Pyodide from the app's own python/ folder (nothing from a network). It
+// restores the build's memory snapshot (SymPy and the adapter already imported) when it can, and
+// otherwise loads SymPy from the wheels listed in the lock file and imports the adapter.
 import casSource from './adapter/cas.py?raw';
 import safeEvalSource from './adapter/safe_eval.py?raw';
+import primers from './adapter/primers.json';
+import { adapterDigest, checkSnapshot, inflate, readSnapshotManifest, startEngine, type StartKind } from './python-start';
 import { createWorkerCore, type AdapterRun } from './worker-core';
 
 interface PyProxyFunction {
@@ -12,7 +15,7 @@ interface PyProxyFunction {
 interface Pyodide {
   FS: {
     mkdirTree(path: string): void;
-    writeFile(path: string, data: string): void;
+    writeFile(path: string, data: string | Uint8Array, options?: { canOwn?: boolean }): void;
   };
   loadPackage(names: string | string[], options?: { messageCallback?: (m: string) => void; errorCallback?: (m: string) => void }): Promise<unknown>;
   runPython(code: string): unknown;
@@ -25,53 +28,98 @@ interface PyodideModule {
     lockFileURL?: string;
     stdout?: (text: string) => void;
     stderr?: (text: string) => void;
+    _loadSnapshot?: Promise<Uint8Array>;
   }): Promise<Pyodide>;
 }
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 const ADAPTER_DIR = '/vellumo/adapter';
+const quiet = () => {};
 
 function pythonBase(): string {
   return new URL(`${import.meta.env.BASE_URL}python/`, scope.location.href).href;
 }
 
-async function load(): Promise<AdapterRun> {
-  const base = pythonBase();
-  const { loadPyodide } = (await import(/* @vite-ignore */ `${base}pyodide.mjs`)) as PyodideModule;
-  const quiet = () => {};
-  const pyodide = await loadPyodide({
-    indexURL: base,
-    lockFileURL: `${base}pyodide-lock.json`,
-    stdout: quiet,
-    stderr: quiet,
-  });
-  const errors: string[] = [];
-  await pyodide.loadPackage('sympy', { messageCallback: quiet, errorCallback: (m) => errors.push(m) });
-  if (errors.length) throw new Error(errors.join('; '));
+async function fetchOk(url: string): Promise<Response> {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url.split('/').pop()} could not be read (${response.status})`);
+  return response;
+}
+
+const bytesOf = async (url: string) => new Uint8Array(await (await fetchOk(url)).arrayBuffer());
+
+function writeAdapter(pyodide: Pyodide): void {
   pyodide.FS.mkdirTree(ADAPTER_DIR);
   pyodide.FS.writeFile(`${ADAPTER_DIR}/cas.py`, casSource);
   pyodide.FS.writeFile(`${ADAPTER_DIR}/safe_eval.py`, safeEvalSource);
-  pyodide.runPython(`import sys\nif ${JSON.stringify(ADAPTER_DIR)} not in sys.path: sys.path.insert(0, ${JSON.stringify(ADAPTER_DIR)})\nimport cas`);
-  const cas = pyodide.globals.get('cas') as { run: PyProxyFunction };
-  const run = cas.run;
+}
+
+function adapterRun(pyodide: Pyodide): AdapterRun {
+  const run = pyodide.runPython('import cas\ncas.run') as PyProxyFunction;
   return (op, sourcesJson, complex) => String(run(op, sourcesJson, complex));
+}
+
+async function fromSnapshot(base: string, loader: Promise<PyodideModule>): Promise<AdapterRun> {
+  const [manifest, digest] = await Promise.all([
+    fetchOk(`${base}snapshot.json`).then((r) => r.json()).then(readSnapshotManifest),
+    adapterDigest([casSource, safeEvalSource]),
+  ]);
+  if (manifest.adapter !== digest) throw new Error('the snapshot was made with another adapter');
+  // Everything is fetched at once; the interpreter's own files come while the snapshot downloads.
+  const snapshot = fetchOk(base + manifest.snapshot).then((r) => {
+    if (!r.body) throw new Error('the engine snapshot has no body');
+    return inflate(r.body, manifest.size);
+  }).then(checkSnapshot);
+  snapshot.catch(quiet);
+  const archives = Promise.all(manifest.archives.map(async ({ file, path }) => ({ path, bytes: await bytesOf(base + file) })));
+  archives.catch(quiet);
+  const { loadPyodide } = await loader;
+  const pyodide = await loadPyodide({ indexURL: base, lockFileURL: `${base}pyodide-lock.json`, stdout: quiet, stderr: quiet, _loadSnapshot: snapshot });
+  for (const { path, bytes } of await archives) {
+    pyodide.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+    pyodide.FS.writeFile(path, bytes, { canOwn: true });
+  }
+  writeAdapter(pyodide);
+  return adapterRun(pyodide);
+}
+
+async function plainStart(base: string, loader: Promise<PyodideModule>): Promise<AdapterRun> {
+  const { loadPyodide } = await loader;
+  const pyodide = await loadPyodide({ indexURL: base, lockFileURL: `${base}pyodide-lock.json`, stdout: quiet, stderr: quiet });
+  const errors: string[] = [];
+  await pyodide.loadPackage('sympy', { messageCallback: quiet, errorCallback: (m) => errors.push(m) });
+  if (errors.length) throw new Error(errors.join('; '));
+  writeAdapter(pyodide);
+  pyodide.runPython(`import sys\nif ${JSON.stringify(ADAPTER_DIR)} not in sys.path: sys.path.insert(0, ${JSON.stringify(ADAPTER_DIR)})`);
+  return adapterRun(pyodide);
+}
+
+// The snapshot ran the primers at build time; only the plain start still has them to run.
+let primed = false;
+let startKind: StartKind = 'plain';
+
+async function load(): Promise<AdapterRun> {
+  const base = pythonBase();
+  const loader = import(/* @vite-ignore */ `${base}pyodide.mjs`) as Promise<PyodideModule>;
+  const started = await startEngine(() => fromSnapshot(base, loader), () => plainStart(base, loader));
+  startKind = started.kind;
+  primed = started.kind === 'snapshot';
+  return started.run;
 }
 
 // One small call of each common kind: SymPy imports the code for each on first use, which would
 // otherwise be paid by the user's first derivative, equation and integral.
-const X = 'Sym("x")';
-const PRIMERS: ReadonlyArray<[string, string[]]> = [
-  ['diff', [`((${X} ** Integer(2)) * sin(${X}))`]],
-  ['solve', [`Eq(((${X} ** Integer(2)) - (Integer(5) * ${X})), (-Integer(6)))`]],
-  ['integrate', [`(Integer(1) / ((${X} ** Integer(2)) + Integer(1)))`, X]],
-  ['factor', [`((${X} ** Integer(2)) - Integer(1))`]],
-];
-
 function prime(run: AdapterRun): void {
-  for (const [op, sources] of PRIMERS) run(op, JSON.stringify(sources), false);
+  if (primed) return;
+  primed = true;
+  for (const [op, sources] of primers as Array<[string, string[]]>) run(op, JSON.stringify(sources), false);
 }
 
-const handle = createWorkerCore({ load, prime, post: (reply) => scope.postMessage(reply) });
+const handle = createWorkerCore({
+  load,
+  prime,
+  post: (reply) => scope.postMessage(reply.type === 'ready' ? { ...reply, start: startKind } : reply),
+});
 scope.onmessage = (event: MessageEvent) => {
   void handle(event.data);
 };

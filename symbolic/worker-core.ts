@@ -8,7 +8,8 @@ import { failedAnswer, type SymbolicAnswer } from './answer';
 export type AdapterRun = (op: string, sourcesJson: string, complex: boolean) => string;
 
 export type WorkerReply =
-  | { type: 'ready' }
+  /** `start` says how the interpreter started (`snapshot` or `plain`), for tests and measurements. */
+  | { type: 'ready'; start?: string }
   | { type: 'answer'; id: number; answer: SymbolicAnswer };
 
 export interface WorkerCoreOptions {

@@ -59,7 +59,7 @@ function Answer({ answer, format, engine }: { answer: CalcAnswer; format: Format
   return <PlainNumber text={answer.text} />;
 }
 
-export function CalculatorTool({ core, lang, active, keypad, settings, onNotice, sendLines }: ToolProps) {
+export function CalculatorTool({ core, lang, active, keypad, settings, onNotice, sendLines, openTool }: ToolProps) {
   const t = messages(toolsTexts, lang);
   const main = messages(mainTexts, lang);
   const module = useMemo(() => calculatorModule(core.module), [core]);
@@ -166,7 +166,8 @@ export function CalculatorTool({ core, lang, active, keypad, settings, onNotice,
     }
   };
   const sendToGraph = () => {
-    if (subject) sendLines([subject], subject);
+    // The calculator stays open: the notice offers the way to the graph.
+    if (subject) sendLines([subject], subject, { text: t.sentToGraph, action: { label: t.openGraph, run: () => openTool('graph') } });
   };
 
   const last = tape[tape.length - 1];

@@ -499,6 +499,17 @@ function LiveField(props: LiveProps) {
     mf.mathVirtualKeyboardPolicy = 'manual';
     mf.inlineShortcuts = shortcuts.inline;
     mf.inlineShortcutTimeout = 0;
+    // The field scrolls itself into view on every key before it draws the key, which lays the
+    // page out once more; scrolling at the end of the task lays it out with everything in place.
+    let scrollDue = false;
+    mf.onScrollIntoView = () => {
+      if (scrollDue) return;
+      scrollDue = true;
+      queueMicrotask(() => {
+        scrollDue = false;
+        if (mf.isConnected) mf.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      });
+    };
     mf.value = engine.textToLatex(live.current.value, false);
     produced.current = live.current.value;
 

@@ -79,8 +79,11 @@ describe('calculator', () => {
     await rows(page).nth(1).getByRole('button', { name: 'Delete this line' }).click();
     assert.equal(await rows(page).count(), 4);
 
-    // Send to graph adds the last calculation as a graph line.
+    // Send to graph adds the last calculation as a graph line; the calculator stays until the notice's action.
     await page.getByRole('button', { name: 'Send to graph' }).click();
+    const notice = page.locator('.notice', { hasText: 'Added to the graph as a new line' });
+    await notice.waitFor({ timeout: 10_000 });
+    await notice.getByRole('button', { name: 'Open graph' }).click();
     await page.locator('math-field[aria-label="Line 1"]').waitFor({ timeout: 10_000 });
     const lines = await page.locator('.line-field').evaluateAll((els) => els.map((el) => el.dataset.text));
     assert.ok(lines.some((l) => l.replace(/ /g, '') === 'a^2'), JSON.stringify(lines));

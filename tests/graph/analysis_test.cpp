@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "graph/analysis.h"
 
@@ -17,6 +18,23 @@ TEST(Refinement, BisectionGoldenSectionAndCleaning) {
   EXPECT_EQ(cleanNumber(0.1 + 0.2), 0.3);
   EXPECT_FALSE(std::signbit(cleanNumber(-1e-15)));
   EXPECT_EQ(cleanNumber(1.23456789012345), 1.23456789012);
+}
+
+TEST(Refinement, RoundSignificantKeepsNonFiniteAndUnsignsZero) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double v;
+    int digits;
+    double expected;
+  };
+  const Case cases[] = {
+      {1234.5678, 4, 1235},  {-1234.5678, 4, -1235}, {0.000123456, 2, 0.00012}, {9.99, 2, 10},
+      {1.5, 0, 2},           {1.25, 40, 1.25},       {inf, 3, inf},             {-inf, 3, -inf},
+      {123456789, 1, 1e8},
+  };
+  for (const auto& c : cases) EXPECT_EQ(roundSignificant(c.v, c.digits), c.expected) << c.v << " to " << c.digits;
+  EXPECT_TRUE(std::isnan(roundSignificant(std::nan(""), 4)));
+  EXPECT_FALSE(std::signbit(roundSignificant(-0.0, 4)));
 }
 
 std::vector<PointOfInterest> poi(Fn1 f) { return pointsOfInterest({{"a", std::move(f)}}, kView, "a"); }
