@@ -5,7 +5,7 @@ import { folderOf, hasContent, newLineId, newTable, tableSource, type Line, type
 import { MAX_HISTORY, type HistoryEntry } from './state';
 import type { Caret } from './ui/row-keys';
 
-// The row keys moved to app/ui with the math field; the worksheet's files still name them here.
+// Row keys live beside the math field in app/ui; worksheet files may also take them from here.
 export { rowKeyAction, shortcutAction, undoKeysApply, type Caret, type FieldInfo, type KeyInfo, type RowAction, type ShortcutAction } from './ui/row-keys';
 
 export interface FocusRequest {
