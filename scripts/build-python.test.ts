@@ -122,6 +122,7 @@ describe.skipIf(!built)('memory snapshot', () => {
   const adapter = ['cas.py', 'safe_eval.py'].map((f) => readFileSync(resolve(root, 'symbolic/adapter', f), 'utf8'));
 
   it('names the shipped wheels and was made from the current adapter', () => {
+    expect(existsSync(join(dir, 'snapshot.json')), `${dir} has no snapshot: run "npm run build:python" again`).toBe(true);
     const { snapshot, size, archives, adapter: digest } = manifest();
     const bytes = gunzipSync(readFileSync(join(dir, snapshot)));
     expect(bytes.length).toBe(size);
