@@ -5,7 +5,7 @@
 // and the desktop host (`--self-test '/index.html?selftest=symbolic'`) gets it
 // through its bridge.
 import { createSymbolicEngine, type SymbolicModule, type WorksheetHandleLike } from '../symbolic/engine';
-import { SymbolicRuntime, type EngineState } from '../symbolic/runtime';
+import { createSymbolicWorker, SymbolicRuntime, type EngineState } from '../symbolic/runtime';
 import { describeError, publishSelfTest } from './self-test';
 
 export interface SymbolicSelfTestCheck {
@@ -25,6 +25,8 @@ export interface SymbolicSelfTestResult {
   requests: number;
   /** Milliseconds from entering the line to its answer (Pyodide and SymPy load included). */
   answerMs: number;
+  /** What the worker's ready message told about its start (snapshot or plain, and how long). */
+  engineStart: unknown;
 }
 
 interface WorksheetHandle extends WorksheetHandleLike {
@@ -66,7 +68,7 @@ async function loadModule(): Promise<CoreModule> {
 export async function runSymbolicSelfTest({ answerWaitMs = 110_000 }: { answerWaitMs?: number } = {}): Promise<SymbolicSelfTestResult> {
   const checks: Record<string, SymbolicSelfTestCheck> = {};
   const states: EngineState[] = [];
-  const result: SymbolicSelfTestResult = { ok: false, checks, states, before: null, after: null, requests: 0, answerMs: 0 };
+  const result: SymbolicSelfTestResult = { ok: false, checks, states, before: null, after: null, requests: 0, answerMs: 0, engineStart: null };
   let module: CoreModule;
   try {
     module = await loadModule();
@@ -76,7 +78,15 @@ export async function runSymbolicSelfTest({ answerWaitMs = 110_000 }: { answerWa
   }
   checks.core = { ok: true, detail: 'the math engine has its symbolic cache' };
 
-  const runtime = new SymbolicRuntime((state) => states.push(state));
+  const runtime = new SymbolicRuntime((state) => states.push(state), {
+    createWorker: () => {
+      const worker = createSymbolicWorker();
+      worker.addEventListener('message', (event: MessageEvent) => {
+        if (field(event.data, 'type') === 'ready') result.engineStart = event.data;
+      });
+      return worker;
+    },
+  });
   const counted = {
     run: (op: string, sources: readonly string[], complex: boolean) => {
       result.requests += 1;

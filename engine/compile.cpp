@@ -707,9 +707,21 @@ double realPower(double a, double b) {
 }
 
 double snapRational(double x) {
+  const double tol = 1e-10 * std::max(1.0, std::fabs(x));
+  // Samplers call this for every cut they refine, so most denominators are ruled
+  // out without a division: x·d must lie within d·tol of a whole number (the margin
+  // covers the roundings of x·d and n/d). Survivors take the exact test below.
+  const double margin = tol + 0x1p-50 * std::fabs(x);
+  const bool fast = std::fabs(x) < 0x1p45;  // x·d stays below 2^52 and converts to an integer
   for (int d = 1; d <= 64; ++d) {
-    double r = std::round(x * d) / d;
-    if (std::fabs(x - r) < 1e-10 * std::max(1.0, std::fabs(x))) return r;
+    const double v = x * d;
+    if (fast) {
+      const double t = static_cast<double>(static_cast<long long>(v));  // v without its fraction
+      const double frac = std::fabs(v - t);                              // exact
+      if (std::min(frac, 1 - frac) > d * margin) continue;
+    }
+    double r = std::round(v) / d;
+    if (std::fabs(x - r) < tol) return r;
   }
   return x;
 }

@@ -267,7 +267,9 @@ class WorksheetEnv : public Env {
     if (memo != memo_.end()) return memo->second;
     if (evaluating_.count(name)) throw MathError("Uses " + name + ", which has an error");
     NodePtr body = ws_.expandedBody(id);
-    auto unknown = ws_.unknownNames(body);
+    // A body that expansion left as written was already walked for unknown
+    // names when the owners were found, and had none (else it is a problem).
+    auto unknown = body == st->body ? std::vector<std::string>{} : ws_.unknownNames(body);
     if (!unknown.empty()) {
       // A stored definite integral may be exact in functions the calculator
       // lacks (erf), yet it is a number: its answer's approximation is used.

@@ -2,16 +2,17 @@
 // The graph's scene build in WebAssembly under Node, for the same 10-line gallery
 // as the native benchmark (tests/bench/graph_bench.cpp). Prints the median time.
 //   node scripts/bench-scene-wasm.mjs [rounds]
+//   VELLUMO_CORE_MJS=build/x/vellumo-core.mjs node scripts/bench-scene-wasm.mjs   (another build)
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
-const wasmDir = resolve(dirname(fileURLToPath(import.meta.url)), '../build/wasm');
+const coreMjs = resolve(process.env.VELLUMO_CORE_MJS ?? resolve(dirname(fileURLToPath(import.meta.url)), '../build/wasm/vellumo-core.mjs'));
 globalThis.require ??= createRequire(import.meta.url);
-globalThis.__dirname ??= wasmDir;
-const { default: factory } = await import(resolve(wasmDir, 'vellumo-core.mjs'));
-const core = await factory({ wasmBinary: readFileSync(resolve(wasmDir, 'vellumo-core.wasm')), print: () => {} });
+globalThis.__dirname ??= dirname(coreMjs);
+const { default: factory } = await import(pathToFileURL(coreMjs).href);
+const core = await factory({ wasmBinary: readFileSync(coreMjs.replace(/\.m?js$/, '.wasm')), print: () => {} });
 
 const gallery = [
   'y = x^2 - 2x', 'y < sin(x)', 'x^2 + y^2 = 9', '(cos(3t), sin(2t))', 'r = 1 + cos(theta)',

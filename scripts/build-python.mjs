@@ -181,7 +181,13 @@ async function makeSnapshot(loadPyodide, wheels) {
   }
   run.destroy();
   pyodide.runPython('import gc\ngc.collect()');
-  return { bytes: pyodide.makeMemorySnapshot(), archives: wheels.map((file, i) => ({ file, path: archives[i] })) };
+  // The snapshot start fetches the wheels gzipped too: stored zips shrink to a quarter.
+  const entries = wheels.map((file, i) => {
+    const bytes = readFileSync(resolve(outDir, file));
+    writeFileSync(resolve(outDir, `${file}.gz`), gzipSync(bytes, { level: 6 }));
+    return { file: `${file}.gz`, size: bytes.length, path: archives[i] };
+  });
+  return { bytes: pyodide.makeMemorySnapshot(), archives: entries };
 }
 
 /** What the output depends on; equal stamps mean the last build is still good. */
@@ -199,7 +205,7 @@ async function main() {
   const found = findPackages();
   const sympyWheel = `sympy-${found.sympyVersion}-py3-none-any.whl`;
   const mpmathWheel = `mpmath-${found.mpmathVersion}-py3-none-any.whl`;
-  const outputs = [...RUNTIME_FILES, 'pyodide-lock.json', sympyWheel, mpmathWheel, SNAPSHOT_FILE, SNAPSHOT_MANIFEST];
+  const outputs = [...RUNTIME_FILES, 'pyodide-lock.json', sympyWheel, mpmathWheel, `${sympyWheel}.gz`, `${mpmathWheel}.gz`, SNAPSHOT_FILE, SNAPSHOT_MANIFEST];
   const stampFile = `${outDir}.stamp`;
   if (existsSync(stampFile) && readFileSync(stampFile, 'utf8') === stampOf(found, outputs)) {
     console.log(`build-python: ${outDir} is up to date`);

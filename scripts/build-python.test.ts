@@ -89,7 +89,7 @@ describe.skipIf(!built)('collected Python files', () => {
 interface Manifest {
   snapshot: string;
   size: number;
-  archives: Array<{ file: string; path: string }>;
+  archives: Array<{ file: string; size: number; path: string }>;
   adapter: string;
 }
 
@@ -122,11 +122,18 @@ describe.skipIf(!built)('memory snapshot', () => {
   const adapter = ['cas.py', 'safe_eval.py'].map((f) => readFileSync(resolve(root, 'symbolic/adapter', f), 'utf8'));
 
   it('names the shipped wheels and was made from the current adapter', () => {
+    expect(existsSync(join(dir, 'snapshot.json')), `${dir} has no snapshot: run "npm run build:python" again`).toBe(true);
     const { snapshot, size, archives, adapter: digest } = manifest();
     const bytes = gunzipSync(readFileSync(join(dir, snapshot)));
     expect(bytes.length).toBe(size);
     expect(checkSnapshot(bytes)).toBe(bytes);
-    expect(archives.map((a) => a.file).sort()).toEqual(Object.values(lock().packages).map((p) => p.file_name).sort());
+    // The gzipped wheels are the shipped wheels byte for byte: the snapshot's import system holds their offsets.
+    expect(archives.map((a) => a.file).sort()).toEqual(Object.values(lock().packages).map((p) => `${p.file_name}.gz`).sort());
+    for (const { file, size } of archives) {
+      const wheel = readFileSync(join(dir, file.replace(/\.gz$/, '')));
+      const inflated = gunzipSync(readFileSync(join(dir, file)));
+      expect([inflated.length, inflated.equals(wheel)], file).toEqual([size, true]);
+    }
     expect(digest, 'the snapshot is older than the adapter: build again').toBe(createHash('sha256').update(adapter.join('\0')).digest('hex'));
   });
 
@@ -136,7 +143,7 @@ describe.skipIf(!built)('memory snapshot', () => {
     const restored = await loadPyodide({ indexURL, _loadSnapshot: gunzipSync(readFileSync(join(dir, snapshot))), stdout: () => {} });
     for (const { file, path } of archives) {
       restored.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      restored.FS.writeFile(path, readFileSync(join(dir, file)));
+      restored.FS.writeFile(path, gunzipSync(readFileSync(join(dir, file))));
     }
     const fromSnapshot = answers(restored);
 

@@ -46,7 +46,11 @@ async function fetchOk(url: string): Promise<Response> {
   return response;
 }
 
-const bytesOf = async (url: string) => new Uint8Array(await (await fetchOk(url)).arrayBuffer());
+async function inflated(url: string, size: number): Promise<Uint8Array> {
+  const response = await fetchOk(url);
+  if (!response.body) throw new Error(`${url.split('/').pop()} has no body`);
+  return inflate(response.body, size);
+}
 
 function writeAdapter(pyodide: Pyodide): void {
   pyodide.FS.mkdirTree(ADAPTER_DIR);
@@ -64,17 +68,16 @@ async function fromSnapshot(base: string, loader: Promise<PyodideModule>): Promi
     fetchOk(`${base}snapshot.json`).then((r) => r.json()).then(readSnapshotManifest),
     adapterDigest([casSource, safeEvalSource]),
   ]);
+  mark('manifest');
   if (manifest.adapter !== digest) throw new Error('the snapshot was made with another adapter');
   // Everything is fetched at once; the interpreter's own files come while the snapshot downloads.
-  const snapshot = fetchOk(base + manifest.snapshot).then((r) => {
-    if (!r.body) throw new Error('the engine snapshot has no body');
-    return inflate(r.body, manifest.size);
-  }).then(checkSnapshot);
-  snapshot.catch(quiet);
-  const archives = Promise.all(manifest.archives.map(async ({ file, path }) => ({ path, bytes: await bytesOf(base + file) })));
-  archives.catch(quiet);
+  const snapshot = inflated(base + manifest.snapshot, manifest.size).then(checkSnapshot);
+  snapshot.then(() => mark('snapshot'), quiet);
+  const archives = Promise.all(manifest.archives.map(async ({ file, size, path }) => ({ path, bytes: await inflated(base + file, size) })));
+  archives.then(() => mark('archives'), quiet);
   const { loadPyodide } = await loader;
   const pyodide = await loadPyodide({ indexURL: base, lockFileURL: `${base}pyodide-lock.json`, stdout: quiet, stderr: quiet, _loadSnapshot: snapshot });
+  mark('restored');
   for (const { path, bytes } of await archives) {
     pyodide.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
     pyodide.FS.writeFile(path, bytes, { canOwn: true });
@@ -97,12 +100,22 @@ async function plainStart(base: string, loader: Promise<PyodideModule>): Promise
 // The snapshot ran the primers at build time; only the plain start still has them to run.
 let primed = false;
 let startKind: StartKind = 'plain';
+let startMs = 0;
+// Milliseconds from the start of the worker's load to each step of the snapshot start.
+const phases: Record<string, number> = {};
+let loadBegan = 0;
+const mark = (name: string) => {
+  phases[name] = Math.round(performance.now() - loadBegan);
+};
 
 async function load(): Promise<AdapterRun> {
+  loadBegan = performance.now();
+  for (const name of Object.keys(phases)) delete phases[name];
   const base = pythonBase();
   const loader = import(/* @vite-ignore */ `${base}pyodide.mjs`) as Promise<PyodideModule>;
   const started = await startEngine(() => fromSnapshot(base, loader), () => plainStart(base, loader));
   startKind = started.kind;
+  startMs = Math.round(performance.now() - loadBegan);
   primed = started.kind === 'snapshot';
   return started.run;
 }
@@ -118,7 +131,7 @@ function prime(run: AdapterRun): void {
 const handle = createWorkerCore({
   load,
   prime,
-  post: (reply) => scope.postMessage(reply.type === 'ready' ? { ...reply, start: startKind } : reply),
+  post: (reply) => scope.postMessage(reply.type === 'ready' ? { ...reply, start: startKind, startMs, phases } : reply),
 });
 scope.onmessage = (event: MessageEvent) => {
   void handle(event.data);

@@ -8,7 +8,7 @@ const DIGEST = 'a'.repeat(64);
 const good = {
   snapshot: 'engine.snapshot.gz',
   size: 52_297_872,
-  archives: [{ file: 'sympy-1.14.0-py3-none-any.whl', path: '/lib/vellumo/sympy-1.14.0-py3-none-any.whl' }],
+  archives: [{ file: 'sympy-1.14.0-py3-none-any.whl.gz', size: 21_472_340, path: '/lib/vellumo/sympy-1.14.0-py3-none-any.whl' }],
   adapter: DIGEST,
 };
 
@@ -30,9 +30,11 @@ describe('readSnapshotManifest', () => {
     ['a size no worker can allocate', { ...good, size: 2 ** 40 }, 'no usable size'],
     ['no archives', { ...good, archives: [] }, 'no archives'],
     ['archives that are not a list', { ...good, archives: {} }, 'no archives'],
-    ['a relative archive path', { ...good, archives: [{ file: 'a.whl', path: 'lib/a.whl' }] }, 'unusable archive'],
-    ['an archive path that climbs', { ...good, archives: [{ file: 'a.whl', path: '/lib/../etc/a.whl' }] }, 'unusable archive'],
-    ['an archive file with a folder', { ...good, archives: [{ file: '../a.whl', path: '/lib/a.whl' }] }, 'unusable archive'],
+    ['a relative archive path', { ...good, archives: [{ file: 'a.whl.gz', size: 9, path: 'lib/a.whl' }] }, 'unusable archive'],
+    ['an archive path that climbs', { ...good, archives: [{ file: 'a.whl.gz', size: 9, path: '/lib/../etc/a.whl' }] }, 'unusable archive'],
+    ['an archive file with a folder', { ...good, archives: [{ file: '../a.whl.gz', size: 9, path: '/lib/a.whl' }] }, 'unusable archive'],
+    ['an archive without its size', { ...good, archives: [{ file: 'a.whl.gz', path: '/lib/a.whl' }] }, 'unusable archive'],
+    ['an archive of negative size', { ...good, archives: [{ file: 'a.whl.gz', size: -1, path: '/lib/a.whl' }] }, 'unusable archive'],
     ['an archive entry that is text', { ...good, archives: ['a.whl'] }, 'unusable archive'],
   ])('refuses %s', (_name, value, message) => {
     expect(() => readSnapshotManifest(value)).toThrow(message);

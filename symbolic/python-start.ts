@@ -8,8 +8,8 @@ export interface SnapshotManifest {
   snapshot: string;
   /** Its size once inflated. */
   size: number;
-  /** The wheels, and where the snapshot's import system expects to find them. */
-  archives: Array<{ file: string; path: string }>;
+  /** The gzip files of the wheels, their inflated sizes, and where the snapshot's import system expects them. */
+  archives: Array<{ file: string; size: number; path: string }>;
   /** sha256 of the adapter sources the snapshot was made with. */
   adapter: string;
 }
@@ -19,23 +19,26 @@ const FILE_NAME = /^\w[\w.-]*$/;
 const MOST_SNAPSHOT = 1 << 30;
 const ABSOLUTE_PATH = /^\/[\w./-]+$/;
 
+const usableSize = (size: unknown): size is number =>
+  typeof size === 'number' && Number.isInteger(size) && size > 0 && size <= MOST_SNAPSHOT;
+
 /** The manifest from its JSON value; throws when it is not one this worker can use. */
 export function readSnapshotManifest(value: unknown): SnapshotManifest {
   const bad = (what: string) => new Error(`the snapshot manifest has ${what}`);
   if (typeof value !== 'object' || value === null) throw bad('no fields');
   const { snapshot, size, archives, adapter } = value as Record<string, unknown>;
   if (typeof snapshot !== 'string' || !FILE_NAME.test(snapshot)) throw bad('no snapshot file');
-  if (typeof size !== 'number' || !Number.isInteger(size) || size <= 0 || size > MOST_SNAPSHOT) throw bad('no usable size');
+  if (!usableSize(size)) throw bad('no usable size');
   if (typeof adapter !== 'string' || !/^[0-9a-f]{64}$/.test(adapter)) throw bad('no adapter digest');
   if (!Array.isArray(archives) || archives.length === 0) throw bad('no archives');
   const list = archives.map((entry: unknown) => {
-    const { file, path } = (typeof entry === 'object' && entry !== null ? entry : {}) as Record<string, unknown>;
-    if (typeof file !== 'string' || !FILE_NAME.test(file) || typeof path !== 'string' || !ABSOLUTE_PATH.test(path) || path.includes('..')) {
+    const { file, size: archiveSize, path } = (typeof entry === 'object' && entry !== null ? entry : {}) as Record<string, unknown>;
+    if (typeof file !== 'string' || !FILE_NAME.test(file) || !usableSize(archiveSize) || typeof path !== 'string' || !ABSOLUTE_PATH.test(path) || path.includes('..')) {
       throw bad('an unusable archive entry');
     }
-    return { file, path };
+    return { file, size: archiveSize, path };
   });
-  return { snapshot, size, archives: list, adapter };
+  return { snapshot, size: size as number, archives: list, adapter };
 }
 
 // Pyodide's snapshot header: a magic number, then where the memory image starts. The image must be

@@ -34,7 +34,8 @@ export function timeoutMessage(timeoutMs: number): string {
   return `This took longer than ${timeoutMs / 1000} seconds, so it was stopped`;
 }
 
-function defaultWorker(): WorkerLike {
+/** The symbolic worker (cas.worker.ts) as a module worker. */
+export function createSymbolicWorker(): Worker {
   return new Worker(new URL('./cas.worker.ts', import.meta.url), { type: 'module', name: 'symbolic' });
 }
 
@@ -60,7 +61,7 @@ export class SymbolicRuntime {
     private readonly onState: (state: EngineState) => void = () => {},
     options: SymbolicRuntimeOptions = {},
   ) {
-    this.createWorker = options.createWorker ?? defaultWorker;
+    this.createWorker = options.createWorker ?? createSymbolicWorker;
     const t = options.timeoutMs;
     this.timeoutMs = typeof t === 'number' && Number.isFinite(t) && t > 0 ? t : SYMBOLIC_TIMEOUT_MS;
   }

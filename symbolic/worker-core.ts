@@ -8,8 +8,11 @@ import { failedAnswer, type SymbolicAnswer } from './answer';
 export type AdapterRun = (op: string, sourcesJson: string, complex: boolean) => string;
 
 export type WorkerReply =
-  /** `start` says how the interpreter started (`snapshot` or `plain`), for tests and measurements. */
-  | { type: 'ready'; start?: string }
+  /**
+   * `start` says how the interpreter started (`snapshot` or `plain`) and `startMs` how long that
+   * took in the worker, for tests and measurements.
+   */
+  | { type: 'ready'; start?: string; startMs?: number; phases?: Record<string, number> }
   | { type: 'answer'; id: number; answer: SymbolicAnswer };
 
 export interface WorkerCoreOptions {

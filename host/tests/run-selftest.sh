@@ -631,6 +631,10 @@ app_suite() {
   [ $rc -eq 0 ] && json_ok 'r["ok"] is True and r["host"] is True'
   expect "the interface's self-test passes in the host (policy in force, core runs as WebAssembly)" $? "exit $rc: $out $err"
 
+  run_host "$exe" -- --self-test "/index.html?selftest=symbolic" --self-test-timeout 150
+  [ $rc -eq 0 ] && json_ok 'r["ok"] is True and r["engineStart"]["start"] == "snapshot"'
+  expect "a symbolic line gets its answer in the host, from the interpreter snapshot" $? "exit $rc: $out $err"
+
   local save=$work/app-save.txt
   run_host "$exe" "VELLUMO_TEST_SAVE_PATH=$save" -- --self-test "/index.html?selftest=save" --self-test-timeout 120
   [ $rc -eq 0 ] && [ "$(cat "$save" 2>/dev/null)" = "Vellumo self-test" ] && [ "$(wc -c <"$save")" -eq 18 ]

@@ -8,6 +8,7 @@
 // frames while dragging, which also holds the browser's own raster and
 // compositing (software rendering here, without a GPU).
 import { distDir, openBrowser, serveApp } from '../e2e/helpers.mjs';
+import { mainThreadCpu } from './main-thread-cpu.mjs';
 
 // Typed into the lines as a user would; kept free of powers and fractions so that
 // plain text fields and typeset math fields read them alike.
@@ -35,7 +36,7 @@ const fmt = (x) => `${x.toFixed(2)} ms`;
 const app = await serveApp(distDir);
 const browser = await openBrowser({ viewport: { width: 1280, height: 800 } });
 try {
-  const { page } = browser;
+  const { page, context } = browser;
   await page.goto(`${app.url}/seed`);
   await page.evaluate(() => localStorage.clear());
   await page.goto(`${app.url}/`);
@@ -128,7 +129,7 @@ try {
   });
   const play = page.getByRole('button', { name: 'Play a', exact: true });
   await play.click();
-  const frames = await page.evaluate(async (count) => {
+  const { value: frames, cpu: playingCpu } = await mainThreadCpu(context, page, () => page.evaluate(async (count) => {
     // Time each frame's own work: from the frame's start to the end of the last task it ran.
     const intervals = [];
     const busy = [];
@@ -153,13 +154,14 @@ try {
       Storage.prototype.setItem = setItem;
     }
     return { intervals, busy, stored };
-  }, MOVES);
+  }, MOVES));
   await page.getByRole('button', { name: 'Pause a', exact: true }).click();
   const pi = stats(frames.intervals);
   const pb = stats(frames.busy);
   console.log(`playing slider: 5 curves, ${MOVES} frames`);
   console.log(`work per frame:  median ${fmt(pb.median)}  p95 ${fmt(pb.p95)}  worst ${fmt(pb.worst)}`);
   console.log(`frame interval:  median ${fmt(pi.median)}  p95 ${fmt(pi.p95)}  worst ${fmt(pi.worst)}  (${pi.n} frames)`);
+  console.log(`main-thread CPU: ${fmt(playingCpu / MOVES)} per frame (thread time)`);
   console.log(`local store:     ${frames.stored.writes} writes, ${(frames.stored.chars / 1024).toFixed(1)} kB in ${MOVES} frames`);
 } finally {
   await browser.close();

@@ -8,6 +8,7 @@
 // when a person sees it. A result that changed while a frame was being prepared (in a frame
 // callback) is drawn by that very frame; any other waits for the next one.
 import { distDir, openBrowser, serveApp } from '../e2e/helpers.mjs';
+import { mainThreadCpu } from './main-thread-cpu.mjs';
 
 const LINES = 100;
 const KEYS = Number(process.env.KEYS ?? 60);
@@ -38,7 +39,7 @@ const ms = (x) => `${x.toFixed(2)} ms`;
 const app = await serveApp(distDir);
 const browser = await openBrowser();
 try {
-  const { page } = browser;
+  const { page, context } = browser;
   const stored = { lines: worksheet(), history: [], settings: { angle: 'rad', complex: false }, lang: 'en', keypad: false, theme: 'light' };
   await page.addInitScript((state) => {
     if (!sessionStorage.getItem('bench-seeded')) {
@@ -102,19 +103,26 @@ try {
     }).observe(row, { subtree: true, childList: true, characterData: true });
   }, LINES);
 
-  // Digits change the sum every time; a Backspace after each keeps the text short.
-  for (let i = 0; i < KEYS; i++) {
-    await page.keyboard.press(String((i % 9) + 1));
-    await page.waitForTimeout(60);
-    await page.keyboard.press('Backspace');
-    await page.waitForTimeout(60);
-  }
+  // Digits change the sum every time; a Backspace after each keeps the text short. The page's
+  // CPU time while typing is compared with what it spends as long without typing.
+  const started = Date.now();
+  const typing = await mainThreadCpu(context, page, async () => {
+    for (let i = 0; i < KEYS; i++) {
+      await page.keyboard.press(String((i % 9) + 1));
+      await page.waitForTimeout(60);
+      await page.keyboard.press('Backspace');
+      await page.waitForTimeout(60);
+    }
+  });
+  const resting = await mainThreadCpu(context, page, () => page.waitForTimeout(Date.now() - started));
   const results = await page.evaluate(() => window.__bench);
   const shown = stats(results.map((r) => r.shown));
   const frame = stats(results.map((r) => r.frame));
   console.log(`worksheet of ${LINES} lines, ${results.length} keystrokes measured`);
   console.log(`  to result: median ${ms(shown.median)}, p95 ${ms(shown.p95)}, worst ${ms(shown.worst)}`);
   console.log(`  to frame:  median ${ms(frame.median)}, p95 ${ms(frame.p95)}, worst ${ms(frame.worst)}  (target: one frame, under 16 ms)`);
+  // Thread time, frames included; the resting figure is the same span cut into as many parts.
+  console.log(`  main-thread CPU: ${ms(typing.cpu / (2 * KEYS))} per keystroke, ${ms(resting.cpu / (2 * KEYS))} when resting as long`);
 } finally {
   await browser.close();
   await app.close();

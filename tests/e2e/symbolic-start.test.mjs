@@ -62,7 +62,7 @@ describe('symbolic engine start', { timeout: 5 * ANSWER_TIMEOUT_MS }, () => {
 
   it('starts from the snapshot', { timeout: ANSWER_TIMEOUT_MS }, async () => {
     const { ready, answer, errors } = await ask(app);
-    assert.deepEqual([ready, answer], [{ type: 'ready', start: 'snapshot' }, ANSWER]);
+    assert.deepEqual([ready?.start, answer], ['snapshot', ANSWER]);
     assert.deepEqual(errors, []);
   });
 
@@ -83,7 +83,7 @@ describe('symbolic engine start', { timeout: 5 * ANSWER_TIMEOUT_MS }, () => {
     it(`answers the same through the plain start when ${name}`, { timeout: ANSWER_TIMEOUT_MS }, async () => {
       const { ready, answer, hits, errors } = await ask(app, { url, handle });
       assert.ok(hits.length > 0, `the worker never asked for ${url}`);
-      assert.deepEqual([ready, answer], [{ type: 'ready', start: 'plain' }, ANSWER]);
+      assert.deepEqual([ready?.start, answer], ['plain', ANSWER]);
       assert.deepEqual(errors, []);
     });
   }

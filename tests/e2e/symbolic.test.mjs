@@ -44,7 +44,7 @@ describe('symbolic engine in Chromium under the policy', { timeout: ANSWER_TIMEO
     for (const file of ['/python/pyodide.mjs', '/python/pyodide.asm.wasm', '/python/python_stdlib.zip', '/python/pyodide-lock.json']) {
       assert.ok(paths.includes(file), `${file} was not loaded:\n${paths.join('\n')}`);
     }
-    assert.ok(paths.some((p) => /^\/python\/sympy-[\w.-]+\.whl$/.test(p)), `SymPy was not loaded:\n${paths.join('\n')}`);
+    assert.ok(paths.some((p) => /^\/python\/sympy-[\w.-]+\.whl(\.gz)?$/.test(p)), `SymPy was not loaded:\n${paths.join('\n')}`);
 
     const origin = new URL(app.url).origin;
     const elsewhere = requested.filter((url) => !url.startsWith('data:') && !url.startsWith('blob:') && new URL(url).origin !== origin);
