@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  emscripten clang libclang-rt-14-dev
+  emscripten clang clang-format libclang-rt-14-dev
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev brotli xvfb xauth x11-utils
   chromium fonts-noto-cjk fonts-nanum python3 librsvg2-bin
   zlib1g-dev librsvg2-dev qpdf poppler-utils texlive-latex-base texlive-pictures python3-pil gifsicle ffmpeg)
