@@ -32,7 +32,12 @@ function pythonInDevelopment(): Plugin {
           next();
           return;
         }
-        const types: Record<string, string> = { mjs: 'text/javascript', js: 'text/javascript', json: 'application/json', wasm: 'application/wasm' };
+        const types: Record<string, string> = {
+          mjs: 'text/javascript',
+          js: 'text/javascript',
+          json: 'application/json',
+          wasm: 'application/wasm',
+        };
         res.setHeader('Content-Type', types[name.split('.').pop() ?? ''] ?? 'application/zip');
         createReadStream(join(pythonStage, name)).pipe(res);
       });
@@ -60,7 +65,12 @@ function appFiles(): Plugin {
         .filter((path) => path !== '/sw.js')
         .sort();
       const hash = createHash('sha256');
-      for (const path of files) hash.update(path).update('\0').update(readFileSync(join(outDir, path))).update('\0');
+      for (const path of files)
+        hash
+          .update(path)
+          .update('\0')
+          .update(readFileSync(join(outDir, path)))
+          .update('\0');
       const worker = readFileSync(resolve(root, 'assets/sw.js'), 'utf8');
       hash.update(worker);
       const build = { version: hash.digest('hex').slice(0, 16), files: ['/', ...files] };

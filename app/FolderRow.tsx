@@ -56,7 +56,9 @@ export function FolderRow({ id, n, folder, count, t, focus, onFocused, onFolder,
         placeholder={t.folderUntitled}
         aria-label={t.folderLabel(n)}
         autocomplete="off"
-        onInput={(event) => onFolder(id, { ...folder, title: (event.currentTarget as HTMLInputElement).value.slice(0, MAX_FOLDER_TITLE) })}
+        onInput={(event) =>
+          onFolder(id, { ...folder, title: (event.currentTarget as HTMLInputElement).value.slice(0, MAX_FOLDER_TITLE) })
+        }
         onKeyDown={(event) => {
           if (event.key === 'Enter' && !event.shiftKey && !event.altKey && !event.ctrlKey && !event.metaKey) {
             event.preventDefault();

@@ -20,12 +20,15 @@ beforeEach(async () => {
   localStorage.clear();
 });
 
-
 const fields = () => [...dom.el.querySelectorAll<HTMLInputElement>('input.line-field')];
-const resultText = (n: number) => dom.el.querySelectorAll('.line-row')[n - 1]?.querySelector('.line-result')?.textContent?.trim() ?? null;
+const resultText = (n: number) =>
+  dom.el.querySelectorAll('.line-row')[n - 1]?.querySelector('.line-result')?.textContent?.trim() ?? null;
 
 function draw(lines: string[]): void {
-  const stored: StoredState = stateFrom({ lines: lines.map((source, i) => ({ id: `line000${i}`, source })) }, { language: 'en', coarsePointer: false });
+  const stored: StoredState = stateFrom(
+    { lines: lines.map((source, i) => ({ id: `line000${i}`, source })) },
+    { language: 'en', coarsePointer: false },
+  );
   act(() => render(<GraphTool core={core} lang="en" stored={stored} />, dom.el));
 }
 
@@ -70,7 +73,10 @@ describe.skipIf(!built)('GraphTool with the WebAssembly core', () => {
     vi.useFakeTimers({ toFake: ['Date', 'setTimeout', 'clearTimeout'] });
     try {
       draw(['a = 1', 'a x']);
-      const storedSources = () => (JSON.parse(localStorage.getItem('calculator.v1') ?? 'null') as { lines: { source: string }[] }).lines.map((l) => l.source);
+      const storedSources = () =>
+        (JSON.parse(localStorage.getItem('calculator.v1') ?? 'null') as { lines: { source: string }[] }).lines.map(
+          (l) => l.source,
+        );
       const slide = (value: string) =>
         act(() => {
           const range = dom.el.querySelector<HTMLInputElement>('input[aria-label="a slider"]')!;

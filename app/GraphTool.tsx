@@ -49,12 +49,29 @@ import {
   type FocusRequest,
   type RowAction,
 } from './line-list';
-import { folderOf, hasContent, limitSource, lineKind, MAX_TEXT, newLineId, type Line, type LineLook, type SliderSettings } from './ui/lines';
+import {
+  folderOf,
+  hasContent,
+  limitSource,
+  lineKind,
+  MAX_TEXT,
+  newLineId,
+  type Line,
+  type LineLook,
+  type SliderSettings,
+} from './ui/lines';
 import { DEFAULT_FIGURE, loadFigure, saveFigure, type FigureSettings } from '../graph/figure-settings';
 import { readText, writeText } from './ui/local-store';
 import { messages, type Lang } from './ui/messages';
 import { builtinNamesOf, knownNameList } from './ui/hints';
-import { curveRangeText, pendingNotes, PresentationCache, type NumberFormat, type Presentation, type ResultButton } from './ui/present';
+import {
+  curveRangeText,
+  pendingNotes,
+  PresentationCache,
+  type NumberFormat,
+  type Presentation,
+  type ResultButton,
+} from './ui/present';
 import { symbolicSession } from './ui/symbolic-session';
 import { LangContext } from './ui/texts';
 import { SidePanel } from './SidePanel';
@@ -120,7 +137,20 @@ export interface LineRequest {
   notice?: NoticeData;
 }
 
-export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, active = true, keep, dock, incoming, openTool, ...shared }: Props) {
+export function GraphTool({
+  core,
+  lang,
+  stored,
+  onError,
+  onNotice,
+  onCoreTrap,
+  active = true,
+  keep,
+  dock,
+  incoming,
+  openTool,
+  ...shared
+}: Props) {
   const t = messages(mainTexts, lang);
   const text = useMemo(() => engineText(core.module), [core]);
   const typeset = useMemo(() => {
@@ -131,7 +161,10 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   trapped.current = onCoreTrap;
   // A trap is reported after the drawing that met it; the worksheet answers as released meanwhile.
   const worksheet = useMemo(
-    () => new CoreWorksheet(worksheetModule(core.module), stored.settings, { onTrap: (error) => queueMicrotask(() => trapped.current?.(error)) }),
+    () =>
+      new CoreWorksheet(worksheetModule(core.module), stored.settings, {
+        onTrap: (error) => queueMicrotask(() => trapped.current?.(error)),
+      }),
     [core],
   );
   const symbolic = useMemo(() => symbolicSession(core.module), [core]);
@@ -140,7 +173,9 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   const [answered, setAnswered] = useState(0);
   useEffect(() => {
     // A worksheet whose module trapped during the first drawing is never attached: a new one follows.
-    const detach = worksheet.released ? undefined : symbolic?.engine.attach(worksheet.raw, () => setAnswered((n) => n + 1));
+    const detach = worksheet.released
+      ? undefined
+      : symbolic?.engine.attach(worksheet.raw, () => setAnswered((n) => n + 1));
     const stopState = symbolic?.onState(setEngineState);
     return () => {
       stopState?.();
@@ -273,7 +308,10 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
     },
     [cutText, onNotice, onError],
   );
-  const onText = useCallback((id: string, source: string) => commit(setSource(live.current.lines, id, limited(source))), [commit, limited]);
+  const onText = useCallback(
+    (id: string, source: string) => commit(setSource(live.current.lines, id, limited(source))),
+    [commit, limited],
+  );
 
   const onAction = useCallback(
     (id: string, action: RowAction) => {
@@ -310,7 +348,10 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
 
   const onDelete = useCallback((id: string) => apply(deleteLine(live.current.lines, id)), [apply]);
   const onNewLine = useCallback(() => apply(appendLine(live.current.lines)), [apply]);
-  const onFix = useCallback((id: string, fixed: string) => commit(setSource(live.current.lines, id, limited(fixed))), [commit, limited]);
+  const onFix = useCallback(
+    (id: string, fixed: string) => commit(setSource(live.current.lines, id, limited(fixed))),
+    [commit, limited],
+  );
   const onButton = useCallback(
     (id: string, button: ResultButton) => {
       const current = live.current.lines;
@@ -331,7 +372,10 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
     [apply],
   );
   const onInsert = useCallback((source: string) => apply(insertText(live.current.lines, source)), [apply]);
-  const onLook = useCallback((id: string, look: LineLook | undefined) => commit(setLook(live.current.lines, id, look)), [commit]);
+  const onLook = useCallback(
+    (id: string, look: LineLook | undefined) => commit(setLook(live.current.lines, id, look)),
+    [commit],
+  );
   const onSliderSettings = useCallback(
     (id: string, slider: SliderSettings | undefined) => commit(setSliderSettings(live.current.lines, id, slider)),
     [commit],
@@ -348,7 +392,9 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
       // The core rewrote the defining line; the list takes its new text (a drag merges into one undo step).
       const texts = new Map(worksheet.definitions().map((d) => [d.id, d.source]));
       const current = live.current.lines;
-      const next = current.map((l) => (texts.has(l.id) && texts.get(l.id) !== l.source ? { ...l, source: texts.get(l.id)! } : l));
+      const next = current.map((l) =>
+        texts.has(l.id) && texts.get(l.id) !== l.source ? { ...l, source: texts.get(l.id)! } : l,
+      );
       if (next.some((l, i) => l !== current[i])) commit(next, null, true);
     },
     [worksheet, commit, fail],
@@ -424,7 +470,8 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
         graphIssue: drawn && !worksheet.released ? worksheet.graphIssue(line.id) : null,
         lineHidden: hiddenIds.has(line.id),
         pendingNote: notes.get(line.id) ?? null,
-        curveRange: result?.status === 'curve' ? curveRangeText(graphableById.get(line.id), settings.angle, text) : null,
+        curveRange:
+          result?.status === 'curve' ? curveRangeText(graphableById.get(line.id), settings.angle, text) : null,
         knownNames,
         lineKind: lineKind(line),
         symbolicOp: stepsCalls.get(line.id)?.op ?? null,
@@ -451,12 +498,20 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
     const own = drawnBy.get(line.id);
     if (!own) continue;
     const fillable = own.some(
-      (g) => ((g.kind === 'curve' || g.kind === 'implicit') && g.op !== undefined && g.op !== '=') || (g.kind === 'shape' && g.shape === 'polygon'),
+      (g) =>
+        ((g.kind === 'curve' || g.kind === 'implicit') && g.op !== undefined && g.op !== '=') ||
+        (g.kind === 'shape' && g.shape === 'polygon'),
     );
     if (drawsSeries.has(line.id)) {
       const slot = slots.seriesSlot(line.id, line.look);
       if (slot !== undefined) series[line.id] = slot;
-      swatches.set(line.id, { kind: 'series', colour: swatchColour(line.look, slot, dark), crossed: hiddenIds.has(line.id), autoSlot: slots.auto(line.id), fillable });
+      swatches.set(line.id, {
+        kind: 'series',
+        colour: swatchColour(line.look, slot, dark),
+        crossed: hiddenIds.has(line.id),
+        autoSlot: slots.auto(line.id),
+        fillable,
+      });
     } else {
       const colour = line.look?.color ? swatchColour(line.look, undefined, dark) : undefined;
       swatches.set(line.id, { kind: 'point', colour, crossed: hiddenIds.has(line.id), autoSlot: undefined, fillable });
@@ -464,7 +519,15 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   }
   // The graph redraws only when something it draws may have changed (degrees change trigonometric curves).
   const definitions = worksheet.released ? [] : worksheet.definitions();
-  const drawKey = graphKey({ lines, graphables: allGraphables, definitions, hidden: hiddenIds, angle: settings.angle, complex: settings.complex, answered });
+  const drawKey = graphKey({
+    lines,
+    graphables: allGraphables,
+    definitions,
+    hidden: hiddenIds,
+    angle: settings.angle,
+    complex: settings.complex,
+    answered,
+  });
   const revision = useMemo(() => ({}), [drawKey]);
   const seriesKey = JSON.stringify(series);
   const stableSeries = useMemo(() => series, [seriesKey]);
@@ -510,7 +573,9 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   }, [onPicSel]);
   const extraActions = useMemo<ExtraActions>(() => ({ ...lineActions, onAddImage }), [lineActions, onAddImage]);
   const onFocused = useCallback(() => setFocus(null), []);
-  const [figure, setFigure] = useState<FigureSettings>(() => (shared.figureStyle ? { ...loadFigure(), style: shared.figureStyle } : loadFigure()));
+  const [figure, setFigure] = useState<FigureSettings>(() =>
+    shared.figureStyle ? { ...loadFigure(), style: shared.figureStyle } : loadFigure(),
+  );
   // The kept choices are written on every change; the style and exam toggles start over next time.
   useEffect(() => saveFigure(figure), [figure]);
   // The project hears of pictures and figure options after the first drawing, which changes nothing.
@@ -561,7 +626,10 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
     handled.current = incoming.seq;
     insertMany(incoming.sources, incoming.label, incoming.notice);
   }, [incoming, insertMany]);
-  const taken = useCallback(() => new Set(worksheet.released ? [] : worksheet.definitions().map((d) => d.name)), [worksheet]);
+  const taken = useCallback(
+    () => new Set(worksheet.released ? [] : worksheet.definitions().map((d) => d.name)),
+    [worksheet],
+  );
   const reference = useMemo<ReferenceProps>(
     () => ({ core, lang, settings, format, taken, onInsertLines: insertMany, openTool }),
     [core, lang, settings, format, taken, insertMany, openTool],
@@ -576,7 +644,9 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
         // The core rewrote the defining lines; the list takes their new texts.
         const texts = new Map(worksheet.definitions().map((d) => [d.id, d.source]));
         const current = live.current.lines;
-        const next = current.map((l) => (texts.has(l.id) && texts.get(l.id) !== l.source ? { ...l, source: texts.get(l.id)! } : l));
+        const next = current.map((l) =>
+          texts.has(l.id) && texts.get(l.id) !== l.source ? { ...l, source: texts.get(l.id)! } : l,
+        );
         if (next.some((l, i) => l !== current[i])) commit(next, null, true);
       } catch (error) {
         fail(errorText(error));
@@ -587,7 +657,12 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
   const onAddPoint = useCallback(
     (x: number, y: number) => {
       const name = nextPointName(worksheet.released ? [] : worksheet.definitions().map((d) => d.name));
-      apply(insertText(live.current.lines, `${name} = (${text.formatCoordinate(x, format)}, ${text.formatCoordinate(y, format)})`));
+      apply(
+        insertText(
+          live.current.lines,
+          `${name} = (${text.formatCoordinate(x, format)}, ${text.formatCoordinate(y, format)})`,
+        ),
+      );
     },
     [worksheet, text, format, apply],
   );
@@ -602,84 +677,99 @@ export function GraphTool({ core, lang, stored, onError, onNotice, onCoreTrap, a
 
   return (
     <LangContext.Provider value={lang}>
-    <div class="graph-tool">
-      <aside class="side-panel" aria-label={t.sheet}>
-        <SidePanel
-          t={t}
-          definitions={definitions}
-          history={answers}
-          onGoTo={onGoTo}
-          onInsert={onInsert}
-          onClearHistory={onClearHistory}
-          foot={dock}
-          showLines={showLines}
-          reference={reference}
-        >
-        <Worksheet
-          renderSteps={renderSteps}
-          stepsKeys={stepsKeys}
-          lines={lines}
-          presentations={presentations}
-          t={t}
-          format={format}
-          typeset={typeset}
-          focus={focus}
-          onFocused={onFocused}
-          canUndo={canUndo(undoHistory)}
-          canRedo={canRedo(undoHistory)}
-          onUndo={() => step('undo')}
-          onRedo={() => step('redo')}
-          onFormat={onFormat}
-          settings={settings}
-          onSettings={onSettings}
-          examples={isEmptyWorksheet(lines)}
-          onInsert={onInsert}
-          onDropLine={onDropLine}
-          extras={{ swatches, sliders, folderCounts, styleTexts: messages(styleTexts, lang), actions: extraActions }}
-          onNewLine={onNewLine}
-          onText={onText}
-          onAction={onAction}
-          onDelete={onDelete}
-          onButton={onButton}
-          onFix={onFix}
-          inputAids={<InputAids module={core.module} engine={text} lang={lang} typeset={typeset} onAdd={onInsert} />}
-          pictureRows={
-            <PictureRows pictures={pictures} setPictures={setPictures} picSel={picSel} onPicSel={onPicSel} degrees={settings.angle === 'deg'} t={t} />
-          }
+      <div class="graph-tool">
+        <aside class="side-panel" aria-label={t.sheet}>
+          <SidePanel
+            t={t}
+            definitions={definitions}
+            history={answers}
+            onGoTo={onGoTo}
+            onInsert={onInsert}
+            onClearHistory={onClearHistory}
+            foot={dock}
+            showLines={showLines}
+            reference={reference}
+          >
+            <Worksheet
+              renderSteps={renderSteps}
+              stepsKeys={stepsKeys}
+              lines={lines}
+              presentations={presentations}
+              t={t}
+              format={format}
+              typeset={typeset}
+              focus={focus}
+              onFocused={onFocused}
+              canUndo={canUndo(undoHistory)}
+              canRedo={canRedo(undoHistory)}
+              onUndo={() => step('undo')}
+              onRedo={() => step('redo')}
+              onFormat={onFormat}
+              settings={settings}
+              onSettings={onSettings}
+              examples={isEmptyWorksheet(lines)}
+              onInsert={onInsert}
+              onDropLine={onDropLine}
+              extras={{
+                swatches,
+                sliders,
+                folderCounts,
+                styleTexts: messages(styleTexts, lang),
+                actions: extraActions,
+              }}
+              onNewLine={onNewLine}
+              onText={onText}
+              onAction={onAction}
+              onDelete={onDelete}
+              onButton={onButton}
+              onFix={onFix}
+              inputAids={
+                <InputAids module={core.module} engine={text} lang={lang} typeset={typeset} onAdd={onInsert} />
+              }
+              pictureRows={
+                <PictureRows
+                  pictures={pictures}
+                  setPictures={setPictures}
+                  picSel={picSel}
+                  onPicSel={onPicSel}
+                  degrees={settings.angle === 'deg'}
+                  t={t}
+                />
+              }
+            />
+          </SidePanel>
+        </aside>
+        <GraphView
+          source={{
+            worksheet: worksheet.released ? null : worksheet.raw,
+            module: core.module,
+            revision,
+            graphables: viewGraphables,
+            seriesOf: (id) => stableSeries[id],
+            look: (id) => graphLook(lineOf(id)?.look, dark),
+            swatchOf: (id) => swatchColour(lineOf(id)?.look, stableSeries[id], dark),
+            lineNumber: (id) => live.current.lines.findIndex((l) => l.id === id) + 1,
+            sourceOf: (id) => lineOf(id)?.source,
+            sliders: graphSliders,
+            format,
+          }}
+          edits={{
+            selected: graphSelected,
+            onSelect: onGraphSelect,
+            onInsert,
+            onMovePoint,
+            onAddSeed,
+            onEditLine: onFix,
+            onDeleteLine: onDelete,
+            onAddPoint,
+            onTemplate,
+          }}
+          figure={{ settings: figure, onChange: setFigure, fit }}
+          pictures={{ list: pictures, set: setPictures, selected: picSel, onSelect: onPicSel, placeRef, onAddImage }}
+          onError={fail}
+          onNotice={onError}
         />
-        </SidePanel>
-      </aside>
-      <GraphView
-        source={{
-          worksheet: worksheet.released ? null : worksheet.raw,
-          module: core.module,
-          revision,
-          graphables: viewGraphables,
-          seriesOf: (id) => stableSeries[id],
-          look: (id) => graphLook(lineOf(id)?.look, dark),
-          swatchOf: (id) => swatchColour(lineOf(id)?.look, stableSeries[id], dark),
-          lineNumber: (id) => live.current.lines.findIndex((l) => l.id === id) + 1,
-          sourceOf: (id) => lineOf(id)?.source,
-          sliders: graphSliders,
-          format,
-        }}
-        edits={{
-          selected: graphSelected,
-          onSelect: onGraphSelect,
-          onInsert,
-          onMovePoint,
-          onAddSeed,
-          onEditLine: onFix,
-          onDeleteLine: onDelete,
-          onAddPoint,
-          onTemplate,
-        }}
-        figure={{ settings: figure, onChange: setFigure, fit }}
-        pictures={{ list: pictures, set: setPictures, selected: picSel, onSelect: onPicSel, placeRef, onAddImage }}
-        onError={fail}
-        onNotice={onError}
-      />
-    </div>
+      </div>
     </LangContext.Provider>
   );
 }

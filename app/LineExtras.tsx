@@ -102,11 +102,29 @@ export function lineParts(line: Line, extras: RowExtras | undefined, c: PartsCon
   const { actions } = extras;
   const parts: LineParts = {};
   if (extras.swatch) {
-    parts.swatch = <SwatchButton id={id} n={c.n} look={line.look} info={extras.swatch} t={extras.styleTexts} onLook={actions.onLook} />;
+    parts.swatch = (
+      <SwatchButton
+        id={id}
+        n={c.n}
+        look={line.look}
+        info={extras.swatch}
+        t={extras.styleTexts}
+        onLook={actions.onLook}
+      />
+    );
   }
   if (line.note !== undefined) {
     parts.editor = (
-      <NoteRow id={id} n={c.n} note={line.note} t={c.t} focus={c.focus} onFocused={c.onFocused} onNote={actions.onNote} onAction={c.onAction} />
+      <NoteRow
+        id={id}
+        n={c.n}
+        note={line.note}
+        t={c.t}
+        focus={c.focus}
+        onFocused={c.onFocused}
+        onNote={actions.onNote}
+        onAction={c.onAction}
+      />
     );
   } else if (line.folder) {
     parts.editor = (
@@ -124,7 +142,16 @@ export function lineParts(line: Line, extras: RowExtras | undefined, c: PartsCon
     );
   } else if (line.table) {
     parts.editor = (
-      <TableEditor id={id} n={c.n} table={line.table} t={c.t} focus={c.focus} onFocused={c.onFocused} onTable={actions.onTable} onFit={actions.onFit} />
+      <TableEditor
+        id={id}
+        n={c.n}
+        table={line.table}
+        t={c.t}
+        focus={c.focus}
+        onFocused={c.onFocused}
+        onTable={actions.onTable}
+        onFit={actions.onFit}
+      />
     );
   } else if (extras.slider) {
     parts.below = (

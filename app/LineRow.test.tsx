@@ -25,7 +25,16 @@ afterEach(() => {
 });
 
 function row(p: Partial<Presentation>, over: Partial<RowProps> = {}) {
-  const presentation: Presentation = { hidden: false, main: null, notes: [], buttons: [], error: null, steps: false, hint: null, ...p };
+  const presentation: Presentation = {
+    hidden: false,
+    main: null,
+    notes: [],
+    buttons: [],
+    error: null,
+    steps: false,
+    hint: null,
+    ...p,
+  };
   const props: RowProps = {
     line: { id: 'l1', source: 'x' },
     n: 1,
@@ -87,7 +96,12 @@ describe('a row shows every part of its presentation', () => {
       main: {
         kind: 'matrix',
         label: '1 × 2: [[1, 2]]',
-        rows: [[{ kind: 'plain', runs: [{ text: '1' }] }, { kind: 'math', text: '1/2' }]],
+        rows: [
+          [
+            { kind: 'plain', runs: [{ text: '1' }] },
+            { kind: 'math', text: '1/2' },
+          ],
+        ],
       },
     });
     expect(q('.result-matrix')?.getAttribute('aria-label')).toBe('1 × 2: [[1, 2]]');
@@ -126,7 +140,10 @@ describe('a row shows every part of its presentation', () => {
 
   it('the steps control, which opens and closes the steps', () => {
     const renderSteps = vi.fn(() => <div class="steps-shown">steps</div>);
-    row({ main: { kind: 'math', text: 'x = 2' }, steps: true, stepsLabels: { show: 'Show steps', hide: 'Hide steps' } }, { renderSteps });
+    row(
+      { main: { kind: 'math', text: 'x = 2' }, steps: true, stepsLabels: { show: 'Show steps', hide: 'Hide steps' } },
+      { renderSteps },
+    );
     const button = q('.line-steps button') as HTMLButtonElement;
     expect(button.textContent).toBe('Show steps');
     expect(button.getAttribute('aria-expanded')).toBe('false');
@@ -140,7 +157,11 @@ describe('a row shows every part of its presentation', () => {
   });
 
   it('no steps control without the steps display', () => {
-    row({ main: { kind: 'math', text: 'x = 2' }, steps: true, stepsLabels: { show: 'Show steps', hide: 'Hide steps' } });
+    row({
+      main: { kind: 'math', text: 'x = 2' },
+      steps: true,
+      stepsLabels: { show: 'Show steps', hide: 'Hide steps' },
+    });
     expect(q('.line-steps')).toBeNull();
   });
 });
@@ -155,15 +176,28 @@ describe('a row is drawn again only when what it shows changed', () => {
   });
 
   it.each<[string, (p: RowProps) => Partial<RowProps>, boolean]>([
-    ['equal props with fresh swatch and slider objects', () => ({ extras: extras({ slider: { name: 'a', value: 2 } }) }), false],
+    [
+      'equal props with fresh swatch and slider objects',
+      () => ({ extras: extras({ slider: { name: 'a', value: 2 } }) }),
+      false,
+    ],
     ['a new presentation', (p) => ({ presentation: { ...p.presentation } }), true],
     ['a new line', (p) => ({ line: { ...p.line, source: 'x + 1' } }), true],
     ['another line number', () => ({ n: 2 }), true],
     ['the focus asked for', () => ({ focus: true }), true],
-    ['a changed swatch', () => ({ extras: extras({ swatch: { kind: 'series', colour: '#dc2626', crossed: false, autoSlot: 0, fillable: false } }) }), true],
+    [
+      'a changed swatch',
+      () => ({
+        extras: extras({ swatch: { kind: 'series', colour: '#dc2626', crossed: false, autoSlot: 0, fillable: false } }),
+      }),
+      true,
+    ],
     ['a changed slider value', () => ({ extras: extras({ slider: { name: 'a', value: 3 } }) }), true],
   ])('%s', (_, change, redrawn) => {
-    const props = row({ main: { kind: 'plain', runs: [{ text: '2' }] } }, { extras: extras({ slider: { name: 'a', value: 2 } }) });
+    const props = row(
+      { main: { kind: 'plain', runs: [{ text: '2' }] } },
+      { extras: extras({ slider: { name: 'a', value: 2 } }) },
+    );
     const before = fieldDrawn.count;
     act(() => render(<LineRow {...props} {...change(props)} />, host));
     expect(fieldDrawn.count > before).toBe(redrawn);

@@ -52,11 +52,7 @@ const lowerHalf = (event: DragEvent) => {
 };
 
 function Runs({ runs }: { runs: Run[] }) {
-  return (
-    <>
-      {runs.map((r, i) => (r.sup ? <sup key={i}>{r.text}</sup> : <span key={i}>{r.text}</span>))}
-    </>
-  );
+  return <>{runs.map((r, i) => (r.sup ? <sup key={i}>{r.text}</sup> : <span key={i}>{r.text}</span>))}</>;
 }
 
 function PieceView({ piece, typeset }: { piece: Piece; typeset: RowProps['typeset'] }) {
@@ -120,7 +116,13 @@ export class LineRow extends Component<RowProps> {
 function Row(props: RowProps) {
   const { line, n, presentation: p, t } = props;
   const id = line.id;
-  const parts = lineParts(line, props.extras, { n, t, focus: props.focus, onFocused: props.onFocused, onAction: props.onAction });
+  const parts = lineParts(line, props.extras, {
+    n,
+    t,
+    focus: props.focus,
+    onFocused: props.onFocused,
+    onAction: props.onAction,
+  });
   const [stepsOpen, setStepsOpen] = useState(false);
   const showsResult = !p.hidden && p.main !== null;
   const resultId = `line-result-${id}`;
@@ -158,19 +160,19 @@ function Row(props: RowProps) {
       {parts.swatch}
       <div class="line-body">
         {parts.editor ?? (
-        <MathField
-          id={id}
-          value={line.source}
-          engine={mathTextEngine()}
-          label={t.lineLabel(n)}
-          placeholder={n === 1 ? t.placeholder : undefined}
-          placeholderTex={n === 1 ? t.placeholderTex : undefined}
-          invalid={p.error !== null}
-          describedBy={showsResult ? resultId : undefined}
-          fieldRef={props.fieldRef}
-          onText={props.onText}
-          onAction={props.onAction}
-        />
+          <MathField
+            id={id}
+            value={line.source}
+            engine={mathTextEngine()}
+            label={t.lineLabel(n)}
+            placeholder={n === 1 ? t.placeholder : undefined}
+            placeholderTex={n === 1 ? t.placeholderTex : undefined}
+            invalid={p.error !== null}
+            describedBy={showsResult ? resultId : undefined}
+            fieldRef={props.fieldRef}
+            onText={props.onText}
+            onAction={props.onAction}
+          />
         )}
         {parts.below}
         {showsResult && p.main && (
@@ -224,7 +226,13 @@ function Row(props: RowProps) {
           </div>
         )}
       </div>
-      <button type="button" class="icon-button line-delete" aria-label={t.deleteLine(n)} title={t.deleteLine(n)} onClick={() => props.onDelete(id)}>
+      <button
+        type="button"
+        class="icon-button line-delete"
+        aria-label={t.deleteLine(n)}
+        title={t.deleteLine(n)}
+        onClick={() => props.onDelete(id)}
+      >
         <span aria-hidden="true">×</span>
       </button>
     </li>

@@ -56,7 +56,6 @@ beforeEach(() => {
   act(() => draw());
 });
 
-
 describe('picture rows', () => {
   it('shows the numbers of each picture', () => {
     expect(dom.el.querySelector('ul')!.getAttribute('aria-label')).toBe('Image');
@@ -114,6 +113,8 @@ describe('picture rows', () => {
     expect(pictures[0]!.opacity).toBe(0.35);
     // Shown as a decimal, read aloud as a percentage.
     expect(dom.el.querySelector('output')!.textContent).toBe('0.35');
-    expect((dom.el.querySelector('input[type="range"]') as HTMLInputElement).getAttribute('aria-valuetext')).toBe('35%');
+    expect((dom.el.querySelector('input[type="range"]') as HTMLInputElement).getAttribute('aria-valuetext')).toBe(
+      '35%',
+    );
   });
 });

@@ -68,7 +68,15 @@ function NumberField({ label, shown, apply }: FieldProps) {
   );
 }
 
-function Row({ p, selected, onSelect, update, remove, degrees, t }: {
+function Row({
+  p,
+  selected,
+  onSelect,
+  update,
+  remove,
+  degrees,
+  t,
+}: {
   p: Picture;
   selected: boolean;
   onSelect: () => void;
@@ -84,7 +92,14 @@ function Row({ p, selected, onSelect, update, remove, degrees, t }: {
   const name = p.name || t.pictureUntitled;
   const opacityPct = Math.round(p.opacity * 100);
   return (
-    <li ref={row} class="picture-row" aria-current={selected} aria-label={name} onPointerDown={onSelect} onFocusCapture={onSelect}>
+    <li
+      ref={row}
+      class="picture-row"
+      aria-current={selected}
+      aria-label={name}
+      onPointerDown={onSelect}
+      onFocusCapture={onSelect}
+    >
       <img class="picture-thumb" src={p.src} alt="" />
       <span class="picture-name" title={name}>
         {name}

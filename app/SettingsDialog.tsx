@@ -22,7 +22,8 @@ interface Props {
   onClose: () => void;
 }
 
-const FOCUSABLE = 'button:not([disabled]), input:not([disabled]), select, textarea, [href], [tabindex]:not([tabindex="-1"])';
+const FOCUSABLE =
+  'button:not([disabled]), input:not([disabled]), select, textarea, [href], [tabindex]:not([tabindex="-1"])';
 
 /** The element Tab or Shift+Tab should move to when the focus would leave `items` at either end; null to let it move. */
 export function wrapTarget<T>(items: readonly T[], current: T | null, backwards: boolean): T | null {
@@ -128,7 +129,11 @@ export function SettingsDialog(props: Props) {
             />
           </SettingRow>
           <label class="settings-check">
-            <input type="checkbox" checked={props.keypad} onChange={(event) => props.onKeypad((event.currentTarget as HTMLInputElement).checked)} />
+            <input
+              type="checkbox"
+              checked={props.keypad}
+              onChange={(event) => props.onKeypad((event.currentTarget as HTMLInputElement).checked)}
+            />
             <span>{s.keypadOn}</span>
           </label>
         </div>

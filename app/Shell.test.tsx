@@ -25,14 +25,18 @@ function draw(raw: unknown = {}) {
 }
 
 const button = (name: string) => {
-  const found = [...dom.el.querySelectorAll<HTMLButtonElement>('button')].find((b) => (b.getAttribute('aria-label') ?? b.textContent) === name);
+  const found = [...dom.el.querySelectorAll<HTMLButtonElement>('button')].find(
+    (b) => (b.getAttribute('aria-label') ?? b.textContent) === name,
+  );
   if (!found) throw new Error(`no button named ${name}`);
   return found;
 };
 const click = (name: string) => act(() => button(name).click());
 const stored = () => JSON.parse(localStorage.getItem('calculator.v1') ?? '{}') as Record<string, unknown>;
 const key = (target: EventTarget, k: string, init: KeyboardEventInit = {}) =>
-  act(() => void target.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true, ...init })));
+  act(
+    () => void target.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true, ...init })),
+  );
 
 describe('shell', () => {
   it('switches the language at once: texts, document language and title, and the store', () => {
@@ -40,7 +44,13 @@ describe('shell', () => {
     expect(dom.el.querySelector('h1')?.textContent).toBe('Vellumo');
     click('Switch to Korean');
     expect([document.documentElement.lang, document.title]).toEqual(['ko', 'Vellumo: 그래프, 정확한 계산, 기하']);
-    expect([...dom.el.querySelectorAll('.tool-switch button')].map((b) => b.textContent)).toEqual(['그래프', '계산기', '기하', '학습', '프로젝트']);
+    expect([...dom.el.querySelectorAll('.tool-switch button')].map((b) => b.textContent)).toEqual([
+      '그래프',
+      '계산기',
+      '기하',
+      '학습',
+      '프로젝트',
+    ]);
     expect(button('영어로 바꾸기').textContent).toBe('English');
     expect(stored().lang).toBe('ko');
     click('영어로 바꾸기');
@@ -55,7 +65,11 @@ describe('shell', () => {
     const seen: Array<[string | null, string | null, unknown]> = [];
     for (const name of ['Theme: Match system', 'Theme: Light', 'Theme: Dark']) {
       click(name);
-      seen.push([document.documentElement.getAttribute('data-theme'), dom.el.querySelector('.top-actions svg[data-icon]')?.getAttribute('data-icon') ?? null, stored().theme]);
+      seen.push([
+        document.documentElement.getAttribute('data-theme'),
+        dom.el.querySelector('.top-actions svg[data-icon]')?.getAttribute('data-icon') ?? null,
+        stored().theme,
+      ]);
     }
     window.removeEventListener('themechange', changes);
     expect(seen).toEqual([
@@ -117,7 +131,8 @@ describe('settings dialog', () => {
     click('Settings');
     return dialog()!;
   };
-  const group = (name: string) => dom.el.querySelector<HTMLElement>(`[role="dialog"] [role="group"][aria-label="${name}"]`)!;
+  const group = (name: string) =>
+    dom.el.querySelector<HTMLElement>(`[role="dialog"] [role="group"][aria-label="${name}"]`)!;
   const choose = (name: string, option: string) =>
     act(() => [...group(name).querySelectorAll('button')].find((b) => b.textContent === option)!.click());
 
@@ -126,7 +141,12 @@ describe('settings dialog', () => {
     expect(box.getAttribute('aria-modal')).toBe('true');
     expect(box.querySelector('h2')?.textContent).toBe('Settings');
     expect(box.contains(document.activeElement)).toBe(true);
-    expect([...box.querySelectorAll('[role="group"]')].map((g) => [g.getAttribute('aria-label'), [...g.querySelectorAll('button')].map((b) => b.textContent)])).toEqual([
+    expect(
+      [...box.querySelectorAll('[role="group"]')].map((g) => [
+        g.getAttribute('aria-label'),
+        [...g.querySelectorAll('button')].map((b) => b.textContent),
+      ]),
+    ).toEqual([
       ['Angle unit', ['Rad', 'Deg']],
       ['Number system', ['Real', 'Complex']],
       ['Theme', ['Match system', 'Light', 'Dark']],
@@ -139,7 +159,16 @@ describe('settings dialog', () => {
   it.each([
     ['the close button', () => click('Close')],
     ['Escape', () => key(document.activeElement ?? window, 'Escape')],
-    ['a click on the backdrop', () => act(() => void dom.el.querySelector('.dialog-backdrop')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })))],
+    [
+      'a click on the backdrop',
+      () =>
+        act(
+          () =>
+            void dom.el
+              .querySelector('.dialog-backdrop')!
+              .dispatchEvent(new MouseEvent('mousedown', { bubbles: true })),
+        ),
+    ],
   ])('closes with %s and gives the focus back', (_name, closeIt) => {
     open();
     closeIt();
@@ -160,7 +189,12 @@ describe('settings dialog', () => {
     choose('Theme', 'Dark');
     act(() => dom.el.querySelector<HTMLInputElement>('[role="dialog"] input[type="checkbox"]')!.click());
     choose('Language', '한국어');
-    expect(stored()).toMatchObject({ settings: { angle: 'deg', complex: true }, theme: 'dark', keypad: true, lang: 'ko' });
+    expect(stored()).toMatchObject({
+      settings: { angle: 'deg', complex: true },
+      theme: 'dark',
+      keypad: true,
+      lang: 'ko',
+    });
     expect(document.documentElement.getAttribute('data-theme')).toBe('dark');
     expect(dom.el.querySelector('[role="dialog"] h2')?.textContent).toBe('설정');
     expect(button('키패드 보기').getAttribute('aria-pressed')).toBe('true');

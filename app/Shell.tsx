@@ -8,7 +8,15 @@ import { suppressSystemKeyboard } from './ui/MathField';
 import { engineTable, messages, type Lang } from './ui/messages';
 import { Notice, type NoticeData } from './ui/Notice';
 import { SettingsDialog } from './SettingsDialog';
-import { loadTool, saveTool, StateKeeper, storedWorksheetSources, type CalcSettings, type StoredState, type Tool } from './state';
+import {
+  loadTool,
+  saveTool,
+  StateKeeper,
+  storedWorksheetSources,
+  type CalcSettings,
+  type StoredState,
+  type Tool,
+} from './state';
 import { mainTexts } from './ui/tables/main';
 import { applyTheme, nextTheme, type Theme } from './theme';
 import { ToolSlot, type LazyTool } from './tool-host';
@@ -53,7 +61,8 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
 
   // A module that trapped is replaced by a new one; the tools keep their lines and set them again.
   const [restarted, setRestarted] = useState<{ core: Core; from: CoreState } | null>(null);
-  const core: CoreState = restarted && restarted.from === startCore ? { status: 'ready', core: restarted.core } : startCore;
+  const core: CoreState =
+    restarted && restarted.from === startCore ? { status: 'ready', core: restarted.core } : startCore;
   const restarts = useRef(0);
   const restarting = useRef(false);
   const langNow = useRef(lang);
@@ -76,7 +85,11 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
       },
       (error: unknown) => {
         restarting.current = false;
-        setNotice({ text: messages(engineTable, langNow.current).engineFailed(error instanceof Error ? error.message : String(error)) });
+        setNotice({
+          text: messages(engineTable, langNow.current).engineFailed(
+            error instanceof Error ? error.message : String(error),
+          ),
+        });
       },
     );
   }, [startCore]);
@@ -144,87 +157,87 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
 
   return (
     <ProjectsContext.Provider value={projects.api}>
-    <LangContext.Provider value={lang}>
-    <div class="shell">
-      <TopBar
-        lang={lang}
-        tool={tool}
-        onTool={chooseTool}
-        theme={theme}
-        onCycleTheme={() => setTheme(nextTheme(theme))}
-        onSwitchLanguage={() => setLang(lang === 'en' ? 'ko' : 'en')}
-        keypad={keypad}
-        onToggleKeypad={() => setKeypad(!keypad)}
-        onOpenSettings={() => setSettingsOpen(true)}
-        projectName={projects.api.name}
-        projectStatus={projects.api.status}
-        onShare={() => void projects.share()}
-      />
-      <Notice notice={notice} dismissLabel={t.dismiss} onClose={close} />
-      <main class="workspace workspace-graph">
-        {core.status === 'ready' ? (
-          // Kept mounted while another tool is open: its lines, undo history and symbolic answers persist.
-          // A loaded project opens it anew.
-          <div class="tool-view" hidden={tool !== 'graph'}>
-            {!projects.loading && (
-            <GraphTool
-              key={projects.epoch}
-              core={core.core}
-              lang={lang}
-              stored={projects.graphStored}
-              onWork={projects.onWork}
-              figureStyle={projects.figureStyle}
-              onError={report}
-              onNotice={setNotice}
-              onCoreTrap={onCoreTrap}
-              active={tool === 'graph' && !settingsOpen}
-              settings={settings}
-              onSettings={setSettings}
-              keep={keep}
-              dock={keypad ? <Keypad lang={lang} /> : undefined}
-              incoming={incoming}
-              openTool={chooseTool}
-            />
+      <LangContext.Provider value={lang}>
+        <div class="shell">
+          <TopBar
+            lang={lang}
+            tool={tool}
+            onTool={chooseTool}
+            theme={theme}
+            onCycleTheme={() => setTheme(nextTheme(theme))}
+            onSwitchLanguage={() => setLang(lang === 'en' ? 'ko' : 'en')}
+            keypad={keypad}
+            onToggleKeypad={() => setKeypad(!keypad)}
+            onOpenSettings={() => setSettingsOpen(true)}
+            projectName={projects.api.name}
+            projectStatus={projects.api.status}
+            onShare={() => void projects.share()}
+          />
+          <Notice notice={notice} dismissLabel={t.dismiss} onClose={close} />
+          <main class="workspace workspace-graph">
+            {core.status === 'ready' ? (
+              // Kept mounted while another tool is open: its lines, undo history and symbolic answers persist.
+              // A loaded project opens it anew.
+              <div class="tool-view" hidden={tool !== 'graph'}>
+                {!projects.loading && (
+                  <GraphTool
+                    key={projects.epoch}
+                    core={core.core}
+                    lang={lang}
+                    stored={projects.graphStored}
+                    onWork={projects.onWork}
+                    figureStyle={projects.figureStyle}
+                    onError={report}
+                    onNotice={setNotice}
+                    onCoreTrap={onCoreTrap}
+                    active={tool === 'graph' && !settingsOpen}
+                    settings={settings}
+                    onSettings={setSettings}
+                    keep={keep}
+                    dock={keypad ? <Keypad lang={lang} /> : undefined}
+                    incoming={incoming}
+                    openTool={chooseTool}
+                  />
+                )}
+              </div>
+            ) : (
+              <EngineStatus lang={lang} core={core} />
             )}
-          </div>
-        ) : (
-          <EngineStatus lang={lang} core={core} />
-        )}
-        {core.status === 'ready' &&
-          LAZY_TOOLS.filter((name) => !(projects.loading && RENEWED.includes(name))).map((name) => (
-            <ToolSlot
-              key={RENEWED.includes(name) ? `${name}-${projects.epoch}` : name}
-              tool={name}
-              shown={tool === name}
-              failed={toolFailed}
-              core={core.core}
+            {core.status === 'ready' &&
+              LAZY_TOOLS.filter((name) => !(projects.loading && RENEWED.includes(name))).map((name) => (
+                <ToolSlot
+                  key={RENEWED.includes(name) ? `${name}-${projects.epoch}` : name}
+                  tool={name}
+                  shown={tool === name}
+                  failed={toolFailed}
+                  core={core.core}
+                  lang={lang}
+                  active={!settingsOpen}
+                  keypad={keypad}
+                  settings={settings}
+                  onSettings={setSettings}
+                  onNotice={setNotice}
+                  sendLines={sendLines}
+                  worksheetSources={storedWorksheetSources}
+                  openTool={chooseTool}
+                />
+              ))}
+          </main>
+          {settingsOpen && (
+            <SettingsDialog
               lang={lang}
-              active={!settingsOpen}
-              keypad={keypad}
               settings={settings}
               onSettings={setSettings}
-              onNotice={setNotice}
-              sendLines={sendLines}
-              worksheetSources={storedWorksheetSources}
-              openTool={chooseTool}
+              theme={theme}
+              onTheme={setTheme}
+              onLang={setLang}
+              keypad={keypad}
+              onKeypad={setKeypad}
+              onClose={closeSettings}
             />
-          ))}
-      </main>
-      {settingsOpen && (
-        <SettingsDialog
-          lang={lang}
-          settings={settings}
-          onSettings={setSettings}
-          theme={theme}
-          onTheme={setTheme}
-          onLang={setLang}
-          keypad={keypad}
-          onKeypad={setKeypad}
-          onClose={closeSettings}
-        />
-      )}
-    </div>
-    </LangContext.Provider>
+          )}
+        </div>
+      </LangContext.Provider>
     </ProjectsContext.Provider>
   );
 }

@@ -17,7 +17,9 @@ const defs: Definition[] = [
 ];
 const history: HistoryEntry[] = [{ id: 'h1', source: '2+3', text: '5' }];
 
-function draw(props: { definitions?: Definition[]; history?: HistoryEntry[]; lang?: 'en' | 'ko'; showLines?: number } = {}) {
+function draw(
+  props: { definitions?: Definition[]; history?: HistoryEntry[]; lang?: 'en' | 'ko'; showLines?: number } = {},
+) {
   const calls = { goTo: vi.fn(), insert: vi.fn(), clear: vi.fn() };
   act(() =>
     render(
@@ -41,7 +43,8 @@ function draw(props: { definitions?: Definition[]; history?: HistoryEntry[]; lan
 const tabs = () => [...dom.el.querySelectorAll<HTMLButtonElement>('[role="tab"]')];
 const selected = () => tabs().find((t) => t.getAttribute('aria-selected') === 'true')!;
 const tab = (name: string) => tabs().find((t) => t.textContent?.startsWith(name))!;
-const arrow = (key: string) => act(() => void selected().dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true })));
+const arrow = (key: string) =>
+  act(() => void selected().dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true })));
 
 describe('side panel tabs', () => {
   it('moves with the arrow keys, wrapping, and keeps only the selected tab in the tab order', () => {
@@ -87,7 +90,13 @@ describe('side panel tabs', () => {
     const calls = draw();
     act(() => tab('Names').click());
     const items = [...dom.el.querySelectorAll<HTMLButtonElement>('#panel-definitions button')];
-    expect(items.map((b) => [b.getAttribute('aria-label'), b.querySelector('.def-tag')?.textContent, b.querySelector('.mono')?.textContent])).toEqual([
+    expect(
+      items.map((b) => [
+        b.getAttribute('aria-label'),
+        b.querySelector('.def-tag')?.textContent,
+        b.querySelector('.mono')?.textContent,
+      ]),
+    ).toEqual([
       ['Go to the line that defines f', 'let', 'f(x) = x^2'],
       ['Go to the line that defines g', 'const', 'g = 9.81'],
       ['Go to the line that defines a', 'let', 'a = 2'],

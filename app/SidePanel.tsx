@@ -89,11 +89,22 @@ export function SidePanel(props: Props) {
         ))}
       </div>
       <div class="panel-body">
-        <div id="panel-lines" role="tabpanel" aria-labelledby="panel-tab-lines" hidden={tab !== 'lines'} class="tab-panel">
+        <div
+          id="panel-lines"
+          role="tabpanel"
+          aria-labelledby="panel-tab-lines"
+          hidden={tab !== 'lines'}
+          class="tab-panel"
+        >
           {props.children}
         </div>
         {tab === 'definitions' && (
-          <div id="panel-definitions" role="tabpanel" aria-labelledby="panel-tab-definitions" class="tab-panel side-list">
+          <div
+            id="panel-definitions"
+            role="tabpanel"
+            aria-labelledby="panel-tab-definitions"
+            class="tab-panel side-list"
+          >
             {props.definitions.length === 0 ? (
               <p class="muted panel-empty">{t.noDefinitions}</p>
             ) : (

@@ -106,7 +106,9 @@ describe('slider row', () => {
     const { saved } = mount({ name: 'a', value: 1 });
     act(() => byLabel<HTMLButtonElement>('Slider settings for a').click());
     const group = q('[role="group"][aria-label="Slider settings for a"]');
-    const input = [...group.querySelectorAll('label')].find((l) => l.querySelector('span')?.textContent === 'Speed')!.querySelector('input')!;
+    const input = [...group.querySelectorAll('label')]
+      .find((l) => l.querySelector('span')?.textContent === 'Speed')!
+      .querySelector('input')!;
     act(() => {
       input.value = '25';
       input.dispatchEvent(new Event('input', { bubbles: true }));

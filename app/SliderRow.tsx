@@ -165,10 +165,34 @@ export function SliderRow({ id, slider, settings, t, onValue, onSettings }: Slid
       </div>
       {open && (
         <div class="slider-settings" role="group" aria-label={t.sliderSettings(slider.name)}>
-          <SettingField label={t.sliderMin} value={settings?.min} shown={range.min} onCommit={(v) => commit('min', v)} />
-          <SettingField label={t.sliderMax} value={settings?.max} shown={range.max} onCommit={(v) => commit('max', v)} />
-          <SettingField label={t.sliderStep} value={settings?.step} shown={range.step} min={0} onCommit={(v) => commit('step', v)} />
-          <SettingField label={t.sliderSpeed} value={settings?.speed} shown={range.speed} min={0} max={MAX_SPEED} step={0.25} onCommit={(v) => commit('speed', v)} />
+          <SettingField
+            label={t.sliderMin}
+            value={settings?.min}
+            shown={range.min}
+            onCommit={(v) => commit('min', v)}
+          />
+          <SettingField
+            label={t.sliderMax}
+            value={settings?.max}
+            shown={range.max}
+            onCommit={(v) => commit('max', v)}
+          />
+          <SettingField
+            label={t.sliderStep}
+            value={settings?.step}
+            shown={range.step}
+            min={0}
+            onCommit={(v) => commit('step', v)}
+          />
+          <SettingField
+            label={t.sliderSpeed}
+            value={settings?.speed}
+            shown={range.speed}
+            min={0}
+            max={MAX_SPEED}
+            step={0.25}
+            onCommit={(v) => commit('speed', v)}
+          />
           <button
             type="button"
             class="link-button"

@@ -13,14 +13,23 @@ beforeEach(() => {
   localStorage.clear();
 });
 
-const series: SwatchInfo = { kind: 'series', colour: 'var(--color-curve-2)', crossed: false, autoSlot: 1, fillable: false };
+const series: SwatchInfo = {
+  kind: 'series',
+  colour: 'var(--color-curve-2)',
+  crossed: false,
+  autoSlot: 1,
+  fillable: false,
+};
 
 /** Opens the popover of a line with `look` and returns the looks it hands back. */
 function open(look: LineLook | undefined, info: SwatchInfo = series) {
   const looks: (LineLook | undefined)[] = [];
   act(() => render(null, dom.el));
   act(() => {
-    render(<SwatchButton id="l1" n={3} look={look} info={info} t={styleTexts.en} onLook={(_id, l) => looks.push(l)} />, dom.el);
+    render(
+      <SwatchButton id="l1" n={3} look={look} info={info} t={styleTexts.en} onLook={(_id, l) => looks.push(l)} />,
+      dom.el,
+    );
   });
   act(() => dom.el.querySelector<HTMLButtonElement>('button[aria-label="Colour and style of line 3"]')!.click());
   return looks;
@@ -41,7 +50,12 @@ describe('style popover', () => {
 
   it.each([
     ['the automatic slot chip removes the colour', { color: 'c5', exact: true as const }, 'Colour 2', undefined],
-    ['another chip sets cN and drops exact', { color: '#123456', exact: true as const, dash: 'dashed' as const }, 'Colour 4', { color: 'c4', dash: 'dashed' }],
+    [
+      'another chip sets cN and drops exact',
+      { color: '#123456', exact: true as const, dash: 'dashed' as const },
+      'Colour 4',
+      { color: 'c4', dash: 'dashed' },
+    ],
     ['reset keeps only hidden', { color: 'c4', width: 5, hidden: true as const }, 'Reset style', { hidden: true }],
     ['Solid removes the dash', { dash: 'dotted' as const }, 'Solid', undefined],
     ['Dashed sets it', undefined, 'Dashed', { dash: 'dashed' }],
@@ -55,7 +69,10 @@ describe('style popover', () => {
   });
 
   it('marks the pressed chip: the cN colour, else the automatic slot, none for a custom colour', () => {
-    const pressed = () => [...dom.el.querySelectorAll('[aria-label^="Colour "][aria-pressed="true"]')].map((b) => b.getAttribute('aria-label'));
+    const pressed = () =>
+      [...dom.el.querySelectorAll('[aria-label^="Colour "][aria-pressed="true"]')].map((b) =>
+        b.getAttribute('aria-label'),
+      );
     open({ color: 'c9' });
     expect(pressed()).toEqual(['Colour 1']);
     open(undefined);
@@ -83,7 +100,12 @@ describe('style popover', () => {
   it.each([
     ['a custom colour offers the exact choice', { color: '#000080' }, series, { exact: true, line: true, fill: false }],
     ['a palette colour does not', { color: 'c2' }, series, { exact: false, line: true, fill: false }],
-    ['a point has no dash or thickness', undefined, { ...series, kind: 'point' as const, autoSlot: undefined }, { exact: false, line: false, fill: false }],
+    [
+      'a point has no dash or thickness',
+      undefined,
+      { ...series, kind: 'point' as const, autoSlot: undefined },
+      { exact: false, line: false, fill: false },
+    ],
     ['an inequality has a fill', undefined, { ...series, fillable: true }, { exact: false, line: true, fill: true }],
   ])('%s', (_name, look, info, shown) => {
     open(look, info);
@@ -101,7 +123,8 @@ describe('style popover', () => {
         input.value = value;
         input.dispatchEvent(new Event('input', { bubbles: true }));
       });
-    const release = (input: HTMLInputElement) => act(() => void input.dispatchEvent(new Event('change', { bubbles: true })));
+    const release = (input: HTMLInputElement) =>
+      act(() => void input.dispatchEvent(new Event('change', { bubbles: true })));
     const thickness = byLabel<HTMLInputElement>('Thickness 4 px');
     drag(thickness, '6');
     drag(thickness, '2.5');

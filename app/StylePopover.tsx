@@ -2,7 +2,18 @@
 // custom colours, dash, thickness and fill. Every change hands the whole new
 // look to the owner, which stores it in the line list (so undo covers it).
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { DEFAULT_FILL, DEFAULT_WIDTH, isHexColour, loadRecent, paletteColour, paletteSlot, PALETTE_SIZE, saveRecent, tidyLook, withRecent } from './colours';
+import {
+  DEFAULT_FILL,
+  DEFAULT_WIDTH,
+  isHexColour,
+  loadRecent,
+  paletteColour,
+  paletteSlot,
+  PALETTE_SIZE,
+  saveRecent,
+  tidyLook,
+  withRecent,
+} from './colours';
 import type { Dash, LineLook } from './ui/lines';
 import { Segmented } from './ui/Segmented';
 import type { StyleTexts } from './ui/tables/style';
@@ -46,7 +57,8 @@ function StylePopover({ id, n, look, info, t, onLook, onClose }: SwatchProps & {
       const el = box.current;
       const target = event.target as Node | null;
       // The swatch button toggles the popover itself.
-      if (el && target && !el.contains(target) && !(target as Element).closest?.(`[data-swatch-for="${id}"]`)) onClose();
+      if (el && target && !el.contains(target) && !(target as Element).closest?.(`[data-swatch-for="${id}"]`))
+        onClose();
     };
     document.addEventListener('pointerdown', onDown, true);
     return () => document.removeEventListener('pointerdown', onDown, true);
@@ -64,7 +76,14 @@ function StylePopover({ id, n, look, info, t, onLook, onClose }: SwatchProps & {
   };
 
   const slot = paletteSlot(look?.color);
-  const pressedChip = slot !== undefined ? slot % PALETTE_SIZE : custom ? undefined : info.autoSlot !== undefined ? info.autoSlot % PALETTE_SIZE : undefined;
+  const pressedChip =
+    slot !== undefined
+      ? slot % PALETTE_SIZE
+      : custom
+        ? undefined
+        : info.autoSlot !== undefined
+          ? info.autoSlot % PALETTE_SIZE
+          : undefined;
   const width = look?.width ?? DEFAULT_WIDTH;
   // While a range is dragged its label follows; the look is stored once it is let go, as one undo step.
   const [draftWidth, setDraftWidth] = useState<number | null>(null);
@@ -235,7 +254,9 @@ export function SwatchButton(props: SwatchProps) {
     setOpen(false);
     button.current?.focus();
   }, []);
-  const classes = ['line-swatch', info.kind === 'point' ? 'point' : 'series', info.crossed ? 'crossed' : ''].filter(Boolean).join(' ');
+  const classes = ['line-swatch', info.kind === 'point' ? 'point' : 'series', info.crossed ? 'crossed' : '']
+    .filter(Boolean)
+    .join(' ');
   return (
     <span class="swatch-box">
       <button

@@ -10,12 +10,12 @@ import { mainTexts } from './ui/tables/main';
 import { mountPoint } from '../tests/support/mount';
 
 const dom = mountPoint();
-afterEach(() => {
-});
+afterEach(() => {});
 
 const t = mainTexts.en;
 const cell = (label: string) => dom.el.querySelector<HTMLInputElement>(`[aria-label="${label}"]`)!;
-const key = (el: HTMLElement, k: string) => act(() => void el.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true })));
+const key = (el: HTMLElement, k: string) =>
+  act(() => void el.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true })));
 const type = (el: HTMLInputElement, text: string) =>
   act(() => {
     el.value = text;
@@ -24,7 +24,18 @@ const type = (el: HTMLInputElement, text: string) =>
 
 function TableHarness({ start, fits }: { start: LineTable; fits: string[] }) {
   const [table, setTable] = useState(start);
-  return <TableEditor id="t" n={2} table={table} t={t} focus={false} onFocused={() => {}} onTable={(_id, next) => setTable(next)} onFit={(_id, s) => fits.push(s)} />;
+  return (
+    <TableEditor
+      id="t"
+      n={2}
+      table={table}
+      t={t}
+      focus={false}
+      onFocused={() => {}}
+      onTable={(_id, next) => setTable(next)}
+      onFit={(_id, s) => fits.push(s)}
+    />
+  );
 }
 
 describe('table editor', () => {
@@ -51,8 +62,14 @@ describe('table editor', () => {
   it('enables the fits by the number of complete rows and inserts the model line', () => {
     const fits: string[] = [];
     act(() => render(<TableHarness start={{ x: ['1', '2', ''], y: ['2', '4', ''] }} fits={fits} />, dom.el));
-    const button = (name: string) => [...dom.el.querySelectorAll<HTMLButtonElement>('[role="group"] button')].find((b) => b.textContent === name)!;
-    expect(['Linear', 'Quadratic', 'Exponential', 'Logarithmic'].map((n) => button(n).disabled)).toEqual([false, true, false, false]);
+    const button = (name: string) =>
+      [...dom.el.querySelectorAll<HTMLButtonElement>('[role="group"] button')].find((b) => b.textContent === name)!;
+    expect(['Linear', 'Quadratic', 'Exponential', 'Logarithmic'].map((n) => button(n).disabled)).toEqual([
+      false,
+      true,
+      false,
+      false,
+    ]);
     type(cell('x, row 3'), '3');
     type(cell('y, row 3'), '\u22121');
     expect(button('Quadratic').disabled).toBe(false);
@@ -79,12 +96,21 @@ describe('slider settings', () => {
     const got: (SliderSettings | undefined)[] = [];
     act(() =>
       render(
-        <SliderRow id="a" slider={{ name: 'a', value: 1 }} settings={undefined} t={t} onValue={() => {}} onSettings={(_id, s) => got.push(s)} />,
+        <SliderRow
+          id="a"
+          slider={{ name: 'a', value: 1 }}
+          settings={undefined}
+          t={t}
+          onValue={() => {}}
+          onSettings={(_id, s) => got.push(s)}
+        />,
         dom.el,
       ),
     );
     act(() => dom.el.querySelector<HTMLButtonElement>('[aria-label="Slider settings for a"]')!.click());
-    const input = [...dom.el.querySelectorAll('.slider-setting')].find((l) => l.textContent === label)!.querySelector('input')!;
+    const input = [...dom.el.querySelectorAll('.slider-setting')]
+      .find((l) => l.textContent === label)!
+      .querySelector('input')!;
     type(input, text);
     act(() => void input.dispatchEvent(new FocusEvent('blur')));
     expect(got).toEqual(expected === null ? [] : [expected]);

@@ -101,7 +101,9 @@ export function TableEditor({ id, n, table, t, focus, onFocused, onTable, onFit 
                     spellcheck={false}
                     value={table[column][row] ?? ''}
                     aria-label={t.tableCell(column, row + 1)}
-                    onInput={(event) => onTable(id, editCell(table, column, row, (event.currentTarget as HTMLInputElement).value))}
+                    onInput={(event) =>
+                      onTable(id, editCell(table, column, row, (event.currentTarget as HTMLInputElement).value))
+                    }
                     onKeyDown={(event) => onKeyDown(event, row, column)}
                   />
                 </td>

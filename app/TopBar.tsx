@@ -28,12 +28,23 @@ interface Props {
 }
 
 export function ThemeIcon({ theme }: { theme: Theme }) {
-  const common = { viewBox: '0 0 20 20', width: 18, height: 18, 'aria-hidden': true, fill: 'none', stroke: 'currentColor', 'stroke-width': 1.6 } as const;
+  const common = {
+    viewBox: '0 0 20 20',
+    width: 18,
+    height: 18,
+    'aria-hidden': true,
+    fill: 'none',
+    stroke: 'currentColor',
+    'stroke-width': 1.6,
+  } as const;
   if (theme === 'light') {
     return (
       <svg {...common} data-icon="light">
         <circle cx="10" cy="10" r="3.5" />
-        <path d="M10 1.5v2.5M10 16v2.5M1.5 10H4M16 10h2.5M4 4l1.8 1.8M14.2 14.2L16 16M4 16l1.8-1.8M14.2 5.8L16 4" stroke-linecap="round" />
+        <path
+          d="M10 1.5v2.5M10 16v2.5M1.5 10H4M16 10h2.5M4 4l1.8 1.8M14.2 14.2L16 16M4 16l1.8-1.8M14.2 5.8L16 4"
+          stroke-linecap="round"
+        />
       </svg>
     );
   }
@@ -75,16 +86,46 @@ export function TopBar(props: Props) {
       <div class="top-actions">
         {props.onShare && <ProjectButton {...props} />}
         {props.onShare && (
-          <button type="button" class="button icon" aria-label={s.projects} title={s.projects} onClick={() => props.onTool('projects')}>
-            <svg viewBox="0 0 20 20" width="18" height="18" aria-hidden="true" fill="none" stroke="currentColor" stroke-width="1.5">
-              <path d="M2.5 5.5a1.5 1.5 0 011.5-1.5h3.6l1.6 1.8H16a1.5 1.5 0 011.5 1.5v7.2a1.5 1.5 0 01-1.5 1.5H4a1.5 1.5 0 01-1.5-1.5z" stroke-linejoin="round" />
+          <button
+            type="button"
+            class="button icon"
+            aria-label={s.projects}
+            title={s.projects}
+            onClick={() => props.onTool('projects')}
+          >
+            <svg
+              viewBox="0 0 20 20"
+              width="18"
+              height="18"
+              aria-hidden="true"
+              fill="none"
+              stroke="currentColor"
+              stroke-width="1.5"
+            >
+              <path
+                d="M2.5 5.5a1.5 1.5 0 011.5-1.5h3.6l1.6 1.8H16a1.5 1.5 0 011.5 1.5v7.2a1.5 1.5 0 01-1.5 1.5H4a1.5 1.5 0 01-1.5-1.5z"
+                stroke-linejoin="round"
+              />
             </svg>
           </button>
         )}
-        <button type="button" class="button" lang={props.lang === 'en' ? 'ko' : 'en'} aria-label={t.switchLanguageLabel} title={t.switchLanguageLabel} onClick={props.onSwitchLanguage}>
+        <button
+          type="button"
+          class="button"
+          lang={props.lang === 'en' ? 'ko' : 'en'}
+          aria-label={t.switchLanguageLabel}
+          title={t.switchLanguageLabel}
+          onClick={props.onSwitchLanguage}
+        >
           {t.switchLanguage}
         </button>
-        <button type="button" class="button icon" aria-label={themeLabel} title={themeLabel} onClick={props.onCycleTheme}>
+        <button
+          type="button"
+          class="button icon"
+          aria-label={themeLabel}
+          title={themeLabel}
+          onClick={props.onCycleTheme}
+        >
           <ThemeIcon theme={props.theme} />
         </button>
         <button
@@ -95,13 +136,35 @@ export function TopBar(props: Props) {
           aria-pressed={props.keypad}
           onClick={props.onToggleKeypad}
         >
-          <svg viewBox="0 0 20 20" width="18" height="18" aria-hidden="true" fill="none" stroke="currentColor" stroke-width="1.5">
+          <svg
+            viewBox="0 0 20 20"
+            width="18"
+            height="18"
+            aria-hidden="true"
+            fill="none"
+            stroke="currentColor"
+            stroke-width="1.5"
+          >
             <rect x="2" y="4.5" width="16" height="11" rx="2" />
             <path d="M5 8h1.5M9.25 8h1.5M13.5 8H15M5 11.5h1.5M9.25 11.5h1.5M13.5 11.5H15" stroke-linecap="round" />
           </svg>
         </button>
-        <button type="button" class="button icon" aria-label={s.settings} title={s.settings} onClick={props.onOpenSettings}>
-          <svg viewBox="0 0 20 20" width="18" height="18" aria-hidden="true" fill="none" stroke="currentColor" stroke-width="1.5">
+        <button
+          type="button"
+          class="button icon"
+          aria-label={s.settings}
+          title={s.settings}
+          onClick={props.onOpenSettings}
+        >
+          <svg
+            viewBox="0 0 20 20"
+            width="18"
+            height="18"
+            aria-hidden="true"
+            fill="none"
+            stroke="currentColor"
+            stroke-width="1.5"
+          >
             <circle cx="10" cy="10" r="2.6" />
             <path
               d="M10 2v2.2M10 15.8V18M2 10h2.2M15.8 10H18M4.3 4.3l1.6 1.6M14.1 14.1l1.6 1.6M4.3 15.7l1.6-1.6M14.1 5.9l1.6-1.6"
@@ -124,9 +187,15 @@ export function TopBar(props: Props) {
 function ProjectButton(props: Props) {
   const s = messages(settingsTexts, props.lang);
   const shown = props.projectName?.trim() || s.untitled;
-  const status = props.projectStatus === 'saving' ? s.statusSaving : props.projectStatus === 'saved' ? null : s.statusUnsaved;
+  const status =
+    props.projectStatus === 'saving' ? s.statusSaving : props.projectStatus === 'saved' ? null : s.statusUnsaved;
   return (
-    <button type="button" class="button project-button" title={s.projectTip(shown)} onClick={() => props.onTool('projects')}>
+    <button
+      type="button"
+      class="button project-button"
+      title={s.projectTip(shown)}
+      onClick={() => props.onTool('projects')}
+    >
       <span class="project-button-name">{shown}</span>
       {status && <span class="project-button-status muted">{status}</span>}
     </button>

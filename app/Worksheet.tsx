@@ -72,7 +72,9 @@ export function Worksheet(props: WorksheetProps) {
   const [drop, setDrop] = useState<{ id: string; mark: 'above' | 'below' } | null>(null);
   const onDragOverRow = useCallback(
     (id: string, mark: 'above' | 'below' | null) =>
-      setDrop((old) => (mark ? (old?.id === id && old.mark === mark ? old : { id, mark }) : old?.id === id ? null : old)),
+      setDrop((old) =>
+        mark ? (old?.id === id && old.mark === mark ? old : { id, mark }) : old?.id === id ? null : old,
+      ),
     [],
   );
   const fieldRef = useCallback((id: string, field: FieldHandle | null) => {
@@ -109,10 +111,24 @@ export function Worksheet(props: WorksheetProps) {
           />
         )}
         <div class="button-group" role="group" aria-label={t.editHistory}>
-          <button type="button" class="icon-button" aria-label={t.undo} title={t.undoHint} disabled={!props.canUndo} onClick={props.onUndo}>
+          <button
+            type="button"
+            class="icon-button"
+            aria-label={t.undo}
+            title={t.undoHint}
+            disabled={!props.canUndo}
+            onClick={props.onUndo}
+          >
             <span aria-hidden="true">↶</span>
           </button>
-          <button type="button" class="icon-button" aria-label={t.redo} title={t.redoHint} disabled={!props.canRedo} onClick={props.onRedo}>
+          <button
+            type="button"
+            class="icon-button"
+            aria-label={t.redo}
+            title={t.redoHint}
+            disabled={!props.canRedo}
+            onClick={props.onRedo}
+          >
             <span aria-hidden="true">↷</span>
           </button>
         </div>
@@ -132,30 +148,32 @@ export function Worksheet(props: WorksheetProps) {
       </div>
       <div class="worksheet-scroll">
         <ol class="line-list">
-          {lines.map((line, i) => folded.has(line.id) ? null : (
-            <LineRow
-              key={line.id}
-              extras={props.extras && rowExtras(line.id, props.extras)}
-              focus={props.focus?.id === line.id}
-              onFocused={props.onFocused}
-              line={line}
-              n={i + 1}
-              presentation={props.presentations.get(line.id) ?? EMPTY}
-              t={t}
-              typeset={props.typeset}
-              fieldRef={fieldRef}
-              onText={props.onText}
-              onAction={props.onAction}
-              onDelete={props.onDelete}
-              onButton={props.onButton}
-              onFix={props.onFix}
-              dropMark={drop?.id === line.id ? drop.mark : null}
-              onDragOverRow={onDragOverRow}
-              onDropRow={props.onDropLine}
-              renderSteps={props.renderSteps}
-              stepsKey={props.stepsKeys?.get(line.id)}
-            />
-          ))}
+          {lines.map((line, i) =>
+            folded.has(line.id) ? null : (
+              <LineRow
+                key={line.id}
+                extras={props.extras && rowExtras(line.id, props.extras)}
+                focus={props.focus?.id === line.id}
+                onFocused={props.onFocused}
+                line={line}
+                n={i + 1}
+                presentation={props.presentations.get(line.id) ?? EMPTY}
+                t={t}
+                typeset={props.typeset}
+                fieldRef={fieldRef}
+                onText={props.onText}
+                onAction={props.onAction}
+                onDelete={props.onDelete}
+                onButton={props.onButton}
+                onFix={props.onFix}
+                dropMark={drop?.id === line.id ? drop.mark : null}
+                onDragOverRow={onDragOverRow}
+                onDropRow={props.onDropLine}
+                renderSteps={props.renderSteps}
+                stepsKey={props.stepsKeys?.get(line.id)}
+              />
+            ),
+          )}
         </ol>
         {props.pictureRows}
         {props.inputAids}

@@ -73,7 +73,12 @@ describe('palette colours', () => {
     ['no look', undefined, false, undefined],
     ['only hidden', { hidden: true as const }, false, undefined],
     ['a palette colour gives a slot', { color: 'c9' }, false, { slot: 8 }],
-    ['a lifted custom colour', { color: '#000080', dash: 'dashed' as const }, true, { color: darkLift('#000080'), dash: 'dashed' }],
+    [
+      'a lifted custom colour',
+      { color: '#000080', dash: 'dashed' as const },
+      true,
+      { color: darkLift('#000080'), dash: 'dashed' },
+    ],
     ['width and fill', { width: 4, fill: 0.5 }, false, { width: 4, fill: 0.5 }],
   ])('graph look: %s', (_name, look, dark, expected) => {
     expect(graphLook(look, dark)).toEqual(expected);
@@ -140,7 +145,11 @@ describe('recent colours', () => {
   it.each([
     ['not a list', { a: 1 }, []],
     ['junk dropped, lower case, distinct', ['#ABCDEF', 3, 'red', '#abcdef', '#123456'], ['#abcdef', '#123456']],
-    ['at most eight', Array.from({ length: 12 }, (_, i) => `#0000${(i + 16).toString(16)}`), Array.from({ length: 8 }, (_, i) => `#0000${(i + 16).toString(16)}`)],
+    [
+      'at most eight',
+      Array.from({ length: 12 }, (_, i) => `#0000${(i + 16).toString(16)}`),
+      Array.from({ length: 8 }, (_, i) => `#0000${(i + 16).toString(16)}`),
+    ],
   ])('reads %s', (_name, stored, expected) => {
     localStorage.setItem(COLORS_KEY, JSON.stringify(stored));
     expect(loadRecent()).toEqual(expected);

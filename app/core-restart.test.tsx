@@ -34,7 +34,8 @@ const dom = mountPoint();
 /** A core whose worksheet traps (as an out-of-bounds access would) whenever the text "boom" is set. */
 async function trappingCore(): Promise<Core> {
   const core = await createNodeCore();
-  const Worksheet = (core.module as { Worksheet: { prototype: { set: (id: string, source: string) => string } } }).Worksheet;
+  const Worksheet = (core.module as { Worksheet: { prototype: { set: (id: string, source: string) => string } } })
+    .Worksheet;
   const set = Worksheet.prototype.set;
   Worksheet.prototype.set = function (this: unknown, id: string, source: string) {
     if (source === 'boom') throw new WebAssembly.RuntimeError('memory access out of bounds');
@@ -45,13 +46,23 @@ async function trappingCore(): Promise<Core> {
 
 const results = () => [...dom.el.querySelectorAll('.line-result')].map((el) => el.textContent?.trim());
 const settle = async () => {
-  for (let i = 0; i < 20 && !dom.el.querySelector('.notice-text'); i++) await act(() => new Promise((r) => setTimeout(r, 25)));
+  for (let i = 0; i < 20 && !dom.el.querySelector('.notice-text'); i++)
+    await act(() => new Promise((r) => setTimeout(r, 25)));
 };
 
 describe.skipIf(!built)('a trap in the core', () => {
   it('starts a new module, sets the lines again and says so once', async () => {
     localStorage.clear();
-    const stored = stateFrom({ lines: [{ id: 'aaaaaaaa', source: '1 + 1' }, { id: 'bbbbbbbb', source: 'boom' }, { id: 'cccccccc', source: '2 * 3' }] }, { language: 'en', coarsePointer: false });
+    const stored = stateFrom(
+      {
+        lines: [
+          { id: 'aaaaaaaa', source: '1 + 1' },
+          { id: 'bbbbbbbb', source: 'boom' },
+          { id: 'cccccccc', source: '2 * 3' },
+        ],
+      },
+      { language: 'en', coarsePointer: false },
+    );
     const core = await trappingCore();
     act(() => render(<Shell core={{ status: 'ready', core }} stored={stored} />, dom.el));
     await settle();

@@ -56,7 +56,10 @@ describe.skipIf(!built)('the graph draws again exactly when what it draws may ha
     ['the plain expression moved', { lines: [BASE[2]!, ...without('plain')] }],
     ['a note written', { lines: edit('note', { note: 'the curve through the origin' }) }],
     ['a look given to a line that draws nothing', { lines: edit('plain', { look: { color: '#dc2626' } }) }],
-    ['a folder around the lines, folded', { lines: [{ id: 'folder', source: '', folder: { title: 'All', collapsed: true } }, ...BASE] }],
+    [
+      'a folder around the lines, folded',
+      { lines: [{ id: 'folder', source: '', folder: { title: 'All', collapsed: true } }, ...BASE] },
+    ],
   ])('stays: %s', (_, after) => {
     expect(keyOf(after)).toBe(before());
   });
@@ -73,7 +76,10 @@ describe.skipIf(!built)('the graph draws again exactly when what it draws may ha
     ['a curve recoloured', { lines: edit('curve', { look: { color: '#dc2626' } }) }],
     ['slider settings', { lines: edit('a', { slider: { min: 0, max: 5, step: 1 } }) }],
     ['drawing lines reordered', { lines: [BASE[1]!, BASE[0]!, ...BASE.slice(2)] }],
-    ['a hidden folder around the curve', { lines: [BASE[0]!, { id: 'folder', source: '', folder: { title: 'Curves', hidden: true } }, ...BASE.slice(1)] }],
+    [
+      'a hidden folder around the curve',
+      { lines: [BASE[0]!, { id: 'folder', source: '', folder: { title: 'Curves', hidden: true } }, ...BASE.slice(1)] },
+    ],
     ['a table', { lines: [...BASE, { id: 'table', source: '', table: { x: ['1', '2'], y: ['3', '4'] } }] }],
     ['the angle unit', { lines: BASE, angle: 'deg' }],
     ['a symbolic answer', { lines: BASE, answered: 1 }],

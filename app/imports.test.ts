@@ -25,10 +25,10 @@ function layerOf(file: string): Layer | null {
 
 // Views may not import each other, except these files, which hold work two views share.
 const ALLOWED_BETWEEN_VIEWS: Record<string, string> = {
-  'geometry>graph/figure-export.ts': 'the geometry board exports its figure with the graph\'s SVG/PDF/PNG writer',
-  'geometry>graph/pictures.ts': 'a picture placed on the board is read and checked by the graph\'s picture rules',
-  'study>graph/scene-client.ts': 'a worksheet figure is drawn from the graph\'s scene',
-  'study>graph/templates.ts': 'a printable sheet offers the graph\'s ready-made line templates',
+  'geometry>graph/figure-export.ts': "the geometry board exports its figure with the graph's SVG/PDF/PNG writer",
+  'geometry>graph/pictures.ts': "a picture placed on the board is read and checked by the graph's picture rules",
+  'study>graph/scene-client.ts': "a worksheet figure is drawn from the graph's scene",
+  'study>graph/templates.ts': "a printable sheet offers the graph's ready-made line templates",
 };
 
 /** Why an import from `from` to `to` is against the order, or null when it is allowed. */
@@ -43,7 +43,8 @@ export function edgeFault(from: string, to: string): string | null {
   return null;
 }
 
-const IMPORT = /\b(?:import|export)\s+(?:type\s+)?(?:[\w*{}\s,$]*?\sfrom\s*)?['"]([^'"]+)['"]|\bimport\(\s*['"]([^'"]+)['"]\s*\)/g;
+const IMPORT =
+  /\b(?:import|export)\s+(?:type\s+)?(?:[\w*{}\s,$]*?\sfrom\s*)?['"]([^'"]+)['"]|\bimport\(\s*['"]([^'"]+)['"]\s*\)/g;
 const EXTS = ['', '.ts', '.tsx', '/index.ts', '/index.tsx'];
 
 function sources(): string[] {
@@ -67,7 +68,9 @@ function importsOf(file: string, text: string): { spec: string; target: string |
     const spec = (m[1] ?? m[2])!.replace(/\?.*$/, '');
     if (!spec.startsWith('.')) continue;
     const base = path.posix.normalize(path.posix.join(path.posix.dirname(file), spec));
-    const hit = EXTS.map((e) => base + e).find((p) => fs.existsSync(path.join(ROOT, p)) && fs.statSync(path.join(ROOT, p)).isFile());
+    const hit = EXTS.map((e) => base + e).find(
+      (p) => fs.existsSync(path.join(ROOT, p)) && fs.statSync(path.join(ROOT, p)).isFile(),
+    );
     out.push({ spec, target: hit ?? null });
   }
   return out;
@@ -76,7 +79,7 @@ function importsOf(file: string, text: string): { spec: string; target: string |
 // Cycles still to be broken, each with why it stands for now.
 const KNOWN_CYCLES: Record<string, string> = {
   'geometry/board.ts → geometry/geo-core.ts → geometry/board.ts':
-    'types only (the board\'s objects and the core\'s boxes name each other); to split when the geometry work under way lands',
+    "types only (the board's objects and the core's boxes name each other); to split when the geometry work under way lands",
 };
 
 /** Every cycle of the graph, each once, as the chain of files that closes it. */
@@ -94,8 +97,7 @@ export function cyclesOf(graph: ReadonlyMap<string, readonly string[]>): string[
         const first = ring.indexOf([...ring].sort()[0]!);
         const turned = [...ring.slice(first), ...ring.slice(0, first)];
         cycles.push([...turned, turned[0]!]);
-      }
-      else if (!state.has(next)) visit(next);
+      } else if (!state.has(next)) visit(next);
     }
     stack.pop();
     state.set(node, 'done');
@@ -134,7 +136,15 @@ describe('the layer rule', () => {
       ['app/Shell.tsx', ['app/present.ts']],
     ]);
     expect(cyclesOf(graph)).toEqual([['app/hints.ts', 'engine/text.ts', 'app/present.ts', 'app/hints.ts']]);
-    expect(cyclesOf(new Map([['a.ts', ['b.ts']], ['b.ts', []], ['c.ts', ['b.ts']]]))).toEqual([]);
+    expect(
+      cyclesOf(
+        new Map([
+          ['a.ts', ['b.ts']],
+          ['b.ts', []],
+          ['c.ts', ['b.ts']],
+        ]),
+      ),
+    ).toEqual([]);
   });
 });
 
@@ -169,6 +179,10 @@ describe('the interface sources', () => {
   });
 
   it('have no import cycles', () => {
-    expect(cyclesOf(graph).map((c) => c.join(' → ')).filter((c) => !KNOWN_CYCLES[c])).toEqual([]);
+    expect(
+      cyclesOf(graph)
+        .map((c) => c.join(' → '))
+        .filter((c) => !KNOWN_CYCLES[c]),
+    ).toEqual([]);
   });
 });

@@ -1,12 +1,32 @@
 // The worksheet's line operations as pure functions over an immutable line list:
 // each returns the new list and which line should take the focus, or null when
 // the gesture does nothing.
-import { folderOf, hasContent, newLineId, newTable, tableSource, type Line, type LineFolder, type LineLook, type LineTable, type SliderSettings } from './ui/lines';
+import {
+  folderOf,
+  hasContent,
+  newLineId,
+  newTable,
+  tableSource,
+  type Line,
+  type LineFolder,
+  type LineLook,
+  type LineTable,
+  type SliderSettings,
+} from './ui/lines';
 import { MAX_HISTORY, type HistoryEntry } from './state';
 import type { Caret } from './ui/row-keys';
 
 // Row keys live beside the math field in app/ui; worksheet files may also take them from here.
-export { rowKeyAction, shortcutAction, undoKeysApply, type Caret, type FieldInfo, type KeyInfo, type RowAction, type ShortcutAction } from './ui/row-keys';
+export {
+  rowKeyAction,
+  shortcutAction,
+  undoKeysApply,
+  type Caret,
+  type FieldInfo,
+  type KeyInfo,
+  type RowAction,
+  type ShortcutAction,
+} from './ui/row-keys';
 
 export interface FocusRequest {
   id: string;
@@ -143,14 +163,23 @@ export function addFolder(lines: readonly Line[], makeId: () => string = newLine
 }
 
 /** Appends several texts as new lines (after dropping an empty last line); the last one takes the focus. */
-export function insertLines(lines: readonly Line[], sources: readonly string[], makeId: () => string = newLineId): Edit | null {
+export function insertLines(
+  lines: readonly Line[],
+  sources: readonly string[],
+  makeId: () => string = newLineId,
+): Edit | null {
   if (sources.length === 0) return null;
   const added = sources.map((source) => ({ id: makeId(), source }));
   return { lines: [...dropEmptyLast(lines), ...added], focus: { id: added[added.length - 1]!.id, caret: 'end' } };
 }
 
 /** A new line with `source` right after the line `id` (a fit after its table), focused. */
-export function insertAfter(lines: readonly Line[], id: string, source: string, makeId: () => string = newLineId): Edit | null {
+export function insertAfter(
+  lines: readonly Line[],
+  id: string,
+  source: string,
+  makeId: () => string = newLineId,
+): Edit | null {
   const i = indexOf(lines, id);
   if (i < 0) return null;
   const line: Line = { id: makeId(), source };
@@ -174,7 +203,11 @@ export function setLook(lines: readonly Line[], id: string, look: LineLook | und
 }
 
 /** A line's slider settings replaced (or removed when undefined). */
-export function setSliderSettings(lines: readonly Line[], id: string, slider: SliderSettings | undefined): readonly Line[] {
+export function setSliderSettings(
+  lines: readonly Line[],
+  id: string,
+  slider: SliderSettings | undefined,
+): readonly Line[] {
   return replaceLine(lines, id, ({ slider: _old, ...rest }) => (slider ? { ...rest, slider } : rest));
 }
 

@@ -73,13 +73,20 @@ function start() {
   }
 
   const mode = selfTestMode(location.search);
-  if (new URLSearchParams(location.search).get('selftest') === 'symbolic') void import('./selftest-symbolic').then((m) => m.reportSymbolicSelfTest());
-  if (new URLSearchParams(location.search).get('selftest') === 'graph') void import('./selftest-graph').then((m) => m.reportGraphSelfTest());
-  if (new URLSearchParams(location.search).get('selftest') === 'study') void import('./selftest-study').then((m) => m.reportStudySelfTest());
-  if (new URLSearchParams(location.search).get('selftest') === 'projects') void import('./selftest-projects').then((m) => m.reportProjectsSelfTest());
-  if (new URLSearchParams(location.search).get('selftest') === 'typing') void import('./selftest-typing').then((m) => m.reportTypingSelfTest());
-  if (new URLSearchParams(location.search).get('selftest') === 'geometry') void import('./selftest-geometry').then((m) => m.reportGeometrySelfTest());
-  if (new URLSearchParams(location.search).get('selftest') === '3d') void import('./selftest-3d').then((m) => m.report3dSelfTest());
+  if (new URLSearchParams(location.search).get('selftest') === 'symbolic')
+    void import('./selftest-symbolic').then((m) => m.reportSymbolicSelfTest());
+  if (new URLSearchParams(location.search).get('selftest') === 'graph')
+    void import('./selftest-graph').then((m) => m.reportGraphSelfTest());
+  if (new URLSearchParams(location.search).get('selftest') === 'study')
+    void import('./selftest-study').then((m) => m.reportStudySelfTest());
+  if (new URLSearchParams(location.search).get('selftest') === 'projects')
+    void import('./selftest-projects').then((m) => m.reportProjectsSelfTest());
+  if (new URLSearchParams(location.search).get('selftest') === 'typing')
+    void import('./selftest-typing').then((m) => m.reportTypingSelfTest());
+  if (new URLSearchParams(location.search).get('selftest') === 'geometry')
+    void import('./selftest-geometry').then((m) => m.reportGeometrySelfTest());
+  if (new URLSearchParams(location.search).get('selftest') === '3d')
+    void import('./selftest-3d').then((m) => m.report3dSelfTest());
   if (mode) {
     void coreLoaded
       .then((core) => runSelfTest(mode, core, __APP_VERSION__))

@@ -22,9 +22,15 @@ beforeEach(async () => {
   localStorage.clear();
 });
 
-
 function draw(lines: unknown[]): void {
-  const stored = stateFrom({ lines: lines.map((l, i) => (typeof l === 'string' ? { id: `row${i}`, source: l } : { id: `row${i}`, ...(l as object) })) }, { language: 'en', coarsePointer: false });
+  const stored = stateFrom(
+    {
+      lines: lines.map((l, i) =>
+        typeof l === 'string' ? { id: `row${i}`, source: l } : { id: `row${i}`, ...(l as object) },
+      ),
+    },
+    { language: 'en', coarsePointer: false },
+  );
   act(() => render(<GraphTool core={core} lang="en" stored={stored} />, dom.el));
 }
 

@@ -51,7 +51,10 @@ describe.skipIf(!built)('typing in one line', () => {
     ['a definition: the lines that use it show their new results', 1, 'a = 6', [1, 2, 3]],
     ['a curve', 4, 'y = 3x', [4]],
   ])('%s draws only the rows that changed', (_name, n, text, rows) => {
-    const stored = stateFrom({ lines: LINES.map((source, i) => ({ id: `line000${i + 1}`, source })) }, { language: 'en', coarsePointer: false });
+    const stored = stateFrom(
+      { lines: LINES.map((source, i) => ({ id: `line000${i + 1}`, source })) },
+      { language: 'en', coarsePointer: false },
+    );
     act(() => render(<GraphTool core={core} lang="en" stored={stored} />, dom.el));
     expect(dom.el.querySelectorAll('.line-row')).toHaveLength(LINES.length);
     drawn.clear();

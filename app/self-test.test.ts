@@ -4,7 +4,10 @@ import type { Core } from '../engine/core';
 import { publishSelfTest, reportSelfTest, runSelfTest, SAVE_NAME, SAVE_TEXT, selfTestMode } from './self-test';
 
 const fast = { violationWaitMs: 20 };
-const fakeCore = (version: string, evaluateLine?: (text: string) => string): Core => ({ version: () => version, evaluateLine });
+const fakeCore = (version: string, evaluateLine?: (text: string) => string): Core => ({
+  version: () => version,
+  evaluateLine,
+});
 
 afterEach(() => {
   delete (globalThis as { HostBridge?: unknown }).HostBridge;
@@ -68,14 +71,21 @@ describe('runSelfTest core and save checks', () => {
     const invoke = vi.fn(async () => true);
     globalThis.HostBridge = { invoke };
     const result = await runSelfTest('save', fakeCore('0.1.0'), '0.1.0', fast);
-    expect(invoke).toHaveBeenCalledWith('save_file', { name: SAVE_NAME, data: Buffer.from(SAVE_TEXT).toString('base64') });
+    expect(invoke).toHaveBeenCalledWith('save_file', {
+      name: SAVE_NAME,
+      data: Buffer.from(SAVE_TEXT).toString('base64'),
+    });
     expect(result.checks.save).toEqual({ ok: true, detail: 'save_file answered true' });
     expect(result.host).toBe(true);
   });
 
   it.each([
     ['a cancelled dialog', async () => false, 'save_file answered false'],
-    ['a host error', async () => Promise.reject(new Error('Read-only file system')), 'save_file failed: Read-only file system'],
+    [
+      'a host error',
+      async () => Promise.reject(new Error('Read-only file system')),
+      'save_file failed: Read-only file system',
+    ],
   ])('fails the save check on %s', async (_name, answer, detail) => {
     quietFetch();
     globalThis.HostBridge = { invoke: answer };

@@ -32,7 +32,8 @@ export const SAVE_NAME = 'vellumo-self-test.txt';
 export const SAVE_TEXT = 'Vellumo self-test\n';
 
 /** A thrown value as the self-tests report it: the error's kind and its message. */
-export const describeError = (error: unknown) => (error instanceof Error ? `${error.name}: ${error.message}` : String(error));
+export const describeError = (error: unknown) =>
+  error instanceof Error ? `${error.name}: ${error.message}` : String(error);
 
 function checkEval(): SelfTestCheck {
   try {
@@ -79,7 +80,9 @@ async function checkNetworkRefused(doc: Document, waitMs: number): Promise<SelfT
     }
     await Promise.race([seenPromise, new Promise((resolve) => setTimeout(resolve, waitMs))]);
     const ok = refused && violation !== undefined;
-    const report = violation ? `; policy reported ${violation.effectiveDirective || violation.violatedDirective}` : '; no policy violation was reported';
+    const report = violation
+      ? `; policy reported ${violation.effectiveDirective || violation.violatedDirective}`
+      : '; no policy violation was reported';
     return { ok, detail: fetchOutcome + report };
   } finally {
     doc.removeEventListener('securitypolicyviolation', listener);

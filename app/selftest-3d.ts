@@ -68,7 +68,13 @@ async function run(): Promise<View3DSelfTestResult> {
       if (canvas && canvas.width > 0) {
         const n = inked(canvas);
         // The grid and the axes are drawn even without a surface.
-        if (n > 200) return { ok: true, host, outcome: 'drawn', detail: `${n} pixels drawn on ${canvas.width} x ${canvas.height}` };
+        if (n > 200)
+          return {
+            ok: true,
+            host,
+            outcome: 'drawn',
+            detail: `${n} pixels drawn on ${canvas.width} x ${canvas.height}`,
+          };
       }
     }
     return { ok: false, host, outcome: 'blank', detail: 'neither a drawing nor the message after 5 s' };

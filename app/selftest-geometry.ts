@@ -52,14 +52,30 @@ async function chooseTool(tool: string, groupLabel: string, name: string): Promi
     return;
   }
   document.querySelector<HTMLButtonElement>(`.geo-toolbar [aria-label="${groupLabel}"]`)?.click();
-  const item = await waitFor(`the ${name} menu item`, () => [...document.querySelectorAll<HTMLButtonElement>('.geo-menu [role="menuitem"]')].find((b) => b.querySelector('span')?.textContent === name), 5000);
+  const item = await waitFor(
+    `the ${name} menu item`,
+    () =>
+      [...document.querySelectorAll<HTMLButtonElement>('.geo-menu [role="menuitem"]')].find(
+        (b) => b.querySelector('span')?.textContent === name,
+      ),
+    5000,
+  );
   item.click();
 }
 
 /** A click at board point (x, y), the view being the default one (origin centred, 50 pixels per unit). */
 function clickBoard(canvas: Element, x: number, y: number): void {
   const r = canvas.getBoundingClientRect();
-  const init = { bubbles: true, cancelable: true, clientX: r.left + r.width / 2 + x * 50, clientY: r.top + r.height / 2 - y * 50, button: 0, pointerId: 1, pointerType: 'mouse', isPrimary: true };
+  const init = {
+    bubbles: true,
+    cancelable: true,
+    clientX: r.left + r.width / 2 + x * 50,
+    clientY: r.top + r.height / 2 - y * 50,
+    button: 0,
+    pointerId: 1,
+    pointerType: 'mouse',
+    isPrimary: true,
+  };
   canvas.dispatchEvent(new PointerEvent('pointerdown', { ...init, buttons: 1 }));
   canvas.dispatchEvent(new PointerEvent('pointerup', { ...init, buttons: 0 }));
 }
@@ -84,11 +100,15 @@ export async function runGeometrySelfTest(): Promise<GeometrySelfTestResult> {
     await run('open', async () => {
       await waitFor('the splash to go', () => !document.getElementById('splash'));
       const name = messages(toolsTexts, lang).geometry;
-      const button = await waitFor('the Geometry button', () => [...document.querySelectorAll('button')].find((b) => b.textContent?.trim() === name));
+      const button = await waitFor('the Geometry button', () =>
+        [...document.querySelectorAll('button')].find((b) => b.textContent?.trim() === name),
+      );
       button.click();
       canvas = await waitFor('the geometry canvas', () => document.querySelector(`svg[aria-label="${t.canvas}"]`));
       await waitFor('the canvas to be measured', () => canvas!.getBoundingClientRect().width > 100);
-      const clear = [...document.querySelectorAll<HTMLButtonElement>('.geo-panel-foot button')].find((b) => b.textContent === t.clear);
+      const clear = [...document.querySelectorAll<HTMLButtonElement>('.geo-panel-foot button')].find(
+        (b) => b.textContent === t.clear,
+      );
       if (clear && !clear.disabled) clear.click();
       return 'the board is open';
     });
@@ -99,16 +119,32 @@ export async function runGeometrySelfTest(): Promise<GeometrySelfTestResult> {
       clickBoard(board, 0, 0);
       clickBoard(board, 1, 1);
       await chooseTool('polygon', t.groupTools(t.groups.shape), t.toolNames.polygon);
-      for (const [x, y] of [[-4, -2], [0, -2], [-4, 1], [-4, -2]] as const) clickBoard(board, x, y);
+      for (const [x, y] of [
+        [-4, -2],
+        [0, -2],
+        [-4, 1],
+        [-4, -2],
+      ] as const)
+        clickBoard(board, x, y);
       await chooseTool('midpoint', t.groupTools(t.groups.construct), t.toolNames.midpoint);
       clickBoard(board, -4, -2);
       clickBoard(board, 0, -2);
-      const kinds = await waitFor('the construction to be stored', () => {
-        const k = stored().map((o) => o.kind).join(',');
-        return k.endsWith('midpoint') ? k : null;
-      }, 5000).catch(() => {
+      const kinds = await waitFor(
+        'the construction to be stored',
+        () => {
+          const k = stored()
+            .map((o) => o.kind)
+            .join(',');
+          return k.endsWith('midpoint') ? k : null;
+        },
+        5000,
+      ).catch(() => {
         const tool = document.querySelector('.geo-tool-button.active')?.textContent;
-        throw new Error(`stored ${stored().map((o) => `${o.kind} ${o.x ?? ''},${o.y ?? ''}`).join('; ')}; tool ${tool}; hint ${document.querySelector('.geo-hint')?.textContent}`);
+        throw new Error(
+          `stored ${stored()
+            .map((o) => `${o.kind} ${o.x ?? ''},${o.y ?? ''}`)
+            .join('; ')}; tool ${tool}; hint ${document.querySelector('.geo-hint')?.textContent}`,
+        );
       });
       if (kinds !== 'point,point,segment,point,point,point,polygon,midpoint') throw new Error(`stored ${kinds}`);
       const mid = stored().at(-1)!;
@@ -120,16 +156,24 @@ export async function runGeometrySelfTest(): Promise<GeometrySelfTestResult> {
       return 'the segment from (0, 0) to (1, 1) reads √2';
     });
     await run('svg', async () => {
-      const exportButton = [...document.querySelectorAll<HTMLButtonElement>('.geo-toolbar button')].find((b) => b.textContent === t.export);
+      const exportButton = [...document.querySelectorAll<HTMLButtonElement>('.geo-toolbar button')].find(
+        (b) => b.textContent === t.export,
+      );
       if (!exportButton) throw new Error('no Export button');
       exportButton.click();
-      const item = await waitFor('the SVG item', () => [...document.querySelectorAll<HTMLButtonElement>('.geo-export button')].find((b) => b.textContent === 'SVG'));
-      const done = new Promise<CustomEvent>((resolve) => window.addEventListener('vellumo:geometry-export', (e) => resolve(e as CustomEvent), { once: true }));
+      const item = await waitFor('the SVG item', () =>
+        [...document.querySelectorAll<HTMLButtonElement>('.geo-export button')].find((b) => b.textContent === 'SVG'),
+      );
+      const done = new Promise<CustomEvent>((resolve) =>
+        window.addEventListener('vellumo:geometry-export', (e) => resolve(e as CustomEvent), { once: true }),
+      );
       item.click();
-      const outcome = (await Promise.race([done, sleep(60_000).then(() => null)]))?.detail as { kind: string; name?: string; result?: { outcome: string } } | undefined;
+      const outcome = (await Promise.race([done, sleep(60_000).then(() => null)]))?.detail as
+        { kind: string; name?: string; result?: { outcome: string } } | undefined;
       if (!outcome) throw new Error('the export never finished');
       const want = result.host ? 'saved' : 'downloaded';
-      if (outcome.kind !== 'saved' || outcome.name !== 'vellumo-figure.svg' || outcome.result?.outcome !== want) throw new Error(`export ${JSON.stringify(outcome)}`);
+      if (outcome.kind !== 'saved' || outcome.name !== 'vellumo-figure.svg' || outcome.result?.outcome !== want)
+        throw new Error(`export ${JSON.stringify(outcome)}`);
       return `vellumo-figure.svg ${want}`;
     });
     checks.errors = { ok: errors.length === 0, detail: errors.length ? errors.join('; ') : 'no page errors' };

@@ -42,7 +42,10 @@ export function graphSelfTestPlan(search: string): GraphSelfTestPlan | { error: 
   let checks: GraphCheckName[] = [...DEFAULT_GRAPH_CHECKS];
   const asked = params.get('checks');
   if (asked !== null) {
-    const names = asked.split(',').map((s) => s.trim()).filter(Boolean);
+    const names = asked
+      .split(',')
+      .map((s) => s.trim())
+      .filter(Boolean);
     const unknown = names.filter((n) => !(GRAPH_CHECKS as readonly string[]).includes(n));
     if (unknown.length > 0) return { error: `unknown check ${unknown.map((n) => JSON.stringify(n)).join(', ')}` };
     if (names.length === 0) return { error: 'no check asked for' };
@@ -98,7 +101,10 @@ export function keyFor(ch: string): KeyInit {
 
 /** A line's text as the checks compare it: no spacing, no sizing commands, ASCII minus signs. */
 export function plainLine(text: string): string {
-  return text.replace(/\\left|\\right/g, '').replace(/\s+/g, '').replaceAll('\u2212', '-');
+  return text
+    .replace(/\\left|\\right/g, '')
+    .replace(/\s+/g, '')
+    .replaceAll('\u2212', '-');
 }
 
 /** "(x, y)" as shown in fields and lists (with U+2212 minus signs), or null. */
@@ -120,7 +126,11 @@ const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve,
  * machine. A failure says what the page showed at that moment.
  */
 const WAIT_DEADLINE_MS = 30_000;
-async function waitFor<T>(what: string, probe: () => T | null | undefined | false, timeoutMs = WAIT_DEADLINE_MS): Promise<T> {
+async function waitFor<T>(
+  what: string,
+  probe: () => T | null | undefined | false,
+  timeoutMs = WAIT_DEADLINE_MS,
+): Promise<T> {
   const end = performance.now() + Math.max(timeoutMs, WAIT_DEADLINE_MS);
   for (;;) {
     const value = probe();
@@ -134,7 +144,9 @@ async function waitFor<T>(what: string, probe: () => T | null | undefined | fals
 function pageState(): string {
   const text = (el: Element | null | undefined) => (el?.textContent ?? '').replace(/\s+/g, ' ').trim().slice(0, 160);
   const focus = document.activeElement;
-  const pins = [...document.querySelectorAll('.graph-info .graph-poi-pin')].map((b) => `${text(b)}${b.getAttribute('aria-pressed') === 'true' ? ' [kept]' : ''}`);
+  const pins = [...document.querySelectorAll('.graph-info .graph-poi-pin')].map(
+    (b) => `${text(b)}${b.getAttribute('aria-pressed') === 'true' ? ' [kept]' : ''}`,
+  );
   const parts = [
     `graph "${document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') ?? 'none'}"`,
     `focus ${focus ? focus.tagName.toLowerCase() + (focus.className && typeof focus.className === 'string' ? '.' + focus.className.split(' ')[0] : '') : 'none'}`,
@@ -197,8 +209,29 @@ interface PointerState {
 
 function firePointer(target: Element, type: string, { x, y, buttons, shift = false }: PointerState): void {
   const button = type.endsWith('move') ? -1 : 0;
-  const init = { bubbles: true, cancelable: true, composed: true, clientX: x, clientY: y, button, buttons, shiftKey: shift, view: window, detail: 1 };
-  target.dispatchEvent(new PointerEvent(type, { ...init, pointerId: 1, pointerType: 'mouse', isPrimary: true, width: 1, height: 1, pressure: buttons ? 0.5 : 0 }));
+  const init = {
+    bubbles: true,
+    cancelable: true,
+    composed: true,
+    clientX: x,
+    clientY: y,
+    button,
+    buttons,
+    shiftKey: shift,
+    view: window,
+    detail: 1,
+  };
+  target.dispatchEvent(
+    new PointerEvent(type, {
+      ...init,
+      pointerId: 1,
+      pointerType: 'mouse',
+      isPrimary: true,
+      width: 1,
+      height: 1,
+      pressure: buttons ? 0.5 : 0,
+    }),
+  );
   const mouse = { pointerdown: 'mousedown', pointermove: 'mousemove', pointerup: 'mouseup' }[type];
   if (mouse) target.dispatchEvent(new MouseEvent(mouse, { ...init, button: Math.max(0, button) }));
 }
@@ -215,7 +248,18 @@ function clickAt(x: number, y: number): void {
   firePointer(target, 'pointermove', { x, y, buttons: 0 });
   firePointer(target, 'pointerdown', { x, y, buttons: 1 });
   firePointer(target, 'pointerup', { x, y, buttons: 0 });
-  target.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, composed: true, clientX: x, clientY: y, button: 0, view: window, detail: 1 }));
+  target.dispatchEvent(
+    new MouseEvent('click', {
+      bubbles: true,
+      cancelable: true,
+      composed: true,
+      clientX: x,
+      clientY: y,
+      button: 0,
+      view: window,
+      detail: 1,
+    }),
+  );
 }
 
 /** Presses a control as a pointer does, then lets the page update. */
@@ -243,7 +287,11 @@ async function drag(from: { x: number; y: number }, to: { x: number; y: number }
   firePointer(target, 'pointerdown', { ...from, buttons: 1 });
   for (let i = 1; i <= steps; i++) {
     const k = i / steps;
-    firePointer(target, 'pointermove', { x: from.x + (to.x - from.x) * k, y: from.y + (to.y - from.y) * k, buttons: 1 });
+    firePointer(target, 'pointermove', {
+      x: from.x + (to.x - from.x) * k,
+      y: from.y + (to.y - from.y) * k,
+      buttons: 1,
+    });
     await sleep(16);
   }
   firePointer(target, 'pointerup', { ...to, buttons: 0 });
@@ -258,7 +306,9 @@ function keyTarget(): Element {
 }
 
 function fireKey(target: Element, type: string, init: KeyInit): boolean {
-  return target.dispatchEvent(new KeyboardEvent(type, { ...init, bubbles: true, cancelable: true, composed: true, view: window }));
+  return target.dispatchEvent(
+    new KeyboardEvent(type, { ...init, bubbles: true, cancelable: true, composed: true, view: window }),
+  );
 }
 
 /** Presses a named key (Enter, Escape, …) on the focused element. */
@@ -310,8 +360,10 @@ interface Texts {
 }
 
 const lineFields = () => [...document.querySelectorAll<HTMLElement>('.line-field')];
-const lineField = (t: Texts['t'], n: number) => document.querySelector<HTMLElement>(`.line-field[aria-label="${t.lineLabel(n)}"]`);
-const lineText = (el: Element | null) => (el as HTMLElement | null)?.dataset.text ?? (el as HTMLInputElement | null)?.value ?? '';
+const lineField = (t: Texts['t'], n: number) =>
+  document.querySelector<HTMLElement>(`.line-field[aria-label="${t.lineLabel(n)}"]`);
+const lineText = (el: Element | null) =>
+  (el as HTMLElement | null)?.dataset.text ?? (el as HTMLInputElement | null)?.value ?? '';
 const stageBox = () => document.querySelector<HTMLElement>('.graph-canvas-box');
 const graphLabel = () => stageBox()?.getAttribute('aria-label') ?? '';
 
@@ -328,7 +380,10 @@ async function focusLine(field: HTMLElement): Promise<void> {
   firePointer(field, 'pointerdown', { x, y, buttons: 1 });
   firePointer(field, 'pointerup', { x, y, buttons: 0 });
   field.focus();
-  await waitFor('the line field to take the focus', () => document.activeElement === field || field.contains(document.activeElement));
+  await waitFor(
+    'the line field to take the focus',
+    () => document.activeElement === field || field.contains(document.activeElement),
+  );
 }
 
 /** Types a line into the last line, adding a line with Enter when the last one has text; its number. */
@@ -347,11 +402,14 @@ async function enterLine(t: Texts['t'], text: string): Promise<number> {
   const n = fields.length;
   await focusLine(last);
   await typeText(text);
-  await waitFor(`line ${n} to read "${text}" (it reads "${lineText(lineField(t, n))}")`, () => plainLine(lineText(lineField(t, n))) === plainLine(text)).catch(
-    () => {
-      throw new CheckFailure(`line ${n} reads ${JSON.stringify(lineText(lineField(t, n)))} after typing ${JSON.stringify(text)}`);
-    },
-  );
+  await waitFor(
+    `line ${n} to read "${text}" (it reads "${lineText(lineField(t, n))}")`,
+    () => plainLine(lineText(lineField(t, n))) === plainLine(text),
+  ).catch(() => {
+    throw new CheckFailure(
+      `line ${n} reads ${JSON.stringify(lineText(lineField(t, n)))} after typing ${JSON.stringify(text)}`,
+    );
+  });
   return n;
 }
 
@@ -366,7 +424,10 @@ async function chooseStyle(t: Texts['t'], name: string): Promise<void> {
   const group = byRole('group', t.graphStyle)!;
   const button = await waitFor(`the style "${name}"`, () => control(name, group));
   if (button.getAttribute('aria-pressed') !== 'true') await press(button);
-  await waitFor(`the style "${name}" to be chosen`, () => control(name, byRole('group', t.graphStyle)!)?.getAttribute('aria-pressed') === 'true');
+  await waitFor(
+    `the style "${name}" to be chosen`,
+    () => control(name, byRole('group', t.graphStyle)!)?.getAttribute('aria-pressed') === 'true',
+  );
 }
 
 const noticeTexts = () => [...document.querySelectorAll('.notice-text')].map((el) => el.textContent ?? '');
@@ -401,7 +462,11 @@ async function savedAs(
   if (hostBridge()) {
     const saved = f.exportSaved(expectedName);
     const failedPrefix = f.exportFailed('');
-    const text = await waitFor(`the notice "${saved}"`, () => notices.texts.find((s) => s === saved || s.startsWith(failedPrefix)) ?? null, timeoutMs);
+    const text = await waitFor(
+      `the notice "${saved}"`,
+      () => notices.texts.find((s) => s === saved || s.startsWith(failedPrefix)) ?? null,
+      timeoutMs,
+    );
     expect(text === saved, `the export ended with "${text}"`);
     return `saved through save_file: "${text}"`;
   }
@@ -438,7 +503,9 @@ async function solidPng(w: number, h: number, colour: string): Promise<Blob> {
 }
 
 function waitForBlob(canvas: HTMLCanvasElement): Promise<Blob> {
-  return new Promise((resolve, reject) => canvas.toBlob((b) => (b ? resolve(b) : reject(new Error('the canvas gave no PNG'))), 'image/png'));
+  return new Promise((resolve, reject) =>
+    canvas.toBlob((b) => (b ? resolve(b) : reject(new Error('the canvas gave no PNG'))), 'image/png'),
+  );
 }
 
 // ------------------------------------------------------------------ the checks
@@ -452,17 +519,35 @@ const CHECKS: Record<GraphCheckName, Check> = {
     await waitFor('the curve on the graph', () => graphLabel() !== '' && graphLabel() !== t.graphEmptyLabel);
     const on = pixelOf(3, 3);
     clickAt(on.x, on.y);
-    const info = await waitFor('the information panel of the clicked curve', () => document.querySelector('.graph-info .graph-poi-pin') && document.querySelector('.graph-info'));
-    const items = [...info.querySelectorAll('.graph-poi-pin')].map((el) => (el.textContent ?? '').replaceAll('\u2212', '-'));
-    const want = [`${t.poiKind['x-intercept']} (0, 0)`, `${t.poiKind['y-intercept']} (0, 0)`, `${t.poiKind.min} (1, -1)`, `${t.poiKind['x-intercept']} (2, 0)`];
-    expect(JSON.stringify(items) === JSON.stringify(want), `listed ${JSON.stringify(items)}, expected ${JSON.stringify(want)}`);
-    const named = (name: string) => [...info.querySelectorAll<HTMLElement>('button')].find((b) => accessibleName(b).replaceAll('\u2212', '-') === name) ?? null;
+    const info = await waitFor(
+      'the information panel of the clicked curve',
+      () => document.querySelector('.graph-info .graph-poi-pin') && document.querySelector('.graph-info'),
+    );
+    const items = [...info.querySelectorAll('.graph-poi-pin')].map((el) =>
+      (el.textContent ?? '').replaceAll('\u2212', '-'),
+    );
+    const want = [
+      `${t.poiKind['x-intercept']} (0, 0)`,
+      `${t.poiKind['y-intercept']} (0, 0)`,
+      `${t.poiKind.min} (1, -1)`,
+      `${t.poiKind['x-intercept']} (2, 0)`,
+    ];
+    expect(
+      JSON.stringify(items) === JSON.stringify(want),
+      `listed ${JSON.stringify(items)}, expected ${JSON.stringify(want)}`,
+    );
+    const named = (name: string) =>
+      [...info.querySelectorAll<HTMLElement>('button')].find(
+        (b) => accessibleName(b).replaceAll('\u2212', '-') === name,
+      ) ?? null;
     expect(named(t.markPoint('(1, -1)')) !== null, `no button "${t.markPoint('(1, -1)')}"`);
     // Keeping a point marked shows its tip on the graph.
     const keep = named(t.pinPoint('(1, -1)'));
     expect(keep !== null, `no button "${t.pinPoint('(1, -1)')}"`);
     await press(keep!);
-    const tip = await waitFor('the tip of the kept point', () => document.querySelector('.graph-tip')?.textContent?.replaceAll('\u2212', '-'));
+    const tip = await waitFor('the tip of the kept point', () =>
+      document.querySelector('.graph-tip')?.textContent?.replaceAll('\u2212', '-'),
+    );
     expect(tip === `${t.poiKind.min} (1, -1)`, `the tip reads "${tip}"`);
     // Escape on the graph clears the selection again.
     stageBox()!.focus();
@@ -478,8 +563,12 @@ const CHECKS: Record<GraphCheckName, Check> = {
     const from = pixelOf(1, 2);
     const to = pixelOf(3, -1);
     await drag(from, { x: to.x + 3, y: to.y - 2 });
-    await waitFor(`A at (3, -1) on the graph (the graph reads "${graphLabel()}")`, () => /A \(3, [-\u2212]1\)/.test(graphLabel())).catch(() => {
-      throw new CheckFailure(`after the drag the graph reads "${graphLabel()}" and line ${n} "${lineText(lineField(t, n))}"`);
+    await waitFor(`A at (3, -1) on the graph (the graph reads "${graphLabel()}")`, () =>
+      /A \(3, [-\u2212]1\)/.test(graphLabel()),
+    ).catch(() => {
+      throw new CheckFailure(
+        `after the drag the graph reads "${graphLabel()}" and line ${n} "${lineText(lineField(t, n))}"`,
+      );
     });
     const text = plainLine(lineText(lineField(t, n)));
     expect(text === 'letA=(3,-1)', `line ${n} reads ${JSON.stringify(text)}`);
@@ -527,7 +616,10 @@ const CHECKS: Record<GraphCheckName, Check> = {
     await pressNamed(t.addMoreLabel);
     await pressNamed(t.newTable, document.querySelector('[role="menu"]') ?? document, true);
     const grid = await waitFor('a table', () => [...document.querySelectorAll<HTMLElement>('[role="grid"]')].pop());
-    const fitGroup = () => [...grid.parentElement!.querySelectorAll<HTMLElement>('[role="group"]')].find((g) => accessibleName(g) === t.fitLabel);
+    const fitGroup = () =>
+      [...grid.parentElement!.querySelectorAll<HTMLElement>('[role="group"]')].find(
+        (g) => accessibleName(g) === t.fitLabel,
+      );
     const linear = await waitFor('the Linear fit button', () => control(t.fitModel.linreg, fitGroup() ?? grid));
     expect((linear as HTMLButtonElement).disabled, 'a fit is offered before the table has points');
     const rows: [string, string][] = [
@@ -540,10 +632,15 @@ const CHECKS: Record<GraphCheckName, Check> = {
       fill(await waitFor(`cell y of row ${r + 1}`, () => fieldNamed(t.tableCell('y', r + 1), grid)), y);
     }
     await waitFor('a fourth, empty row', () => fieldNamed(t.tableCell('x', 4), grid));
-    await waitFor('the Linear fit button to be enabled', () => !(control(t.fitModel.linreg, fitGroup() ?? grid) as HTMLButtonElement | null)?.disabled);
+    await waitFor(
+      'the Linear fit button to be enabled',
+      () => !(control(t.fitModel.linreg, fitGroup() ?? grid) as HTMLButtonElement | null)?.disabled,
+    );
     await press(control(t.fitModel.linreg, fitGroup() ?? grid)!);
     const want = 'linreg([1, 2, 3], [2, 4, 6])';
-    const fitLine = await waitFor(`a line reading "${want}"`, () => lineFields().find((el) => plainLine(lineText(el)) === plainLine(want)));
+    const fitLine = await waitFor(`a line reading "${want}"`, () =>
+      lineFields().find((el) => plainLine(lineText(el)) === plainLine(want)),
+    );
     const row = fitLine.closest('.line-row');
     await waitFor('the fit result with R²', () => /R²/.test(row?.textContent ?? ''));
     const lines = lineFields().length;
@@ -563,14 +660,18 @@ const CHECKS: Record<GraphCheckName, Check> = {
     const want = JSON.stringify(template!.lines);
     const stored = () => {
       try {
-        const lines = (JSON.parse(localStorage.getItem('calculator.v1') ?? '{}') as { lines?: { source: string }[] }).lines ?? [];
+        const lines =
+          (JSON.parse(localStorage.getItem('calculator.v1') ?? '{}') as { lines?: { source: string }[] }).lines ?? [];
         return JSON.stringify(lines.map((l) => l.source));
       } catch {
         return '';
       }
     };
     await waitFor(`the stored lines to be the template's (they are ${stored()})`, () => stored() === want);
-    expect(lineFields().length === template!.lines.length, `${lineFields().length} line fields for ${template!.lines.length} template lines`);
+    expect(
+      lineFields().length === template!.lines.length,
+      `${lineFields().length} line fields for ${template!.lines.length} template lines`,
+    );
     const exam = control(t.examView, byRole('group', t.graphStyle)!);
     expect(exam?.getAttribute('aria-pressed') === 'true', 'the exam figure style is not chosen');
     const guides = await waitFor('two length guides', () => {
@@ -587,7 +688,9 @@ const CHECKS: Record<GraphCheckName, Check> = {
 
   /** Export → SVG writes the figure's SVG file. */
   async svg(texts) {
-    const exam = control(texts.t.examView, byRole('group', texts.t.graphStyle) ?? document)?.getAttribute('aria-pressed') === 'true';
+    const exam =
+      control(texts.t.examView, byRole('group', texts.t.graphStyle) ?? document)?.getAttribute('aria-pressed') ===
+      'true';
     return exportThrough(texts, 'svg', exam ? 'figure.svg' : 'graph.svg');
   },
 
@@ -606,10 +709,23 @@ const CHECKS: Record<GraphCheckName, Check> = {
     const at = pixelOf(0, 0);
     const stage = stageBox()!;
     for (const type of ['dragenter', 'dragover', 'drop']) {
-      stage.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, clientX: at.x, clientY: at.y, bubbles: true, cancelable: true, composed: true }));
+      stage.dispatchEvent(
+        new DragEvent(type, {
+          dataTransfer: transfer,
+          clientX: at.x,
+          clientY: at.y,
+          bubbles: true,
+          cancelable: true,
+          composed: true,
+        }),
+      );
     }
-    const list = await waitFor('the picture rows', () => document.querySelector<HTMLElement>(`ul[aria-label="${t.picture}"]`));
-    const row = await waitFor('the row of red.png', () => [...list.querySelectorAll('li')].find((li) => li.textContent?.includes('red.png')));
+    const list = await waitFor('the picture rows', () =>
+      document.querySelector<HTMLElement>(`ul[aria-label="${t.picture}"]`),
+    );
+    const row = await waitFor('the row of red.png', () =>
+      [...list.querySelectorAll('li')].find((li) => li.textContent?.includes('red.png')),
+    );
     expect(row.getAttribute('aria-current') === 'true', 'the dropped picture is not selected');
     const centre = () => fieldNamed(t.pictureCenter, row)?.value ?? '';
     // Within a pixel (40 px per unit): the stage's centre may fall between two pixels.
@@ -621,8 +737,12 @@ const CHECKS: Record<GraphCheckName, Check> = {
     expect(placed !== null, `dropped at the origin but placed at "${centre()}"`);
     // Dragging inside the selected picture moves it by the pointer's offset: 80 px right and 40 px up are (2, 1).
     await drag(at, { x: at.x + 80, y: at.y - 40 }, 10);
-    const moved = await waitFor(`the picture near (2, 1) (its centre reads "${centre()}")`, () => near(placed![0] + 2, placed![1] + 1)).catch(() => {
-      throw new CheckFailure(`after the drag the centre reads "${centre()}", expected (2, 1) from "${placed!.join(', ')}"`);
+    const moved = await waitFor(`the picture near (2, 1) (its centre reads "${centre()}")`, () =>
+      near(placed![0] + 2, placed![1] + 1),
+    ).catch(() => {
+      throw new CheckFailure(
+        `after the drag the centre reads "${centre()}", expected (2, 1) from "${placed!.join(', ')}"`,
+      );
     });
     // A typed width changes the picture's frame on the graph: 3 units are 120 px.
     const width = await waitFor('the Width field', () => fieldNamed(t.pictureWidth, row));
@@ -630,18 +750,31 @@ const CHECKS: Record<GraphCheckName, Check> = {
     await sleep(50);
     pressKey('Enter');
     await waitFor('a frame 120 px wide', () => document.querySelector('.picture-frame[width="120"]')).catch(() => {
-      throw new CheckFailure(`after typing the width 3 the frame is ${document.querySelector('.picture-frame')?.getAttribute('width') ?? 'gone'} px wide`);
+      throw new CheckFailure(
+        `after typing the width 3 the frame is ${document.querySelector('.picture-frame')?.getAttribute('width') ?? 'gone'} px wide`,
+      );
     });
     const stored = await waitFor('the moved picture in the store', () => {
       try {
-        const kept = JSON.parse(localStorage.getItem('vellumo.graph.pictures') ?? '[]') as { name?: string; cx?: number; cy?: number; w?: number; src?: string }[];
+        const kept = JSON.parse(localStorage.getItem('vellumo.graph.pictures') ?? '[]') as {
+          name?: string;
+          cx?: number;
+          cy?: number;
+          w?: number;
+          src?: string;
+        }[];
         const near = (a: number | undefined, b: number) => Math.abs((a ?? NaN) - b) < 2e-3;
-        return kept.find((p) => p.name === 'red.png' && near(p.cx, moved[0]) && near(p.cy, moved[1]) && p.w === 3) ?? null;
+        return (
+          kept.find((p) => p.name === 'red.png' && near(p.cx, moved[0]) && near(p.cy, moved[1]) && p.w === 3) ?? null
+        );
       } catch {
         return null;
       }
     });
-    expect(typeof stored.src === 'string' && stored.src.startsWith('data:image/'), 'the stored picture has no image data');
+    expect(
+      typeof stored.src === 'string' && stored.src.startsWith('data:image/'),
+      'the stored picture has no image data',
+    );
     return `red.png dropped at "${placed!.join(', ')}", dragged to "${centre()}", made 3 wide, stored with its image`;
   },
 
@@ -659,7 +792,9 @@ const CHECKS: Record<GraphCheckName, Check> = {
     await chooseStyle(t, t.graphView);
     const n = await enterLine(t, 'a = 2');
     await enterLine(t, 'y = x^2 + a');
-    const section = await waitFor('the animation section', () => document.querySelector<HTMLElement>('.graph-info-animation'));
+    const section = await waitFor('the animation section', () =>
+      document.querySelector<HTMLElement>('.graph-info-animation'),
+    );
     const button = await waitFor('the GIF button', () => control(f.exportGif, section));
     const box = stageBox()!;
     result.stage = { width: box.clientWidth, height: box.clientHeight };
@@ -686,7 +821,8 @@ export async function runGraphSelfTest(plan: GraphSelfTestPlan): Promise<GraphSe
   const result: GraphSelfTestResult = { ok: false, host: hostBridge() !== undefined, checks, stage: null };
   const errors: string[] = [];
   const onError = (event: ErrorEvent) => errors.push(event.message);
-  const onRejection = (event: PromiseRejectionEvent) => errors.push(`unhandled rejection: ${describeError(event.reason)}`);
+  const onRejection = (event: PromiseRejectionEvent) =>
+    errors.push(`unhandled rejection: ${describeError(event.reason)}`);
   window.addEventListener('error', onError);
   window.addEventListener('unhandledrejection', onRejection);
   try {
@@ -694,7 +830,11 @@ export async function runGraphSelfTest(plan: GraphSelfTestPlan): Promise<GraphSe
     const texts: Texts = { t: messages(mainTexts, lang), f: messages(figureTexts, lang) };
     try {
       await waitFor('the line fields', () => document.querySelector(`[aria-label="${texts.t.lineLabel(1)}"]`), 30_000);
-      await waitFor('the graph canvas', () => (document.querySelector<HTMLCanvasElement>('.graph-canvas')?.width ?? 0) > 0, 30_000);
+      await waitFor(
+        'the graph canvas',
+        () => (document.querySelector<HTMLCanvasElement>('.graph-canvas')?.width ?? 0) > 0,
+        30_000,
+      );
       await waitFor('the splash to go', () => !document.getElementById('splash'), 15_000);
     } catch (error) {
       checks.start = { ok: false, detail: describeError(error) };
@@ -727,7 +867,12 @@ export async function reportGraphSelfTest(win: Window = window): Promise<GraphSe
   const plan = graphSelfTestPlan(win.location.search);
   const result =
     'error' in plan
-      ? { ok: false, host: hostBridge() !== undefined, checks: { plan: { ok: false, detail: plan.error } }, stage: null }
+      ? {
+          ok: false,
+          host: hostBridge() !== undefined,
+          checks: { plan: { ok: false, detail: plan.error } },
+          stage: null,
+        }
       : await runGraphSelfTest(plan);
   if (!('error' in plan) && plan.holdMs > 0) await sleep(plan.holdMs);
   return publishSelfTest(win, '__vellumoGraphSelfTest', result, 'vellumo:selftest-graph');

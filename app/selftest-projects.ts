@@ -18,7 +18,10 @@ async function until<T>(what: string, probe: () => T | null | undefined | false,
   for (;;) {
     const found = probe();
     if (found) return found;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}; the page shows: ${document.body.innerText.replace(/\s+/g, ' ').slice(0, 300)}`);
+    if (Date.now() > end)
+      throw new Error(
+        `timed out waiting for ${what}; the page shows: ${document.body.innerText.replace(/\s+/g, ' ').slice(0, 300)}`,
+      );
     await sleep(50);
   }
 }
@@ -59,14 +62,19 @@ export async function runProjectsSelfTest(): Promise<ProjectsSelfTestResult> {
   };
 
   await check('save', async () => {
-    const example = await until('an example line to add', () => document.querySelector<HTMLButtonElement>('button.example'));
+    const example = await until('an example line to add', () =>
+      document.querySelector<HTMLButtonElement>('button.example'),
+    );
     const text = example.textContent ?? '';
     example.click();
     await sleep(300);
-    window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', code: 'KeyS', ctrlKey: true, bubbles: true, cancelable: true }));
+    window.dispatchEvent(
+      new KeyboardEvent('keydown', { key: 's', code: 'KeyS', ctrlKey: true, bubbles: true, cancelable: true }),
+    );
     await until('the saved notice', () => noticeText() === 'Saved “Untitled”');
     const stored = await storedProjects();
-    if (stored.length !== 1 || stored[0]!.lines.length !== 1) throw new Error(`stored ${JSON.stringify(stored.map((p) => [p.name, p.lines.length]))}`);
+    if (stored.length !== 1 || stored[0]!.lines.length !== 1)
+      throw new Error(`stored ${JSON.stringify(stored.map((p) => [p.name, p.lines.length]))}`);
     return `Ctrl+S stored “${stored[0]!.name}” with the line ${text}`;
   });
 
@@ -87,7 +95,10 @@ export async function runProjectsSelfTest(): Promise<ProjectsSelfTestResult> {
     try {
       const share = await until('Share', () => button('Share'));
       share.click();
-      await until('the share notice', () => noticeText() === 'Links need the web version of this app. Save the graph as a file to send it instead.');
+      await until(
+        'the share notice',
+        () => noticeText() === 'Links need the web version of this app. Save the graph as a file to send it instead.',
+      );
       const asFile = await until('Save as a file', () => button('Save as a file'));
       asFile.click();
       await until('the project browser', () => document.querySelector('.tool-projects:not([hidden])'));

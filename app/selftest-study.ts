@@ -19,14 +19,28 @@ const SHEET = {
   title: 'Self-test sheet',
   columns: 2,
   problems: [
-    { id: 'selft001', text: 'Find the derivative. $$\\frac{d}{dx}\\left(x^{3}\\right)$$', answer: '$3x^2$', points: 3, space: 4, figure: null },
+    {
+      id: 'selft001',
+      text: 'Find the derivative. $$\\frac{d}{dx}\\left(x^{3}\\right)$$',
+      answer: '$3x^2$',
+      points: 3,
+      space: 4,
+      figure: null,
+    },
     {
       id: 'selft002',
       text: 'The graph of $y = x^2 - 1$ is shown.',
       answer: '$-1$',
       points: 4,
       space: 6,
-      figure: { lines: ['y = x^2 - 1'], range: { xmin: -3, xmax: 3, ymin: -2, ymax: 4 }, axes: true, axisNumbers: true, curveLabels: true, width: 0.8 },
+      figure: {
+        lines: ['y = x^2 - 1'],
+        range: { xmin: -3, xmax: 3, ymin: -2, ymax: 4 },
+        axes: true,
+        axisNumbers: true,
+        curveLabels: true,
+        width: 0.8,
+      },
     },
   ],
 };
@@ -45,7 +59,10 @@ function until<T>(read: () => T | null | undefined, ms: number): Promise<T | nul
 }
 
 function button(name: string): HTMLButtonElement | null {
-  return (Array.from(document.querySelectorAll('button')).find((b) => b.textContent?.trim() === name) as HTMLButtonElement | undefined) ?? null;
+  return (
+    (Array.from(document.querySelectorAll('button')).find((b) => b.textContent?.trim() === name) as
+      HTMLButtonElement | undefined) ?? null
+  );
 }
 
 export async function runStudySelfTest(): Promise<StudySelfTestResult> {
@@ -73,7 +90,12 @@ export async function reportStudySelfTest(win: Window = window): Promise<StudySe
   try {
     result = await runStudySelfTest();
   } catch (error) {
-    result = { ok: false, host: hostBridge() !== undefined, pages: 0, detail: error instanceof Error ? error.message : String(error) };
+    result = {
+      ok: false,
+      host: hostBridge() !== undefined,
+      pages: 0,
+      detail: error instanceof Error ? error.message : String(error),
+    };
   }
   return publishSelfTest(win, '__vellumoStudySelfTest', result);
 }

@@ -42,7 +42,6 @@ interface CoreModule extends SymbolicModule {
 export const SYMBOLIC_LINE = 'diff(x^3, x)';
 export const SYMBOLIC_ANSWER = '3x^2';
 
-
 function parse(text: string): unknown {
   try {
     return JSON.parse(text) as unknown;
@@ -65,10 +64,21 @@ async function loadModule(): Promise<CoreModule> {
 }
 
 /** Runs the check; never rejects (a failure is a result with `ok` false). */
-export async function runSymbolicSelfTest({ answerWaitMs = 110_000 }: { answerWaitMs?: number } = {}): Promise<SymbolicSelfTestResult> {
+export async function runSymbolicSelfTest({
+  answerWaitMs = 110_000,
+}: { answerWaitMs?: number } = {}): Promise<SymbolicSelfTestResult> {
   const checks: Record<string, SymbolicSelfTestCheck> = {};
   const states: EngineState[] = [];
-  const result: SymbolicSelfTestResult = { ok: false, checks, states, before: null, after: null, requests: 0, answerMs: 0, engineStart: null };
+  const result: SymbolicSelfTestResult = {
+    ok: false,
+    checks,
+    states,
+    before: null,
+    after: null,
+    requests: 0,
+    answerMs: 0,
+    engineStart: null,
+  };
   let module: CoreModule;
   try {
     module = await loadModule();

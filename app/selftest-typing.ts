@@ -60,7 +60,9 @@ function keyTarget(): Element {
 }
 
 function fireKey(target: Element, type: string, init: KeyInit): boolean {
-  return target.dispatchEvent(new KeyboardEvent(type, { ...init, bubbles: true, cancelable: true, composed: true, view: window }));
+  return target.dispatchEvent(
+    new KeyboardEvent(type, { ...init, bubbles: true, cancelable: true, composed: true, view: window }),
+  );
 }
 
 /** One key press as a keyboard sends it; the text input follows only when no handler took the key. */
@@ -70,7 +72,8 @@ async function typeKeys(text: string): Promise<void> {
     const target = keyTarget();
     if (fireKey(target, 'keydown', init) && fireKey(target, 'keypress', init)) {
       const input = { data: ch, inputType: 'insertText', bubbles: true, cancelable: true, composed: true };
-      if (target.dispatchEvent(new InputEvent('beforeinput', input))) target.dispatchEvent(new InputEvent('input', { ...input, cancelable: false }));
+      if (target.dispatchEvent(new InputEvent('beforeinput', input)))
+        target.dispatchEvent(new InputEvent('input', { ...input, cancelable: false }));
     }
     fireKey(target, 'keyup', init);
     await sleep(8);
@@ -107,7 +110,9 @@ export async function runTypingSelfTest(traps = TYPING_TRAPS): Promise<TypingSel
     let field: FieldLike;
     try {
       // The typeset field, not the plain box that stands in while it loads.
-      field = await waitFor('the math field of line 1', () => document.querySelector<FieldLike>(`math-field[aria-label="${label}"]`));
+      field = await waitFor('the math field of line 1', () =>
+        document.querySelector<FieldLike>(`math-field[aria-label="${label}"]`),
+      );
       await waitFor('the splash to go', () => !document.getElementById('splash'), 15_000);
     } catch (error) {
       checks.start = { ok: false, detail: describeError(error) };
@@ -122,7 +127,10 @@ export async function runTypingSelfTest(traps = TYPING_TRAPS): Promise<TypingSel
         await sleep(30);
         await typeKeys(typed);
         const got = await settledText(field, /\p{L}$/u.test(typed));
-        checks[typed] = { ok: got === expected, detail: got === expected ? `gave ${got}` : `gave ${got}, expected ${expected}` };
+        checks[typed] = {
+          ok: got === expected,
+          detail: got === expected ? `gave ${got}` : `gave ${got}, expected ${expected}`,
+        };
       } catch (error) {
         checks[typed] = { ok: false, detail: describeError(error) };
       }

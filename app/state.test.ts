@@ -49,7 +49,15 @@ describe('stored state', () => {
   });
 
   it('keeps unique ids', () => {
-    const s = stateFrom({ lines: [{ id: 'a', source: '1' }, { id: 'a', source: '2' }] }, en);
+    const s = stateFrom(
+      {
+        lines: [
+          { id: 'a', source: '1' },
+          { id: 'a', source: '2' },
+        ],
+      },
+      en,
+    );
     expect(new Set(s.lines.map((l) => l.id)).size).toBe(2);
   });
 });
@@ -128,9 +136,27 @@ describe('coalesced writes', () => {
 
   it.each([
     // One write per display frame for half a second: the first at once, then one per gap, the last one kept.
-    ['a playing slider', 30, 16, [[0, 0], [15, 250], [29, 500]]],
+    [
+      'a playing slider',
+      30,
+      16,
+      [
+        [0, 0],
+        [15, 250],
+        [29, 500],
+      ],
+    ],
     // Writes further apart than the gap all go out at once.
-    ['slow changes', 3, 300, [[0, 0], [1, 300], [2, 600]]],
+    [
+      'slow changes',
+      3,
+      300,
+      [
+        [0, 0],
+        [1, 300],
+        [2, 600],
+      ],
+    ],
   ] as const)('spaces out %s and never loses the last write', (_name, count, every, expected) => {
     const { out } = stream(count, every);
     vi.advanceTimersByTime(1000);

@@ -38,7 +38,8 @@ function checkHistory(value: unknown): HistoryEntry[] {
   if (!Array.isArray(value)) return [];
   const out: HistoryEntry[] = [];
   for (const e of value) {
-    if (!isRecord(e) || typeof e.id !== 'string' || typeof e.source !== 'string' || typeof e.text !== 'string') continue;
+    if (!isRecord(e) || typeof e.id !== 'string' || typeof e.source !== 'string' || typeof e.text !== 'string')
+      continue;
     out.push({ id: e.id.slice(0, 64), source: e.source.slice(0, 4000), text: e.text.slice(0, 4000) });
     if (out.length >= MAX_HISTORY) break;
   }
@@ -61,7 +62,10 @@ export function stateFrom(raw: unknown, platform: Platform): StoredState {
     for (const stored of record.lines) {
       const line = checkLine(stored);
       if (!line) continue;
-      let id = isRecord(stored) && (typeof stored.id === 'string' || typeof stored.id === 'number') ? String(stored.id).slice(0, 64) : '';
+      let id =
+        isRecord(stored) && (typeof stored.id === 'string' || typeof stored.id === 'number')
+          ? String(stored.id).slice(0, 64)
+          : '';
       // Two lines may not share an id: the worksheet keys results by it.
       if (id === '' || seen.has(id)) id = newLineId();
       seen.add(id);
@@ -70,7 +74,13 @@ export function stateFrom(raw: unknown, platform: Platform): StoredState {
   }
   if (lines.length === 0) lines.push({ id: newLineId(), source: '' });
   const lang: Lang =
-    record.lang === 'en' || record.lang === 'ko' ? record.lang : String(platform.language ?? '').toLowerCase().startsWith('ko') ? 'ko' : 'en';
+    record.lang === 'en' || record.lang === 'ko'
+      ? record.lang
+      : String(platform.language ?? '')
+            .toLowerCase()
+            .startsWith('ko')
+        ? 'ko'
+        : 'en';
   return {
     lines,
     history: checkHistory(record.history),
@@ -163,7 +173,10 @@ export class CoalescedWrites {
   }
 
   /** Flushes when the page is hidden or left; the returned function removes that and flushes. */
-  attach(target: Pick<Window, 'addEventListener' | 'removeEventListener'>, doc?: Pick<Document, 'addEventListener' | 'removeEventListener' | 'visibilityState'>): () => void {
+  attach(
+    target: Pick<Window, 'addEventListener' | 'removeEventListener'>,
+    doc?: Pick<Document, 'addEventListener' | 'removeEventListener' | 'visibilityState'>,
+  ): () => void {
     const onHide = () => this.flush();
     const onVisibility = () => {
       if (doc?.visibilityState === 'hidden') this.flush();

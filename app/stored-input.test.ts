@@ -59,8 +59,14 @@ describe('checkLine against hostile records', () => {
     [{ color: 'red' }, undefined],
     [{ width: Number.NaN, fill: Infinity }, undefined],
     [{ width: '3' }, undefined],
-    [{ width: 0.5, fill: 0 }, { width: 0.5, fill: 0 }],
-    [{ width: 12, fill: 1, dash: 'dotted' }, { width: 12, fill: 1, dash: 'dotted' }],
+    [
+      { width: 0.5, fill: 0 },
+      { width: 0.5, fill: 0 },
+    ],
+    [
+      { width: 12, fill: 1, dash: 'dotted' },
+      { width: 12, fill: 1, dash: 'dotted' },
+    ],
     [{ fill: 1.01, hidden: 1, exact: 'true' }, undefined],
   ])('look %o keeps %o', (look, kept) => {
     expect(checkLine({ source: 'y = x', look })?.look).toEqual(kept);
@@ -69,7 +75,10 @@ describe('checkLine against hostile records', () => {
   it.each([
     [{ min: -Infinity, max: Number.NaN }, undefined],
     [{ step: -1, speed: 0 }, undefined],
-    [{ step: 1e-9, speed: 20 }, { step: 1e-9, speed: 20 }],
+    [
+      { step: 1e-9, speed: 20 },
+      { step: 1e-9, speed: 20 },
+    ],
     [{ min: '1', max: 2 }, { max: 2 }],
   ])('slider %o keeps %o', (slider, kept) => {
     expect(checkLine({ source: 'a = 1', slider })?.slider).toEqual(kept);
@@ -99,7 +108,11 @@ describe('loading stored state', () => {
 
   it('reads 10 000 stored lines with hostile ones among them', () => {
     const lines = Array.from({ length: 10_000 }, (_, i) =>
-      i % 3 === 0 ? { id: `l${i}`, source: `x + ${i}`, look: { width: 99 } } : i % 3 === 1 ? { id: i, source: i } : `junk ${i}`,
+      i % 3 === 0
+        ? { id: `l${i}`, source: `x + ${i}`, look: { width: 99 } }
+        : i % 3 === 1
+          ? { id: i, source: i }
+          : `junk ${i}`,
     );
     storeWith(JSON.stringify({ lines }));
     const state = loadState(en);

@@ -16,7 +16,12 @@ const loaders: Record<LazyTool, () => Promise<ComponentType<ToolProps>>> = {
 };
 
 /** Loads `tool` when it is first shown; until then (and while loading) the area is marked busy. */
-export function ToolSlot({ tool, shown, failed, ...props }: ToolProps & { tool: LazyTool; shown: boolean; failed: (error: unknown) => void }) {
+export function ToolSlot({
+  tool,
+  shown,
+  failed,
+  ...props
+}: ToolProps & { tool: LazyTool; shown: boolean; failed: (error: unknown) => void }) {
   const [view, setView] = useState<ComponentType<ToolProps> | null>(null);
   const [asked, setAsked] = useState(shown);
   if (shown && !asked) setAsked(true);

@@ -73,7 +73,12 @@ describe('what counts as one typing step', () => {
     ['the same line within the window', 999, (l: readonly Line[]) => typed(l, 'a', '12x'), 1],
     ['the same line at the end of the window', 1000, (l: readonly Line[]) => typed(l, 'a', '12x'), 2],
     ['another line within the window', 10, (l: readonly Line[]) => typed(l, 'b', '2x'), 2],
-    ['a restyled line', 10, (l: readonly Line[]) => l.map((x) => (x.id === 'a' ? { ...x, look: { dash: 'dashed' as const } } : x)), 2],
+    [
+      'a restyled line',
+      10,
+      (l: readonly Line[]) => l.map((x) => (x.id === 'a' ? { ...x, look: { dash: 'dashed' as const } } : x)),
+      2,
+    ],
     ['a line inserted', 10, (l: readonly Line[]) => [...l, { id: 'c', source: '' }], 2],
     ['two lines changed at once', 10, (l: readonly Line[]) => typed(typed(l, 'a', 'p'), 'b', 'q'), 2],
     ['a line replaced by another id', 10, (l: readonly Line[]) => [{ id: 'z', source: '12' }, l[1]!], 2],

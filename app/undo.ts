@@ -27,7 +27,12 @@ export function singleLineEdit(before: readonly Line[], after: readonly Line[]):
   return changed;
 }
 
-export function record(history: UndoHistory, before: readonly Line[], after: readonly Line[], now: number): UndoHistory {
+export function record(
+  history: UndoHistory,
+  before: readonly Line[],
+  after: readonly Line[],
+  now: number,
+): UndoHistory {
   if (before === after) return history;
   const single = singleLineEdit(before, after);
   if (
@@ -43,13 +48,22 @@ export function record(history: UndoHistory, before: readonly Line[], after: rea
   return { past, future: [], last: single !== null ? { id: single, at: now } : null };
 }
 
-export function undo(history: UndoHistory, current: readonly Line[]): { history: UndoHistory; lines: readonly Line[] } | null {
+export function undo(
+  history: UndoHistory,
+  current: readonly Line[],
+): { history: UndoHistory; lines: readonly Line[] } | null {
   const taken = history.past[history.past.length - 1];
   if (!taken) return null;
-  return { history: { past: history.past.slice(0, -1), future: [current, ...history.future], last: null }, lines: taken };
+  return {
+    history: { past: history.past.slice(0, -1), future: [current, ...history.future], last: null },
+    lines: taken,
+  };
 }
 
-export function redo(history: UndoHistory, current: readonly Line[]): { history: UndoHistory; lines: readonly Line[] } | null {
+export function redo(
+  history: UndoHistory,
+  current: readonly Line[],
+): { history: UndoHistory; lines: readonly Line[] } | null {
   const taken = history.future[0];
   if (!taken) return null;
   return { history: { past: [...history.past, current], future: history.future.slice(1), last: null }, lines: taken };

@@ -23,7 +23,9 @@ self.addEventListener('activate', (event) => {
       .keys()
       .then((names) =>
         Promise.all(
-          names.filter((name) => name.startsWith(CACHE_PREFIX) && name !== CACHE_NAME).map((name) => caches.delete(name)),
+          names
+            .filter((name) => name.startsWith(CACHE_PREFIX) && name !== CACHE_NAME)
+            .map((name) => caches.delete(name)),
         ),
       )
       .then(() => self.clients.claim()),
@@ -38,7 +40,9 @@ async function pageFromNetwork(request) {
     return response;
   } catch (error) {
     const cached =
-      (await cache.match(request, { ignoreSearch: true })) || (await cache.match('/index.html')) || (await cache.match('/'));
+      (await cache.match(request, { ignoreSearch: true })) ||
+      (await cache.match('/index.html')) ||
+      (await cache.match('/'));
     if (cached) return cached;
     throw error;
   }

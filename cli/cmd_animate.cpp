@@ -180,8 +180,8 @@ int runAnimate(const std::vector<std::string>& args, Io& io) {
 }
 
 VELLUMO_COMMAND("animate",
-                std::string("animate --slider NAME [--frames N] [--range MIN,MAX] [--format gif] ") + kFigureOptionsUsage +
-                    " [-o OUT] [FILE]",
+                std::string("animate --slider NAME [--frames N] [--range MIN,MAX] [--format gif] ") +
+                    kFigureOptionsUsage + " [-o OUT] [FILE]",
                 "write a looping GIF of the figure while slider NAME sweeps up and back (N values, default 31)",
                 runAnimate);
 

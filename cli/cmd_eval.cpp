@@ -167,7 +167,8 @@ int runEval(const std::vector<std::string>& args, Io& io) {
 }
 
 VELLUMO_COMMAND("eval",
-                "eval [--angle rad|deg] [--complex] [--no-symbolic] [--graph] [--format decimal|exact|latex] [--project PROJECT | FILE]",
+                "eval [--angle rad|deg] [--complex] [--no-symbolic] [--graph] [--format decimal|exact|latex] "
+                "[--project PROJECT | FILE]",
                 "evaluate worksheet lines (one per line) and print JSON Lines; --format sets the shown text: "
                 "decimal (default), exact (the exact form a row shows, else the decimal) or latex (that form "
                 "typeset as LaTeX); --project evaluates the lines of a project file under its settings",

@@ -72,11 +72,13 @@ int runFigure(const std::vector<std::string>& args, Io& io) {
   return 0;
 }
 
-VELLUMO_COMMAND("figure",
-                "figure [--view cx,cy,scale,width,height] [--style screen|exam] [--grid cartesian|polar|none] "
-                "[--pi-ticks] [--no-axes] [--axis-numbers] [--no-curve-labels] [--no-point-labels] [--dark] "
-                "[--angle rad|deg] [--format svg|json|pdf|tikz|png] [--scale F] [--raster] [-o OUT] [FILE]",
-                "write the figure of worksheet lines as SVG, scene JSON, PDF, TikZ or PNG (F times its size, default 3)", runFigure);
+VELLUMO_COMMAND(
+    "figure",
+    "figure [--view cx,cy,scale,width,height] [--style screen|exam] [--grid cartesian|polar|none] "
+    "[--pi-ticks] [--no-axes] [--axis-numbers] [--no-curve-labels] [--no-point-labels] [--dark] "
+    "[--angle rad|deg] [--format svg|json|pdf|tikz|png] [--scale F] [--raster] [-o OUT] [FILE]",
+    "write the figure of worksheet lines as SVG, scene JSON, PDF, TikZ or PNG (F times its size, default 3)",
+    runFigure);
 
 }  // namespace
 }  // namespace vellumo::cli

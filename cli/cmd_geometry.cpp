@@ -93,7 +93,8 @@ int runGeometry(const std::vector<std::string>& args, Io& io) {
   if (doc->isArray()) {
     board.objects = readGeoObjects(*doc);  // a bare list of objects
   } else if (!readGeometryBoard(*doc, board)) {
-    io.err << "vellumo geometry: not a geometry board (it needs an \"objects\" list and a \"view\" with a number \"s\")\n";
+    io.err
+        << "vellumo geometry: not a geometry board (it needs an \"objects\" list and a \"view\" with a number \"s\")\n";
     return 1;
   }
 

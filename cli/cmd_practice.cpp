@@ -38,7 +38,8 @@ int runPractice(const std::vector<std::string>& args, Io& io) {
     if (a == "--level") level = v;
     else if (a == "--topic") topic = v;
     else if (a == "--count") {
-      if (!parsePracticeSeed(v, count) || count < 1 || count > 1000) return usage(io, "--count takes a number from 1 to 1000");
+      if (!parsePracticeSeed(v, count) || count < 1 || count > 1000)
+        return usage(io, "--count takes a number from 1 to 1000");
     } else if (a == "--seed") {
       if (!parsePracticeSeed(v, seed)) return usage(io, "the seed must be a whole number from 0 to 2147483647");
       seeded = true;

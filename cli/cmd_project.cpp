@@ -13,7 +13,6 @@
 
 namespace vellumo::cli {
 
-
 std::optional<Json> readProjectFile(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -31,7 +30,8 @@ std::optional<Json> readProjectFile(const std::string& path, std::string& error)
   // The fallback name: the file name without a final .vellumo, .calc.json or .json.
   std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
   std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const char* ext : {".vellumo", ".calc.json", ".json"}) {
     std::string e = ext;
     if (lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) {
@@ -40,7 +40,8 @@ std::optional<Json> readProjectFile(const std::string& path, std::string& error)
     }
   }
   auto project = project::projectFromFile(text, name);
-  if (!project) error = path + " is not a project file: it must be JSON with format \"vellumo-project\" and a list of lines";
+  if (!project)
+    error = path + " is not a project file: it must be JSON with format \"vellumo-project\" and a list of lines";
   return project;
 }
 
@@ -78,9 +79,10 @@ int runProject(const std::vector<std::string>& args, Io& io) {
     }
     auto payload = project::decodeShare(code, rawInflate);
     if (!payload) {
-      io.err << "vellumo project: the link cannot be opened: it is not base64url of a worksheet, its compressed data is "
-                "damaged, or it inflates past "
-             << project::kMaxInflated / (1024 * 1024) << " MB\n";
+      io.err
+          << "vellumo project: the link cannot be opened: it is not base64url of a worksheet, its compressed data is "
+             "damaged, or it inflates past "
+          << project::kMaxInflated / (1024 * 1024) << " MB\n";
       return 1;
     }
     io.out << payload->dump(1) << "\n";

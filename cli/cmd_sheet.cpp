@@ -42,8 +42,7 @@ int runSheet(const std::vector<std::string>& args, Io& io) {
     }
   }
   if (lang != "en" && lang != "ko") return usage(io, "--lang takes en or ko");
-  if (mock.empty() == (level.empty() && topic.empty()))
-    return usage(io, "give either --mock or --level and --topic");
+  if (mock.empty() == (level.empty() && topic.empty())) return usage(io, "give either --mock or --level and --topic");
   UniformSource uniform = seeded ? seededUniform(seed) : platformUniform();
   IdSource ids = seeded ? seededIds(seed) : randomIds();
   PrintableSheet sheet = defaultSheet(lang);

@@ -125,7 +125,6 @@ int runSteps(const std::vector<std::string>& args, Io& io) {
 }  // namespace
 
 VELLUMO_COMMAND("steps", "steps diff|solve|integrate [--complex] EXPR [VAR]",
-                "worked steps of a derivative, an equation or an integral, as JSON",
-                runSteps);
+                "worked steps of a derivative, an equation or an integral, as JSON", runSteps);
 
 }  // namespace vellumo::cli

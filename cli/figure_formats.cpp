@@ -121,8 +121,7 @@ bool rasteriseSvg(const std::string& svg, int width, int height, bool white, std
     return false;
   }
   GError* gerr = nullptr;
-  RsvgHandle* handle =
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &gerr);
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &gerr);
   if (!handle) {
     error = std::string("the figure could not be drawn as an image: ") + (gerr ? gerr->message : "bad SVG");
     if (gerr) g_error_free(gerr);

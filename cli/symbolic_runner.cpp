@@ -89,8 +89,8 @@ std::string findAdapterDir() {
   std::vector<std::string> candidates;
   std::string exe = executableDir();
   if (!exe.empty()) {
-    for (const char* rel : {"/symbolic/adapter", "/../symbolic/adapter", "/../../symbolic/adapter",
-                            "/../share/vellumo/adapter"})
+    for (const char* rel :
+         {"/symbolic/adapter", "/../symbolic/adapter", "/../../symbolic/adapter", "/../share/vellumo/adapter"})
       candidates.push_back(exe + rel);
   }
 #ifdef VELLUMO_SOURCE_DIR

@@ -139,43 +139,45 @@ std::vector<std::pair<std::string, ScalarEntry>> buildScalarTable() {
   t.emplace_back("ceil", realUnary("ceil", [](double x) { return std::ceil(x); }));
   t.emplace_back("round", realUnary("round", roundHalfUp));
   t.emplace_back("sign", realUnary("sign", [](double x) {
-    if (std::isnan(x)) return x;
-    return x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0;
-  }));
-  t.emplace_back("min", ScalarEntry{1, kUnbounded, [](const Cs& a, const Settings&) { return minMax("min", a, false); }});
-  t.emplace_back("max", ScalarEntry{1, kUnbounded, [](const Cs& a, const Settings&) { return minMax("max", a, true); }});
+                   if (std::isnan(x)) return x;
+                   return x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0;
+                 }));
+  t.emplace_back("min",
+                 ScalarEntry{1, kUnbounded, [](const Cs& a, const Settings&) { return minMax("min", a, false); }});
+  t.emplace_back("max",
+                 ScalarEntry{1, kUnbounded, [](const Cs& a, const Settings&) { return minMax("max", a, true); }});
   t.emplace_back("gcd", ScalarEntry{1, kUnbounded, [](const Cs& a, const Settings&) {
-    double g = wholeOf("gcd", a[0]);
-    for (size_t k = 1; k < a.size(); ++k) g = gcdOf(g, wholeOf("gcd", a[k]));
-    return Complex(g);
-  }});
+                                      double g = wholeOf("gcd", a[0]);
+                                      for (size_t k = 1; k < a.size(); ++k) g = gcdOf(g, wholeOf("gcd", a[k]));
+                                      return Complex(g);
+                                    }});
   t.emplace_back("lcm", ScalarEntry{1, kUnbounded, [](const Cs& a, const Settings&) {
-    double l = wholeOf("lcm", a[0]);
-    for (size_t k = 1; k < a.size(); ++k) {
-      double b = wholeOf("lcm", a[k]);
-      l = (l == 0 || b == 0) ? 0 : std::fabs(l / gcdOf(l, b) * b);
-    }
-    return Complex(l);
-  }});
+                                      double l = wholeOf("lcm", a[0]);
+                                      for (size_t k = 1; k < a.size(); ++k) {
+                                        double b = wholeOf("lcm", a[k]);
+                                        l = (l == 0 || b == 0) ? 0 : std::fabs(l / gcdOf(l, b) * b);
+                                      }
+                                      return Complex(l);
+                                    }});
   t.emplace_back("mod", ScalarEntry{2, 2, [](const Cs& a, const Settings&) {
-    double x = realOf("mod", a[0]);
-    double m = realOf("mod", a[1]);
-    if (m == 0) checks::fail("mod by 0 is undefined");
-    return Complex(std::fmod(std::fmod(x, m) + m, m));
-  }});
+                                      double x = realOf("mod", a[0]);
+                                      double m = realOf("mod", a[1]);
+                                      if (m == 0) checks::fail("mod by 0 is undefined");
+                                      return Complex(std::fmod(std::fmod(x, m) + m, m));
+                                    }});
   auto ncr = [](const std::string& name) {
     return ScalarEntry{2, 2, [name](const Cs& a, const Settings&) {
-      double n = wholeOf(name, a[0]);
-      double r = wholeOf(name, a[1]);
-      return Complex(nCrOf(n, r));
-    }};
+                         double n = wholeOf(name, a[0]);
+                         double r = wholeOf(name, a[1]);
+                         return Complex(nCrOf(n, r));
+                       }};
   };
   auto npr = [](const std::string& name) {
     return ScalarEntry{2, 2, [name](const Cs& a, const Settings&) {
-      double n = wholeOf(name, a[0]);
-      double r = wholeOf(name, a[1]);
-      return Complex(nPrOf(n, r));
-    }};
+                         double n = wholeOf(name, a[0]);
+                         double r = wholeOf(name, a[1]);
+                         return Complex(nPrOf(n, r));
+                       }};
   };
   t.emplace_back("nCr", ncr("nCr"));
   t.emplace_back("nPr", npr("nPr"));
@@ -192,9 +194,12 @@ std::vector<std::pair<std::string, ScalarEntry>> buildScalarTable() {
   // The reciprocal inverses as 1/x fed to the inverse (arccot(x) = arctan(1/x),
   // so arccot(-1) = -π/4 and arccot(0) = π/2, as the symbolic engine has them),
   // and the inverse hyperbolic functions the symbolic engine writes.
-  ScalarEntry arcsec = unary([](const Complex& z, const Settings& s) { return fromRadians(Complex::ONE.div(z).acos(), s); });
-  ScalarEntry arccsc = unary([](const Complex& z, const Settings& s) { return fromRadians(Complex::ONE.div(z).asin(), s); });
-  ScalarEntry arccot = unary([](const Complex& z, const Settings& s) { return fromRadians(Complex::ONE.div(z).atan(), s); });
+  ScalarEntry arcsec =
+      unary([](const Complex& z, const Settings& s) { return fromRadians(Complex::ONE.div(z).acos(), s); });
+  ScalarEntry arccsc =
+      unary([](const Complex& z, const Settings& s) { return fromRadians(Complex::ONE.div(z).asin(), s); });
+  ScalarEntry arccot =
+      unary([](const Complex& z, const Settings& s) { return fromRadians(Complex::ONE.div(z).atan(), s); });
   ScalarEntry arsinh = unary([](const Complex& z, const Settings&) { return z.asinh(); });
   ScalarEntry arcosh = unary([](const Complex& z, const Settings&) { return z.acosh(); });
   ScalarEntry artanh = unary([](const Complex& z, const Settings&) { return z.atanh(); });
@@ -262,96 +267,99 @@ Value withBase(const std::string& name, const Value& v, int base) {
 std::vector<std::pair<std::string, ValueEntry>> buildMatrixTable() {
   std::vector<std::pair<std::string, ValueEntry>> t;
   t.emplace_back("det", ValueEntry{1, 1, [](const Args& a, const Settings&) {
-    Value m = checks::matrix("det", a[0]);
-    checks::square("det", m);
-    return Value::number(eliminate(m).det);
-  }});
-  t.emplace_back("inv", ValueEntry{1, 1, [](const Args& a, const Settings&) {
-    return inverse(checks::matrix("inv", a[0]));
-  }});
+                                     Value m = checks::matrix("det", a[0]);
+                                     checks::square("det", m);
+                                     return Value::number(eliminate(m).det);
+                                   }});
+  t.emplace_back("inv",
+                 ValueEntry{1, 1, [](const Args& a, const Settings&) { return inverse(checks::matrix("inv", a[0])); }});
   t.emplace_back("transpose", ValueEntry{1, 1, [](const Args& a, const Settings&) {
-    return transpose(checks::matrix("transpose", a[0]));
-  }});
+                                           return transpose(checks::matrix("transpose", a[0]));
+                                         }});
   t.emplace_back("rank", ValueEntry{1, 1, [](const Args& a, const Settings&) {
-    return Value::real(static_cast<double>(eliminate(checks::matrix("rank", a[0])).pivots.size()));
-  }});
+                                      return Value::real(
+                                          static_cast<double>(eliminate(checks::matrix("rank", a[0])).pivots.size()));
+                                    }});
   t.emplace_back("rref", ValueEntry{1, 1, [](const Args& a, const Settings&) {
-    return eliminate(checks::matrix("rref", a[0])).reduced;
-  }});
+                                      return eliminate(checks::matrix("rref", a[0])).reduced;
+                                    }});
   t.emplace_back("trace", ValueEntry{1, 1, [](const Args& a, const Settings&) {
-    Value m = checks::matrix("trace", a[0]);
-    checks::square("trace", m);
-    Complex sum = Complex::ZERO;
-    for (int k = 0; k < m.rows; ++k) sum = sum.add(m.at(k, k));
-    return Value::number(sum);
-  }});
+                                       Value m = checks::matrix("trace", a[0]);
+                                       checks::square("trace", m);
+                                       Complex sum = Complex::ZERO;
+                                       for (int k = 0; k < m.rows; ++k) sum = sum.add(m.at(k, k));
+                                       return Value::number(sum);
+                                     }});
   t.emplace_back("identity", ValueEntry{1, 1, [](const Args& a, const Settings&) {
-    double n = checks::integer("identity", a[0], 1);
-    if (n > kMaxIdentity) checks::fail("identity goes up to 1000");
-    return identity(static_cast<int>(n));
-  }});
+                                          double n = checks::integer("identity", a[0], 1);
+                                          if (n > kMaxIdentity) checks::fail("identity goes up to 1000");
+                                          return identity(static_cast<int>(n));
+                                        }});
   t.emplace_back("dot", ValueEntry{2, 2, [](const Args& a, const Settings&) {
-    const Cs& x = checks::list("dot", a[0]);
-    const Cs& y = checks::list("dot", a[1]);
-    if (x.size() != y.size()) {
-      checks::fail("dot needs lists of the same length (" + std::to_string(x.size()) + " and " +
-                   std::to_string(y.size()) + ")");
-    }
-    Complex sum = Complex::ZERO;
-    for (size_t k = 0; k < x.size(); ++k) sum = sum.add(x[k].mul(y[k]));
-    return Value::number(sum);
-  }});
-  t.emplace_back("cross", ValueEntry{2, 2, [](const Args& a, const Settings&) {
-    const Cs& x = checks::list("cross", a[0]);
-    const Cs& y = checks::list("cross", a[1]);
-    if (x.size() != 3 || y.size() != 3) checks::fail("cross needs two lists of length 3");
-    return Value::list({x[1].mul(y[2]).sub(x[2].mul(y[1])), x[2].mul(y[0]).sub(x[0].mul(y[2])),
-                        x[0].mul(y[1]).sub(x[1].mul(y[0]))});
-  }});
+                                     const Cs& x = checks::list("dot", a[0]);
+                                     const Cs& y = checks::list("dot", a[1]);
+                                     if (x.size() != y.size()) {
+                                       checks::fail("dot needs lists of the same length (" + std::to_string(x.size()) +
+                                                    " and " + std::to_string(y.size()) + ")");
+                                     }
+                                     Complex sum = Complex::ZERO;
+                                     for (size_t k = 0; k < x.size(); ++k) sum = sum.add(x[k].mul(y[k]));
+                                     return Value::number(sum);
+                                   }});
+  t.emplace_back(
+      "cross", ValueEntry{2, 2, [](const Args& a, const Settings&) {
+                            const Cs& x = checks::list("cross", a[0]);
+                            const Cs& y = checks::list("cross", a[1]);
+                            if (x.size() != 3 || y.size() != 3) checks::fail("cross needs two lists of length 3");
+                            return Value::list({x[1].mul(y[2]).sub(x[2].mul(y[1])), x[2].mul(y[0]).sub(x[0].mul(y[2])),
+                                                x[0].mul(y[1]).sub(x[1].mul(y[0]))});
+                          }});
   t.emplace_back("norm", ValueEntry{1, 1, [](const Args& a, const Settings&) {
-    if (a[0].isNum()) return Value::real(a[0].z.abs());
-    double s = 0;
-    for (const Complex& z : checks::list("norm", a[0])) s += z.abs() * z.abs();
-    return Value::real(std::sqrt(s));
-  }});
+                                      if (a[0].isNum()) return Value::real(a[0].z.abs());
+                                      double s = 0;
+                                      for (const Complex& z : checks::list("norm", a[0])) s += z.abs() * z.abs();
+                                      return Value::real(std::sqrt(s));
+                                    }});
   t.emplace_back("isprime", ValueEntry{1, 1, [](const Args& a, const Settings&) {
-    return Value::boolean(isPrime(static_cast<int64_t>(checks::integer("isprime", a[0], -INFINITY))));
-  }});
+                                         return Value::boolean(isPrime(
+                                             static_cast<int64_t>(checks::integer("isprime", a[0], -INFINITY))));
+                                       }});
   t.emplace_back("primefactors", ValueEntry{1, 1, [](const Args& a, const Settings&) {
-    return intList(primeFactors(static_cast<int64_t>(checks::integer("primefactors", a[0], 2))));
-  }});
+                                              return intList(primeFactors(
+                                                  static_cast<int64_t>(checks::integer("primefactors", a[0], 2))));
+                                            }});
   t.emplace_back("divisors", ValueEntry{1, 1, [](const Args& a, const Settings&) {
-    int64_t n = static_cast<int64_t>(checks::integer("divisors", a[0], 1));
-    std::vector<int64_t> divs{1};
-    std::vector<int64_t> factors = primeFactors(n);
-    for (size_t k = 0; k < factors.size();) {
-      int64_t p = factors[k];
-      size_t e = 0;
-      while (k < factors.size() && factors[k] == p) {
-        ++e;
-        ++k;
-      }
-      size_t have = divs.size();
-      int64_t power = 1;
-      for (size_t j = 0; j < e; ++j) {
-        power *= p;
-        for (size_t d = 0; d < have; ++d) divs.push_back(divs[d] * power);
-      }
-    }
-    std::sort(divs.begin(), divs.end());
-    return intList(divs);
-  }});
+                                          int64_t n = static_cast<int64_t>(checks::integer("divisors", a[0], 1));
+                                          std::vector<int64_t> divs{1};
+                                          std::vector<int64_t> factors = primeFactors(n);
+                                          for (size_t k = 0; k < factors.size();) {
+                                            int64_t p = factors[k];
+                                            size_t e = 0;
+                                            while (k < factors.size() && factors[k] == p) {
+                                              ++e;
+                                              ++k;
+                                            }
+                                            size_t have = divs.size();
+                                            int64_t power = 1;
+                                            for (size_t j = 0; j < e; ++j) {
+                                              power *= p;
+                                              for (size_t d = 0; d < have; ++d) divs.push_back(divs[d] * power);
+                                            }
+                                          }
+                                          std::sort(divs.begin(), divs.end());
+                                          return intList(divs);
+                                        }});
   t.emplace_back("bin", ValueEntry{1, 1, [](const Args& a, const Settings&) { return withBase("bin", a[0], 2); }});
   t.emplace_back("oct", ValueEntry{1, 1, [](const Args& a, const Settings&) { return withBase("oct", a[0], 8); }});
   t.emplace_back("hex", ValueEntry{1, 1, [](const Args& a, const Settings&) { return withBase("hex", a[0], 16); }});
   t.emplace_back("dec", ValueEntry{1, 1, [](const Args& a, const Settings&) {
-    return Value::number(Complex(checks::integer("dec", a[0], -INFINITY)));
-  }});
+                                     return Value::number(Complex(checks::integer("dec", a[0], -INFINITY)));
+                                   }});
   t.emplace_back("base", ValueEntry{2, 2, [](const Args& a, const Settings&) {
-    double b = checks::integer("base", a[1], 2);
-    if (b > 36) checks::fail("base goes up to 36");
-    return withBase("base", a[0], static_cast<int>(b));
-  }});
+                                      double b = checks::integer("base", a[1], 2);
+                                      if (b > 36) checks::fail("base goes up to 36");
+                                      return withBase("base", a[0], static_cast<int>(b));
+                                    }});
   return t;
 }
 
@@ -429,14 +437,14 @@ const std::vector<std::string>& constantNames() {
 }
 
 const std::vector<std::string>& specialFormNames() {
-  static const std::vector<std::string> names = {"seq",         "iterate",   "cobweb", "slopefield", "vectorfield",
-                                                 "piecewise",   "if",        "and",    "or"};
+  static const std::vector<std::string> names = {"seq",       "iterate", "cobweb", "slopefield", "vectorfield",
+                                                 "piecewise", "if",      "and",    "or"};
   return names;
 }
 
 const std::vector<std::string>& symbolicOperationNames() {
-  static const std::vector<std::string> names = {"diff",     "integrate", "limit", "taylor", "factor",
-                                                 "expand",   "simplify",  "apart", "solve",  "eigenvals"};
+  static const std::vector<std::string> names = {"diff",   "integrate", "limit", "taylor", "factor",
+                                                 "expand", "simplify",  "apart", "solve",  "eigenvals"};
   return names;
 }
 

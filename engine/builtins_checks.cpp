@@ -29,9 +29,7 @@ std::string numberText(double v) {
   return buf;
 }
 
-std::string countOf(double n, const std::string& word) {
-  return numberText(n) + " " + word + (n == 1 ? "" : "s");
-}
+std::string countOf(double n, const std::string& word) { return numberText(n) + " " + word + (n == 1 ? "" : "s"); }
 
 double real(const std::string& name, const Value& v) {
   if (!v.isRealNumber()) fail(name + " needs a real number, not " + typeWord(v));
@@ -84,8 +82,8 @@ std::vector<double> realList(const std::string& name, const Value& v, int min) {
   return xs;
 }
 
-void twoLists(const std::string& name, const Value& a, const Value& b, int min,
-              std::vector<double>& xs, std::vector<double>& ys) {
+void twoLists(const std::string& name, const Value& a, const Value& b, int min, std::vector<double>& xs,
+              std::vector<double>& ys) {
   xs = realList(name, a, 0);
   ys = realList(name, b, 0);
   if (xs.size() != ys.size()) {

@@ -30,8 +30,8 @@ const std::vector<Complex>& list(const std::string& name, const Value& v);
 // A list of at least `min` real numbers (statistics).
 std::vector<double> realList(const std::string& name, const Value& v, int min);
 // Two lists of real numbers of one length, at least `min` each.
-void twoLists(const std::string& name, const Value& a, const Value& b, int min,
-              std::vector<double>& xs, std::vector<double>& ys);
+void twoLists(const std::string& name, const Value& a, const Value& b, int min, std::vector<double>& xs,
+              std::vector<double>& ys);
 // A real whole number of at least `min` (statistics); pass -∞ for none.
 double whole(const std::string& name, const Value& v, double min);
 // "{name} needs a probability between 0 and 1".

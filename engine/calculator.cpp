@@ -19,7 +19,8 @@ std::string defLine(const std::string& id) { return "def:" + id; }
 std::string rowLine(const std::string& id) { return "row:" + id; }
 
 bool blank(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+  return std::all_of(s.begin(), s.end(),
+                     [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 std::string replaced(std::string text, const std::string& hole, const std::string& value) {
@@ -92,8 +93,7 @@ bool plainNumberText(const std::string& text) {
       continue;
     }
     char c = text[k];
-    if (!((c >= '0' && c <= '9') || c == '-' || c == '.' || c == '/' || c == 'e' || c == '+' || c == ' '))
-      return false;
+    if (!((c >= '0' && c <= '9') || c == '-' || c == '.' || c == '/' || c == 'e' || c == '+' || c == ' ')) return false;
     ++k;
   }
   return true;
@@ -206,8 +206,8 @@ void keepOnly(Worksheet& ws, const std::vector<std::pair<std::string, std::strin
 
 }  // namespace
 
-void syncCalculator(Worksheet& rows, Worksheet& current, const std::vector<TapeEntry>& tape,
-                    const std::string& input, const CalcTarget& target) {
+void syncCalculator(Worksheet& rows, Worksheet& current, const std::vector<TapeEntry>& tape, const std::string& input,
+                    const CalcTarget& target) {
   std::vector<std::pair<std::string, std::string>> shared;
   std::string ans;
   if (!tape.empty()) {

@@ -16,9 +16,9 @@ struct TapeEntry {
   std::string source;  // the calculation as typed
   std::string text;    // its answer
   std::optional<std::string> exact;
-  bool math = false;      // typeset the answer
-  bool note = false;      // a remark, not a value
-  bool constant = false;  // show " + C" after it
+  bool math = false;               // typeset the answer
+  bool note = false;               // a remark, not a value
+  bool constant = false;           // show " + C" after it
   std::optional<std::string> def;  // the name it defines
 };
 
@@ -67,8 +67,8 @@ std::optional<CalcAnswer> answerOf(const LineResult& result, const CalcTexts& te
 // so rows follow it while it is typed); `current` the definitions, ans and the
 // input. Typing then recomputes only the small one. The lines named here are
 // the only ones each keeps.
-void syncCalculator(Worksheet& rows, Worksheet& current, const std::vector<TapeEntry>& tape,
-                    const std::string& input, const CalcTarget& target);
+void syncCalculator(Worksheet& rows, Worksheet& current, const std::vector<TapeEntry>& tape, const std::string& input,
+                    const CalcTarget& target);
 
 // What the input line shows now.
 struct CalcCurrent {

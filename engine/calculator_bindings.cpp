@@ -54,11 +54,16 @@ Json answerJson(const CalcAnswer& a) {
 
 const char* statusName(CalcCurrent::Status s) {
   switch (s) {
-    case CalcCurrent::Status::Pending: return "pending";
-    case CalcCurrent::Status::Error: return "error";
-    case CalcCurrent::Status::Answer: return "answer";
-    case CalcCurrent::Status::None: return "none";
-    default: return "blank";
+    case CalcCurrent::Status::Pending:
+      return "pending";
+    case CalcCurrent::Status::Error:
+      return "error";
+    case CalcCurrent::Status::Answer:
+      return "answer";
+    case CalcCurrent::Status::None:
+      return "none";
+    default:
+      return "blank";
   }
 }
 

@@ -72,20 +72,21 @@ std::optional<double (*)(double)> unaryReal(const std::string& n) {
 }
 
 bool isRealTableName(const std::string& n) {
-  static const char* names[] = {"sin", "cos", "tan", "sec", "csc", "cot", "degrees", "arcsin", "arccos", "arctan",
-                                "asin", "acos", "atan", "arcsec", "arccsc", "arccot", "asec", "acsc", "acot", "log", "root", "min", "max", "mod", "normalpdf", "tpdf",
-                                "chisqpdf", "binompdf", "poissonpdf"};
+  static const char* names[] = {
+      "sin",  "cos",  "tan",  "sec",    "csc",       "cot",    "degrees",  "arcsin",   "arccos",    "arctan",
+      "asin", "acos", "atan", "arcsec", "arccsc",    "arccot", "asec",     "acsc",     "acot",      "log",
+      "root", "min",  "max",  "mod",    "normalpdf", "tpdf",   "chisqpdf", "binompdf", "poissonpdf"};
   for (const char* x : names)
     if (n == x) return true;
   return unaryReal(n).has_value();
 }
 
 bool isComplexTableName(const std::string& n) {
-  static const char* names[] = {"sin",    "cos",    "tan",  "sec",  "csc",  "cot",  "degrees", "arcsin",
-                                "arccos", "arctan", "asin", "acos", "atan", "sinh", "cosh",    "tanh",
-                                "exp",    "ln",     "log",  "sqrt", "abs",  "re",   "im",      "arg",
-                                "conj",   "arcsec", "arccsc", "arccot", "asec", "acsc", "acot", "asinh",
-                                "acosh",  "atanh", "arcsinh", "arccosh", "arctanh"};
+  static const char* names[] = {"sin",    "cos",    "tan",     "sec",     "csc",    "cot",  "degrees", "arcsin",
+                                "arccos", "arctan", "asin",    "acos",    "atan",   "sinh", "cosh",    "tanh",
+                                "exp",    "ln",     "log",     "sqrt",    "abs",    "re",   "im",      "arg",
+                                "conj",   "arcsec", "arccsc",  "arccot",  "asec",   "acsc", "acot",    "asinh",
+                                "acosh",  "atanh",  "arcsinh", "arccosh", "arctanh"};
   for (const char* x : names)
     if (n == x) return true;
   return false;
@@ -121,7 +122,8 @@ struct RealCompiler {
   double k, kInv;  // angle factors
 
   explicit RealCompiler(const RealContext& c)
-      : ctx(c), k(c.angle == AngleUnit::Deg ? std::numbers::pi / 180 : 1.0),
+      : ctx(c),
+        k(c.angle == AngleUnit::Deg ? std::numbers::pi / 180 : 1.0),
         kInv(c.angle == AngleUnit::Deg ? 180 / std::numbers::pi : 1.0) {}
 
   std::optional<size_t> slot(const std::string& name) const {
@@ -155,7 +157,8 @@ struct RealCompiler {
         double v = n.value;
         return [v](const double*) { return v; };
       }
-      case NodeType::Ident: return ident(n.name);
+      case NodeType::Ident:
+        return ident(n.name);
       case NodeType::Unary: {
         R a = compile(n.arg, depth, tree + 1);
         return [a](const double* x) { return -a(x); };
@@ -170,7 +173,8 @@ struct RealCompiler {
       }
       case NodeType::List:
       case NodeType::Tuple:
-      case NodeType::Rel: throw MathError("Only real-valued formulas can be graphed");
+      case NodeType::Rel:
+        throw MathError("Only real-valued formulas can be graphed");
       case NodeType::Binary: {
         if (NodePtr rw = functionPowerRewrite(n, [this](const std::string& s) { return multiplies(s); }))
           return compile(rw, depth, tree + 1);
@@ -199,7 +203,8 @@ struct RealCompiler {
         if (n.op == "/") return [a, b](const double* x) { return a(x) / b(x); };
         return [a, b](const double* x) { return realPower(a(x), b(x)); };
       }
-      case NodeType::Call: return call(n, depth, tree);
+      case NodeType::Call:
+        return call(n, depth, tree);
     }
     throw MathError("Only real-valued formulas can be graphed");
   }
@@ -259,8 +264,7 @@ struct RealCompiler {
 
   R call(const Node& n, int depth, int tree) {
     const std::string& name = n.name;
-    if (n.primes > 0)
-      throw MathError(name + "' can't be graphed directly; define it with let g(x) = diff(\u2026)");
+    if (n.primes > 0) throw MathError(name + "' can't be graphed directly; define it with let g(x) = diff(\u2026)");
     if (auto fn = funcOf(name)) {
       if (depth >= kMaxInline) throw MathError("Functions call each other too deeply to graph");
       if (fn->params.size() != n.args.size())
@@ -461,7 +465,8 @@ struct ComplexCompiler {
   Complex k, kInv;
 
   explicit ComplexCompiler(const ComplexContext& c)
-      : ctx(c), k(c.angle == AngleUnit::Deg ? std::numbers::pi / 180 : 1.0),
+      : ctx(c),
+        k(c.angle == AngleUnit::Deg ? std::numbers::pi / 180 : 1.0),
         kInv(c.angle == AngleUnit::Deg ? 180 / std::numbers::pi : 1.0) {}
 
   std::optional<Complex> valueOf(const std::string& name) const {
@@ -487,7 +492,8 @@ struct ComplexCompiler {
         Complex v(n.value);
         return [v](const Complex&) { return v; };
       }
-      case NodeType::Ident: return ident(n.name);
+      case NodeType::Ident:
+        return ident(n.name);
       case NodeType::Unary: {
         C a = compile(n.arg, depth, tree + 1);
         return [a](const Complex& z) { return a(z).neg(); };
@@ -499,7 +505,8 @@ struct ComplexCompiler {
       case NodeType::Factorial:
       case NodeType::List:
       case NodeType::Tuple:
-      case NodeType::Rel: throw MathError("Only formulas in complex numbers can be drawn here");
+      case NodeType::Rel:
+        throw MathError("Only formulas in complex numbers can be drawn here");
       case NodeType::Binary: {
         if (NodePtr rw = functionPowerRewrite(n, [this](const std::string& s) { return multiplies(s); }))
           return compile(rw, depth, tree + 1);
@@ -528,7 +535,8 @@ struct ComplexCompiler {
         if (n.op == "/") return [a, b](const Complex& z) { return a(z).div(b(z)); };
         return [a, b](const Complex& z) { return a(z).pow(b(z)); };
       }
-      case NodeType::Call: return call(n, depth, tree);
+      case NodeType::Call:
+        return call(n, depth, tree);
     }
     throw MathError("Only formulas in complex numbers can be drawn here");
   }
@@ -593,7 +601,8 @@ struct ComplexCompiler {
     if (name == "tan") return [a, kk](const Complex& z) { return a(z).mul(kk).tan(); };
     if (name == "sec") return [a, kk](const Complex& z) { return Complex::ONE.div(a(z).mul(kk).cos()); };
     if (name == "csc") return [a, kk](const Complex& z) { return Complex::ONE.div(a(z).mul(kk).sin()); };
-    if (name == "cot") return [a, kk](const Complex& z) {
+    if (name == "cot")
+      return [a, kk](const Complex& z) {
         Complex w = a(z).mul(kk);
         return w.cos().div(w.sin());
       };
@@ -604,9 +613,12 @@ struct ComplexCompiler {
     if (name == "arcsin" || name == "asin") return [a, ki](const Complex& z) { return a(z).asin().mul(ki); };
     if (name == "arccos" || name == "acos") return [a, ki](const Complex& z) { return a(z).acos().mul(ki); };
     if (name == "arctan" || name == "atan") return [a, ki](const Complex& z) { return a(z).atan().mul(ki); };
-    if (name == "arcsec" || name == "asec") return [a, ki](const Complex& z) { return Complex::ONE.div(a(z)).acos().mul(ki); };
-    if (name == "arccsc" || name == "acsc") return [a, ki](const Complex& z) { return Complex::ONE.div(a(z)).asin().mul(ki); };
-    if (name == "arccot" || name == "acot") return [a, ki](const Complex& z) { return Complex::ONE.div(a(z)).atan().mul(ki); };
+    if (name == "arcsec" || name == "asec")
+      return [a, ki](const Complex& z) { return Complex::ONE.div(a(z)).acos().mul(ki); };
+    if (name == "arccsc" || name == "acsc")
+      return [a, ki](const Complex& z) { return Complex::ONE.div(a(z)).asin().mul(ki); };
+    if (name == "arccot" || name == "acot")
+      return [a, ki](const Complex& z) { return Complex::ONE.div(a(z)).atan().mul(ki); };
     if (name == "asinh" || name == "arcsinh") return [a](const Complex& z) { return a(z).asinh(); };
     if (name == "acosh" || name == "arccosh") return [a](const Complex& z) { return a(z).acosh(); };
     if (name == "atanh" || name == "arctanh") return [a](const Complex& z) { return a(z).atanh(); };
@@ -648,7 +660,8 @@ class SubstituteGuard {
 
 }  // namespace
 
-NodePtr substituteParams(const NodePtr& body, const std::vector<std::string>& params, const std::vector<NodePtr>& args) {
+NodePtr substituteParams(const NodePtr& body, const std::vector<std::string>& params,
+                         const std::vector<NodePtr>& args) {
   if (!body) return body;
   SubstituteGuard guard;
   const Node& n = *body;
@@ -717,7 +730,7 @@ double snapRational(double x) {
     const double v = x * d;
     if (fast) {
       const double t = static_cast<double>(static_cast<long long>(v));  // v without its fraction
-      const double frac = std::fabs(v - t);                              // exact
+      const double frac = std::fabs(v - t);                             // exact
       if (std::min(frac, 1 - frac) > d * margin) continue;
     }
     double r = std::round(v) / d;
@@ -769,7 +782,9 @@ EdgeReport findEdges(const std::function<double(double)>& f, const std::vector<s
     double s = 1;
     for (double v : {L, R, V})
       if (std::isfinite(v)) s = std::max(s, std::fabs(v));
-    auto close = [s](double u, double v) { return std::isfinite(u) && std::isfinite(v) && std::fabs(u - v) <= 1e-5 * s; };
+    auto close = [s](double u, double v) {
+      return std::isfinite(u) && std::isfinite(v) && std::fabs(u - v) <= 1e-5 * s;
+    };
     bool jump = !close(L, R) && !(!std::isfinite(L) && !std::isfinite(R));
     bool isolated = std::isfinite(V) ? (!close(V, L) && !close(V, R)) : (std::isfinite(L) || std::isfinite(R));
     if (!jump && !isolated) continue;

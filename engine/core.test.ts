@@ -4,9 +4,11 @@ import { describe, expect, it } from 'vitest';
 import { createNodeCore, wasmDir } from './core-node';
 
 const built = existsSync(resolve(wasmDir, 'vellumo-core.mjs')) && existsSync(resolve(wasmDir, 'vellumo-core.wasm'));
-const packageVersion = JSON.parse(readFileSync(resolve(import.meta.dirname, '../package.json'), 'utf8')).version as string;
+const packageVersion = JSON.parse(readFileSync(resolve(import.meta.dirname, '../package.json'), 'utf8'))
+  .version as string;
 
-if (!built) console.warn(`engine/core.test.ts: ${wasmDir} has no WebAssembly build; run "npm run build" to test the core`);
+if (!built)
+  console.warn(`engine/core.test.ts: ${wasmDir} has no WebAssembly build; run "npm run build" to test the core`);
 
 describe.skipIf(!built)('WebAssembly core under Node', () => {
   it('reports the same version as the application', async () => {

@@ -48,7 +48,8 @@ export function replaceCore(options?: CoreOptions): Promise<Core> {
 // What the WebAssembly machine throws when it stops in the middle of a call. The core's own
 // failures come back as answers ({"error": …}), never as exceptions, so anything else thrown
 // out of a call into the module means the module can no longer be trusted.
-const TRAP = /memory access out of bounds|unreachable|stack overflow|call stack|table index|indirect call|integer overflow|divide by zero|integer divide|out of memory|Aborted\(/i;
+const TRAP =
+  /memory access out of bounds|unreachable|stack overflow|call stack|table index|indirect call|integer overflow|divide by zero|integer divide|out of memory|Aborted\(/i;
 
 /** Whether `error` is a trap of the WebAssembly module (not an answer of the engine). */
 export function isCoreTrap(error: unknown): boolean {

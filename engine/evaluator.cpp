@@ -16,8 +16,8 @@ namespace {
 
 const char* const kSymbolicOps[] = {"diff",   "integrate", "limit", "taylor", "factor",
                                     "expand", "simplify",  "apart", "solve",  "eigenvals"};
-const char* const kSpecialForms[] = {"seq", "iterate", "cobweb", "slopefield", "vectorfield",
-                                     "piecewise", "if", "and", "or"};
+const char* const kSpecialForms[] = {"seq",       "iterate", "cobweb", "slopefield", "vectorfield",
+                                     "piecewise", "if",      "and",    "or"};
 const char* const kConstants[] = {"pi", "tau", "e", "i", "inf"};
 
 // These predicates run for every name of every line on every recomputation:
@@ -94,12 +94,18 @@ bool isShapeFitPoints(const Value& v) {
 Complex combine(const std::string& op, const Complex& a, const Complex& b,
                 const std::function<Complex(const Complex&, const Complex&)>& power) {
   switch (op.empty() ? '?' : op[0]) {
-    case '+': return a.add(b);
-    case '-': return a.sub(b);
-    case '*': return a.mul(b);
-    case '/': return a.div(b);
-    case '^': return power(a, b);
-    default: throw MathError("Unknown operator " + op);
+    case '+':
+      return a.add(b);
+    case '-':
+      return a.sub(b);
+    case '*':
+      return a.mul(b);
+    case '/':
+      return a.div(b);
+    case '^':
+      return power(a, b);
+    default:
+      throw MathError("Unknown operator " + op);
   }
 }
 
@@ -215,12 +221,18 @@ bool numbersEqual(const Complex& a, const Complex& b) {
 bool valuesEqual(const Value& a, const Value& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
-    case ValueKind::Bool: return a.b == b.b;
-    case ValueKind::Shape: return a.shape == b.shape;
-    case ValueKind::Fit: return a.fit == b.fit;
-    case ValueKind::Points: return a.pts == b.pts;
-    case ValueKind::Point: return std::fabs(a.x - b.x) <= 1e-12 && std::fabs(a.y - b.y) <= 1e-12;
-    case ValueKind::Num: return numbersEqual(a.z, b.z);
+    case ValueKind::Bool:
+      return a.b == b.b;
+    case ValueKind::Shape:
+      return a.shape == b.shape;
+    case ValueKind::Fit:
+      return a.fit == b.fit;
+    case ValueKind::Points:
+      return a.pts == b.pts;
+    case ValueKind::Point:
+      return std::fabs(a.x - b.x) <= 1e-12 && std::fabs(a.y - b.y) <= 1e-12;
+    case ValueKind::Num:
+      return numbersEqual(a.z, b.z);
     case ValueKind::List:
       if (a.items.size() != b.items.size()) return false;
       for (size_t k = 0; k < a.items.size(); ++k) {
@@ -254,7 +266,8 @@ bool compareValues(const std::string& op, const Value& a, const Value& b) {
 
 Value negate(const Value& v) {
   switch (v.kind) {
-    case ValueKind::Num: return Value::number(v.z.neg());
+    case ValueKind::Num:
+      return Value::number(v.z.neg());
     case ValueKind::List: {
       std::vector<Complex> items;
       items.reserve(v.items.size());
@@ -267,9 +280,12 @@ Value negate(const Value& v) {
       for (const auto& z : v.data) data.push_back(z.neg());
       return Value::matrix(v.rows, v.cols, std::move(data));
     }
-    case ValueKind::Point: return Value::point(0 - v.x, 0 - v.y);
-    case ValueKind::Bool: throw MathError("Can't negate true/false");
-    default: throw MathError("Can't negate " + typeWord(v));
+    case ValueKind::Point:
+      return Value::point(0 - v.x, 0 - v.y);
+    case ValueKind::Bool:
+      throw MathError("Can't negate true/false");
+    default:
+      throw MathError("Can't negate " + typeWord(v));
   }
 }
 
@@ -292,8 +308,7 @@ Value arithmetic(const std::string& op, const Value& a, const Value& b,
     if (b.kind == ValueKind::Point && a.isRealNumber() && op == "*") {
       return Value::point(a.z.re * b.x, a.z.re * b.y);
     }
-    throw MathError("Points can be added, subtracted and scaled by a number, not combined with " + op +
-                    " like this");
+    throw MathError("Points can be added, subtracted and scaled by a number, not combined with " + op + " like this");
   }
   if (a.isNum() && b.isNum()) return Value::number(combine(op, a.z, b.z, power));
 
@@ -306,8 +321,8 @@ Value arithmetic(const std::string& op, const Value& a, const Value& b,
     if (a.isMatrix() || b.isMatrix()) throw MathError("Can't combine a matrix and a list with " + op);
     if (a.isList() && b.isList()) {
       if (a.items.size() != b.items.size()) {
-        throw MathError("Lists have different lengths (" + intText(static_cast<long long>(a.items.size())) +
-                        " and " + intText(static_cast<long long>(b.items.size())) + ")");
+        throw MathError("Lists have different lengths (" + intText(static_cast<long long>(a.items.size())) + " and " +
+                        intText(static_cast<long long>(b.items.size())) + ")");
       }
       std::vector<Complex> items;
       items.reserve(a.items.size());
@@ -382,21 +397,23 @@ void Evaluator::check(const Value& value, const std::string& what) const {
   auto bad = [](const Complex& z) { return z.im != 0 && !z.isNaN(); };
   bool fails = false;
   switch (value.kind) {
-    case ValueKind::Num: fails = bad(value.z); break;
+    case ValueKind::Num:
+      fails = bad(value.z);
+      break;
     case ValueKind::List:
       for (const auto& z : value.items) fails = fails || bad(z);
       break;
     case ValueKind::Matrix:
       for (const auto& z : value.data) fails = fails || bad(z);
       break;
-    default: break;
+    default:
+      break;
   }
   if (fails) throw MathError(what + " is not a real number (turn on complex mode to see it)");
 }
 
 Complex Evaluator::pow(const Complex& base, const Complex& exponent) const {
-  if (!settings_.complex && base.im == 0 && exponent.im == 0 && base.re < 0 &&
-      std::floor(exponent.re) != exponent.re) {
+  if (!settings_.complex && base.im == 0 && exponent.im == 0 && base.re < 0 && std::floor(exponent.re) != exponent.re) {
     // Odd roots of negative reals stay real: (−8)^(1/3) = −2, (−8)^(2/3) = 4.
     const double e = exponent.re;
     for (int n = 3; n <= 99; n += 2) {
@@ -417,14 +434,16 @@ Value Evaluator::eval(const NodePtr& node, const Env& env) {
   switch (n.type) {
     case NodeType::Num:
       return Value::number(Complex(n.value, 0), n.base ? std::optional<int>(n.base) : std::nullopt);
-    case NodeType::Ident: return ident(n.name, env);
+    case NodeType::Ident:
+      return ident(n.name, env);
     case NodeType::List: {
       std::vector<Value> values;
       values.reserve(n.items.size());
       for (const auto& item : n.items) values.push_back(eval(item, env));
       return list(values);
     }
-    case NodeType::Unary: return negate(eval(n.arg, env));
+    case NodeType::Unary:
+      return negate(eval(n.arg, env));
     case NodeType::Abs: {
       Value v = eval(n.arg, env);
       if (v.isList()) {
@@ -454,8 +473,10 @@ Value Evaluator::eval(const NodePtr& node, const Env& env) {
       }
       throw MathError("! works on numbers and lists, not " + typeWord(v));
     }
-    case NodeType::Call: return call(n, env);
-    case NodeType::Rel: throw MathError("A comparison like x = 2 only works inside solve(\xE2\x80\xA6)");
+    case NodeType::Call:
+      return call(n, env);
+    case NodeType::Rel:
+      throw MathError("A comparison like x = 2 only works inside solve(\xE2\x80\xA6)");
     case NodeType::Tuple: {
       if (n.items.size() != 2) throw MathError("A point has two coordinates: (x, y)");
       Value x = eval(n.items.at(0), env);
@@ -463,7 +484,8 @@ Value Evaluator::eval(const NodePtr& node, const Env& env) {
       if (!x.isRealNumber() || !y.isRealNumber()) throw MathError("A point needs two real numbers: (x, y)");
       return Value::point(x.z.re, y.z.re);
     }
-    case NodeType::Binary: return evalBinary(n, env);
+    case NodeType::Binary:
+      return evalBinary(n, env);
   }
   throw MathError("Unknown expression");
 }

@@ -98,8 +98,7 @@ class Evaluator {
 
  private:
   Value evalBinary(const Node& node, const Env& env);
-  Value callUser(const std::string& name, const UserFunction& fn, const std::vector<NodePtr>& args,
-                 const Env& env);
+  Value callUser(const std::string& name, const UserFunction& fn, const std::vector<NodePtr>& args, const Env& env);
   // One step of iterate/cobweb: the named function at x.
   Value applyOne(const std::string& name, const Complex& x, const Env& env);
   Settings settings_;

@@ -200,16 +200,18 @@ std::string baseText(double x, int base) {
   std::string body(digits.rbegin(), digits.rend());
   std::string out = x < 0 ? "-" : "";
   switch (base) {
-    case 2: return out + "0b" + body;
-    case 8: return out + "0o" + body;
-    case 16: return out + "0x" + body;
-    default: return out + "(" + body + ")_" + std::to_string(base);
+    case 2:
+      return out + "0b" + body;
+    case 8:
+      return out + "0o" + body;
+    case 16:
+      return out + "0x" + body;
+    default:
+      return out + "(" + body + ")_" + std::to_string(base);
   }
 }
 
-std::string pointText(const Pt& p, const NumberWriter& fmt) {
-  return "(" + fmt(p.x) + ", " + fmt(p.y) + ")";
-}
+std::string pointText(const Pt& p, const NumberWriter& fmt) { return "(" + fmt(p.x) + ", " + fmt(p.y) + ")"; }
 
 double shoelaceArea(const std::vector<Pt>& pts) {
   double s = 0;

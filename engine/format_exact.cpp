@@ -229,13 +229,9 @@ std::string fractionsInText(std::string_view text) {
   return out;
 }
 
-const char* numberFormatName(NumberFormat format) {
-  return format == NumberFormat::Decimal ? "decimal" : "exact";
-}
+const char* numberFormatName(NumberFormat format) { return format == NumberFormat::Decimal ? "decimal" : "exact"; }
 
-std::string numberFormatStored(NumberFormat format) {
-  return std::string("\"") + numberFormatName(format) + "\"";
-}
+std::string numberFormatStored(NumberFormat format) { return std::string("\"") + numberFormatName(format) + "\""; }
 
 NumberFormat parseNumberFormat(std::optional<std::string_view> stored) {
   if (!stored) return NumberFormat::Exact;

@@ -34,9 +34,7 @@ std::string displayMinus(const std::string& s) {
   return "−" + s.substr(1);
 }
 
-std::string integerText(std::int64_t v) {
-  return v < 0 ? "−" + std::to_string(-v) : std::to_string(v);
-}
+std::string integerText(std::int64_t v) { return v < 0 ? "−" + std::to_string(-v) : std::to_string(v); }
 
 bool asciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool asciiDigit(char c) { return c >= '0' && c <= '9'; }
@@ -77,8 +75,8 @@ std::string rootSigns(std::string_view t) {
 
 // Greek names standing alone (not inside a longer run of letters).
 std::string greekLetters(std::string_view t) {
-  static const std::pair<const char*, const char*> kGreek[] = {
-      {"theta", "θ"}, {"alpha", "α"}, {"beta", "β"}, {"gamma", "γ"}, {"phi", "φ"}, {"pi", "π"}};
+  static const std::pair<const char*, const char*> kGreek[] = {{"theta", "θ"}, {"alpha", "α"}, {"beta", "β"},
+                                                               {"gamma", "γ"}, {"phi", "φ"},   {"pi", "π"}};
   std::string out;
   const size_t n = t.size();
   for (size_t i = 0; i < n;) {
@@ -257,11 +255,16 @@ std::optional<MeasureFormat> measureFormatFromName(std::string_view name) {
 
 const char* measureFormatName(MeasureFormat format) {
   switch (format) {
-    case MeasureFormat::Auto: return "auto";
-    case MeasureFormat::Radical: return "radical";
-    case MeasureFormat::Pi: return "pi";
-    case MeasureFormat::Fraction: return "fraction";
-    case MeasureFormat::Decimal: return "decimal";
+    case MeasureFormat::Auto:
+      return "auto";
+    case MeasureFormat::Radical:
+      return "radical";
+    case MeasureFormat::Pi:
+      return "pi";
+    case MeasureFormat::Fraction:
+      return "fraction";
+    case MeasureFormat::Decimal:
+      return "decimal";
   }
   return "auto";
 }
@@ -306,8 +309,6 @@ MeasureText measureText(const Measure& m, const MeasureTextStyle& style) {
   return out;
 }
 
-std::string superscripts(std::string_view text) {
-  return scripts(greekLetters(rootSigns(text)));
-}
+std::string superscripts(std::string_view text) { return scripts(greekLetters(rootSigns(text))); }
 
 }  // namespace vellumo

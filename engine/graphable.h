@@ -11,7 +11,20 @@
 
 namespace vellumo {
 
-enum class GraphableKind { Curve, Implicit, Parametric, Polar, Point, Shape, Scatter, Cobweb, Field, Complex, Surface, Angle };
+enum class GraphableKind {
+  Curve,
+  Implicit,
+  Parametric,
+  Polar,
+  Point,
+  Shape,
+  Scatter,
+  Cobweb,
+  Field,
+  Complex,
+  Surface,
+  Angle
+};
 
 // "curve", "implicit", "parametric", "polar", "point", "shape", "scatter",
 // "cobweb", "field", "complex", "surface", "angle".
@@ -40,13 +53,13 @@ struct Graphable {
 
   // curve: dir 'y' (y = fn(x)) or 'x' (x = fn(y)); op "=", "<", ">", "<=", ">="
   char dir = 'y';
-  RealFn fn;  // curve, cobweb
+  RealFn fn;        // curve, cobweb
   IntervalFn1 ifn;  // curve: fn over an interval, when fn has an interval form
   std::string op = "=";
-  RestrictionMask mask;  // empty without a restriction
+  RestrictionMask mask;                              // empty without a restriction
   std::function<Breakpoints(double, double)> edges;  // optional, curve only
 
-  RealFn2 fn2;  // implicit (left − right), surface
+  RealFn2 fn2;       // implicit (left − right), surface
   IntervalFn2 ifn2;  // implicit: fn2 over a box, when fn2 has an interval form
   RowFn2 row2;       // implicit, surface: fn2 a row at a time, when fn2 compiles to a flat program
 
@@ -64,7 +77,7 @@ struct Graphable {
   double x0 = 0;  // cobweb
   int steps = 0;
 
-  RealFn2 slope;           // field: dy/dx, or
+  RealFn2 slope;             // field: dy/dx, or
   RealFn2 vectorP, vectorQ;  // field: (P, Q)
   std::vector<Pt> seeds;
 

@@ -303,9 +303,7 @@ double fact0(double x) { return factorialOf(x); }
 double tpdf0(const double* v, std::uint32_t) { return studentTPdf(v[0], v[1]); }
 double chisq0(const double* v, std::uint32_t) { return chiSquarePdf(v[0], v[1]); }
 double binom0(const double* v, std::uint32_t) { return isWhole(v[2]) ? binomialPdf(v[0], v[1], v[2]) : kNaN; }
-double poisson0(const double* v, std::uint32_t) {
-  return isWhole(v[1]) && v[0] > 0 ? poissonPdf(v[0], v[1]) : kNaN;
-}
+double poisson0(const double* v, std::uint32_t) { return isWhole(v[1]) && v[0] > 0 ? poissonPdf(v[0], v[1]) : kNaN; }
 
 }  // namespace
 
@@ -316,7 +314,10 @@ struct ProgramCompiler {
   std::map<size_t, std::uint32_t> varRegs;
 
   ProgramCompiler(const RealContext& c, RealProgram& prog)
-      : ctx(c), p(prog), k(c.angle == AngleUnit::Deg ? kPiV / 180 : 1.0), kInv(c.angle == AngleUnit::Deg ? 180 / kPiV : 1.0) {}
+      : ctx(c),
+        p(prog),
+        k(c.angle == AngleUnit::Deg ? kPiV / 180 : 1.0),
+        kInv(c.angle == AngleUnit::Deg ? 180 / kPiV : 1.0) {}
 
   using Reg = std::uint32_t;
 
@@ -330,7 +331,13 @@ struct ProgramCompiler {
     bool folds = i.op != POp::Var && i.op != POp::Const;
     if (folds) {
       switch (i.op) {
-        case POp::Min: case POp::Max: case POp::And: case POp::Or: case POp::Case: case POp::OpaqueN: case POp::Normal:
+        case POp::Min:
+        case POp::Max:
+        case POp::And:
+        case POp::Or:
+        case POp::Case:
+        case POp::OpaqueN:
+        case POp::Normal:
           for (std::uint32_t j = 0; j < i.count; ++j) folds = folds && isConst(p.operands_[i.first + j]);
           break;
         default:
@@ -349,9 +356,16 @@ struct ProgramCompiler {
   }
   static bool usesB(POp op) {
     switch (op) {
-      case POp::Add: case POp::Sub: case POp::Mul: case POp::Div: case POp::Pow: case POp::Mod: case POp::Rel:
+      case POp::Add:
+      case POp::Sub:
+      case POp::Mul:
+      case POp::Div:
+      case POp::Pow:
+      case POp::Mod:
+      case POp::Rel:
         return true;
-      default: return false;
+      default:
+        return false;
     }
   }
   Reg constant(double v) {
@@ -427,12 +441,11 @@ struct ProgramCompiler {
     return std::nullopt;
   }
   static bool isTableName(const std::string& n) {
-    static const char* names[] = {"sin",     "cos",    "tan",    "sec",    "csc",      "cot",       "degrees",
-                                  "arcsin",  "arccos", "arctan", "asin",   "acos",     "atan",      "log",
-                                  "root",    "min",    "max",    "mod",    "normalpdf", "tpdf",     "chisqpdf",
-                                  "binompdf", "poissonpdf", "sinh", "cosh", "tanh",    "exp",       "ln",
-                                  "sqrt",    "cbrt",   "abs",    "floor",  "ceil",     "round",     "sign",
-                                  "factorial"};
+    static const char* names[] = {
+        "sin",       "cos",  "tan",      "sec",      "csc",        "cot",  "degrees", "arcsin", "arccos",
+        "arctan",    "asin", "acos",     "atan",     "log",        "root", "min",     "max",    "mod",
+        "normalpdf", "tpdf", "chisqpdf", "binompdf", "poissonpdf", "sinh", "cosh",    "tanh",   "exp",
+        "ln",        "sqrt", "cbrt",     "abs",      "floor",      "ceil", "round",   "sign",   "factorial"};
     for (const char* x : names)
       if (n == x) return true;
     return false;
@@ -446,10 +459,14 @@ struct ProgramCompiler {
     if (tree > kMaxTreeDepth) throw MathError("This formula is nested too deeply to graph");
     const Node& n = *np;
     switch (n.type) {
-      case NodeType::Num: return constant(n.value);
-      case NodeType::Ident: return ident(n.name);
-      case NodeType::Unary: return unary(POp::Neg, compile(n.arg, depth, tree + 1));
-      case NodeType::Abs: return unary(POp::Abs, compile(n.arg, depth, tree + 1));
+      case NodeType::Num:
+        return constant(n.value);
+      case NodeType::Ident:
+        return ident(n.name);
+      case NodeType::Unary:
+        return unary(POp::Neg, compile(n.arg, depth, tree + 1));
+      case NodeType::Abs:
+        return unary(POp::Abs, compile(n.arg, depth, tree + 1));
       case NodeType::Factorial: {
         PInstr i;
         i.op = POp::Opaque1;
@@ -459,7 +476,8 @@ struct ProgramCompiler {
       }
       case NodeType::List:
       case NodeType::Tuple:
-      case NodeType::Rel: throw MathError("Only real-valued formulas can be graphed");
+      case NodeType::Rel:
+        throw MathError("Only real-valued formulas can be graphed");
       case NodeType::Binary: {
         if (n.op == "^" && n.left && n.left->type == NodeType::Call && n.left->primes == 0 &&
             n.left->args.size() == 1 && multiplies(n.left->name))
@@ -473,7 +491,8 @@ struct ProgramCompiler {
         if (n.op == "/") return binary(POp::Div, a, b);
         return power(a, b);
       }
-      case NodeType::Call: return call(n, depth, tree);
+      case NodeType::Call:
+        return call(n, depth, tree);
     }
     throw MathError("Only real-valued formulas can be graphed");
   }
@@ -528,8 +547,7 @@ struct ProgramCompiler {
 
   Reg call(const Node& n, int depth, int tree) {
     const std::string& name = n.name;
-    if (n.primes > 0)
-      throw MathError(name + "' can't be graphed directly; define it with let g(x) = diff(\u2026)");
+    if (n.primes > 0) throw MathError(name + "' can't be graphed directly; define it with let g(x) = diff(\u2026)");
     if (auto fn = funcOf(name)) {
       if (depth >= kMaxInline) throw MathError("Functions call each other too deeply to graph");
       if (fn->params.size() != n.args.size()) {
@@ -569,8 +587,8 @@ struct ProgramCompiler {
       }
     };
     static const std::map<std::string, POp> simple = {
-        {"sinh", POp::Sinh}, {"cosh", POp::Cosh}, {"tanh", POp::Tanh},   {"exp", POp::Exp},
-        {"ln", POp::Ln},     {"sqrt", POp::Sqrt}, {"cbrt", POp::Cbrt},   {"abs", POp::Abs},
+        {"sinh", POp::Sinh},   {"cosh", POp::Cosh}, {"tanh", POp::Tanh},   {"exp", POp::Exp},
+        {"ln", POp::Ln},       {"sqrt", POp::Sqrt}, {"cbrt", POp::Cbrt},   {"abs", POp::Abs},
         {"floor", POp::Floor}, {"ceil", POp::Ceil}, {"round", POp::Round}, {"sign", POp::Sign},
     };
     if (auto it = simple.find(name); it != simple.end()) {
@@ -603,9 +621,18 @@ struct ProgramCompiler {
       if (ctx.angle == AngleUnit::Deg) return args[0];
       return binary(POp::Div, binary(POp::Mul, args[0], constant(kPiV)), constant(180));
     }
-    if (name == "arcsin" || name == "asin") { need(1, 1); return unscaled(unary(POp::Asin, args[0])); }
-    if (name == "arccos" || name == "acos") { need(1, 1); return unscaled(unary(POp::Acos, args[0])); }
-    if (name == "arctan" || name == "atan") { need(1, 1); return unscaled(unary(POp::Atan, args[0])); }
+    if (name == "arcsin" || name == "asin") {
+      need(1, 1);
+      return unscaled(unary(POp::Asin, args[0]));
+    }
+    if (name == "arccos" || name == "acos") {
+      need(1, 1);
+      return unscaled(unary(POp::Acos, args[0]));
+    }
+    if (name == "arctan" || name == "atan") {
+      need(1, 1);
+      return unscaled(unary(POp::Atan, args[0]));
+    }
     if (name == "log") {
       need(1, 2);
       if (argc == 1) return unary(POp::Log10, args[0]);
@@ -639,44 +666,84 @@ struct ProgramCompiler {
       i.fnN = f;
       return push(i);
     };
-    if (name == "tpdf") { need(2, 2); return opaque(tpdf0); }
-    if (name == "chisqpdf") { need(2, 2); return opaque(chisq0); }
-    if (name == "binompdf") { need(3, 3); return opaque(binom0); }
-    if (name == "poissonpdf") { need(2, 2); return opaque(poisson0); }
+    if (name == "tpdf") {
+      need(2, 2);
+      return opaque(tpdf0);
+    }
+    if (name == "chisqpdf") {
+      need(2, 2);
+      return opaque(chisq0);
+    }
+    if (name == "binompdf") {
+      need(3, 3);
+      return opaque(binom0);
+    }
+    if (name == "poissonpdf") {
+      need(2, 2);
+      return opaque(poisson0);
+    }
     throw MathError(name + " can't be graphed");
   }
 };
 
 double RealProgram::step(const PInstr& i, const double* r, const double* vars) const {
   switch (i.op) {
-    case POp::Const: return i.k;
-    case POp::Var: return vars[i.a];
-    case POp::Neg: return -r[i.a];
-    case POp::Abs: return std::fabs(r[i.a]);
-    case POp::Add: return r[i.a] + r[i.b];
-    case POp::Sub: return r[i.a] - r[i.b];
-    case POp::Mul: return r[i.a] * r[i.b];
-    case POp::Div: return r[i.a] / r[i.b];
-    case POp::Pow: return realPower(r[i.a], r[i.b]);
-    case POp::PowConst: return powConst(i, r[i.a]);
-    case POp::Sin: return std::sin(r[i.a]);
-    case POp::Cos: return std::cos(r[i.a]);
-    case POp::Tan: return std::tan(r[i.a]);
-    case POp::Asin: return std::asin(r[i.a]);
-    case POp::Acos: return std::acos(r[i.a]);
-    case POp::Atan: return std::atan(r[i.a]);
-    case POp::Sinh: return std::sinh(r[i.a]);
-    case POp::Cosh: return std::cosh(r[i.a]);
-    case POp::Tanh: return std::tanh(r[i.a]);
-    case POp::Exp: return std::exp(r[i.a]);
-    case POp::Ln: return ln0(r[i.a]);
-    case POp::Log10: return std::log10(r[i.a]);
-    case POp::Sqrt: return sqrt0(r[i.a]);
-    case POp::Cbrt: return std::cbrt(r[i.a]);
-    case POp::Floor: return std::floor(r[i.a]);
-    case POp::Ceil: return std::ceil(r[i.a]);
-    case POp::Round: return round0(r[i.a]);
-    case POp::Sign: return sign0(r[i.a]);
+    case POp::Const:
+      return i.k;
+    case POp::Var:
+      return vars[i.a];
+    case POp::Neg:
+      return -r[i.a];
+    case POp::Abs:
+      return std::fabs(r[i.a]);
+    case POp::Add:
+      return r[i.a] + r[i.b];
+    case POp::Sub:
+      return r[i.a] - r[i.b];
+    case POp::Mul:
+      return r[i.a] * r[i.b];
+    case POp::Div:
+      return r[i.a] / r[i.b];
+    case POp::Pow:
+      return realPower(r[i.a], r[i.b]);
+    case POp::PowConst:
+      return powConst(i, r[i.a]);
+    case POp::Sin:
+      return std::sin(r[i.a]);
+    case POp::Cos:
+      return std::cos(r[i.a]);
+    case POp::Tan:
+      return std::tan(r[i.a]);
+    case POp::Asin:
+      return std::asin(r[i.a]);
+    case POp::Acos:
+      return std::acos(r[i.a]);
+    case POp::Atan:
+      return std::atan(r[i.a]);
+    case POp::Sinh:
+      return std::sinh(r[i.a]);
+    case POp::Cosh:
+      return std::cosh(r[i.a]);
+    case POp::Tanh:
+      return std::tanh(r[i.a]);
+    case POp::Exp:
+      return std::exp(r[i.a]);
+    case POp::Ln:
+      return ln0(r[i.a]);
+    case POp::Log10:
+      return std::log10(r[i.a]);
+    case POp::Sqrt:
+      return sqrt0(r[i.a]);
+    case POp::Cbrt:
+      return std::cbrt(r[i.a]);
+    case POp::Floor:
+      return std::floor(r[i.a]);
+    case POp::Ceil:
+      return std::ceil(r[i.a]);
+    case POp::Round:
+      return round0(r[i.a]);
+    case POp::Sign:
+      return sign0(r[i.a]);
     case POp::Min:
     case POp::Max: {
       double best = r[operands_[i.first]];
@@ -693,14 +760,16 @@ double RealProgram::step(const PInstr& i, const double* r, const double* vars) c
     }
     case POp::Normal:
       return normalPdf(r[operands_[i.first]], r[operands_[i.first + 1]], r[operands_[i.first + 2]]);
-    case POp::Opaque1: return i.fn1 ? i.fn1(r[i.a]) : kNaN;
+    case POp::Opaque1:
+      return i.fn1 ? i.fn1(r[i.a]) : kNaN;
     case POp::OpaqueN: {
       if (!i.fnN) return kNaN;
       double v[4] = {0, 0, 0, 0};
       for (std::uint32_t j = 0; j < i.count && j < 4; ++j) v[j] = r[operands_[i.first + j]];
       return i.fnN(v, i.count);
     }
-    case POp::Rel: return pointRel(static_cast<Rel>(i.rel), r[i.a], r[i.b]);
+    case POp::Rel:
+      return pointRel(static_cast<Rel>(i.rel), r[i.a], r[i.b]);
     case POp::And:
       for (std::uint32_t j = 0; j < i.count; ++j)
         if (r[operands_[i.first + j]] == 0) return 0;
@@ -803,9 +872,16 @@ constexpr size_t kBlock = 256;
 
 bool listsOperands(POp op) {
   switch (op) {
-    case POp::Min: case POp::Max: case POp::And: case POp::Or: case POp::Case: case POp::OpaqueN: case POp::Normal:
+    case POp::Min:
+    case POp::Max:
+    case POp::And:
+    case POp::Or:
+    case POp::Case:
+    case POp::OpaqueN:
+    case POp::Normal:
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -823,7 +899,8 @@ void RealProgram::evalRow(size_t varying, const double* xs, const double* fixed,
   for (size_t j = 0; j < count; ++j) {
     const PInstr& in = code_[j];
     if (in.op == POp::Const) std::fill(R + j * kBlock, R + (j + 1) * kBlock, in.k);
-    else if (in.op == POp::Var && in.a != varying) std::fill(R + j * kBlock, R + (j + 1) * kBlock, fixed ? fixed[in.a] : kNaN);
+    else if (in.op == POp::Var && in.a != varying)
+      std::fill(R + j * kBlock, R + (j + 1) * kBlock, fixed ? fixed[in.a] : kNaN);
   }
   std::vector<double>& point = scratch_;
   std::vector<double> vars(arity_, 0);
@@ -836,25 +913,48 @@ void RealProgram::evalRow(size_t varying, const double* xs, const double* fixed,
       const double* a = R + in.a * kBlock;
       const double* b = R + in.b * kBlock;
       switch (in.op) {
-        case POp::Const: break;
+        case POp::Const:
+          break;
         case POp::Var:
           if (in.a == varying) std::copy(xs + start, xs + start + m, o);
           break;
-        case POp::Neg: for (size_t k = 0; k < m; ++k) o[k] = -a[k]; break;
-        case POp::Abs: for (size_t k = 0; k < m; ++k) o[k] = std::fabs(a[k]); break;
-        case POp::Add: for (size_t k = 0; k < m; ++k) o[k] = a[k] + b[k]; break;
-        case POp::Sub: for (size_t k = 0; k < m; ++k) o[k] = a[k] - b[k]; break;
-        case POp::Mul: for (size_t k = 0; k < m; ++k) o[k] = a[k] * b[k]; break;
-        case POp::Div: for (size_t k = 0; k < m; ++k) o[k] = a[k] / b[k]; break;
-        case POp::PowConst:
-          if (in.rel == kPowSquare) for (size_t k = 0; k < m; ++k) o[k] = a[k] * a[k];
-          else if (in.rel == kPowSmall) smallPowerRow(a, static_cast<unsigned>(in.k), o, m);
-          else for (size_t k = 0; k < m; ++k) o[k] = powConst(in, a[k]);
+        case POp::Neg:
+          for (size_t k = 0; k < m; ++k) o[k] = -a[k];
           break;
-        case POp::Sin: for (size_t k = 0; k < m; ++k) o[k] = std::sin(a[k]); break;
-        case POp::Cos: for (size_t k = 0; k < m; ++k) o[k] = std::cos(a[k]); break;
-        case POp::Exp: for (size_t k = 0; k < m; ++k) o[k] = std::exp(a[k]); break;
-        case POp::Sqrt: for (size_t k = 0; k < m; ++k) o[k] = sqrt0(a[k]); break;
+        case POp::Abs:
+          for (size_t k = 0; k < m; ++k) o[k] = std::fabs(a[k]);
+          break;
+        case POp::Add:
+          for (size_t k = 0; k < m; ++k) o[k] = a[k] + b[k];
+          break;
+        case POp::Sub:
+          for (size_t k = 0; k < m; ++k) o[k] = a[k] - b[k];
+          break;
+        case POp::Mul:
+          for (size_t k = 0; k < m; ++k) o[k] = a[k] * b[k];
+          break;
+        case POp::Div:
+          for (size_t k = 0; k < m; ++k) o[k] = a[k] / b[k];
+          break;
+        case POp::PowConst:
+          if (in.rel == kPowSquare)
+            for (size_t k = 0; k < m; ++k) o[k] = a[k] * a[k];
+          else if (in.rel == kPowSmall) smallPowerRow(a, static_cast<unsigned>(in.k), o, m);
+          else
+            for (size_t k = 0; k < m; ++k) o[k] = powConst(in, a[k]);
+          break;
+        case POp::Sin:
+          for (size_t k = 0; k < m; ++k) o[k] = std::sin(a[k]);
+          break;
+        case POp::Cos:
+          for (size_t k = 0; k < m; ++k) o[k] = std::cos(a[k]);
+          break;
+        case POp::Exp:
+          for (size_t k = 0; k < m; ++k) o[k] = std::exp(a[k]);
+          break;
+        case POp::Sqrt:
+          for (size_t k = 0; k < m; ++k) o[k] = sqrt0(a[k]);
+          break;
         default: {
           // Everything else point by point through the scalar step, on a register file that
           // holds just this instruction's operands.
@@ -897,7 +997,9 @@ IntervalValue RealProgram::evalInterval(const Interval* vars) const {
         out = (std::isnan(v.lo) || std::isnan(v.hi)) ? nowhere() : IntervalValue{v.lo, v.hi, true, true, true};
         break;
       }
-      case POp::Neg: out = a.some ? IntervalValue{-a.hi, -a.lo, true, a.all, a.cont} : nowhere(); break;
+      case POp::Neg:
+        out = a.some ? IntervalValue{-a.hi, -a.lo, true, a.all, a.cont} : nowhere();
+        break;
       case POp::Abs:
         if (!a.some) out = nowhere();
         else if (a.lo >= 0) out = a;
@@ -910,30 +1012,55 @@ IntervalValue RealProgram::evalInterval(const Interval* vars) const {
       case POp::Sub:
         out = (a.some && b.some) ? make(a.lo - b.hi, a.hi - b.lo, true, a.all && b.all, a.cont && b.cont) : nowhere();
         break;
-      case POp::Mul: out = (i.a == i.b) ? intPower(a, 2) : mul(a, b); break;
-      case POp::Div: out = div(a, b); break;
+      case POp::Mul:
+        out = (i.a == i.b) ? intPower(a, 2) : mul(a, b);
+        break;
+      case POp::Div:
+        out = div(a, b);
+        break;
       case POp::Pow:
         out = (b.some && b.lo == b.hi) ? realConstPower(a, b.lo) : generalPower(a, b);
         if (!(b.some && b.lo == b.hi) && !(a.lo > 0)) out.cont = false;
         break;
-      case POp::PowConst: out = realConstPower(a, i.k); break;
-      case POp::Sin: out = sinI(a, false); break;
-      case POp::Cos: out = sinI(a, true); break;
-      case POp::Tan: out = tanI(a); break;
+      case POp::PowConst:
+        out = realConstPower(a, i.k);
+        break;
+      case POp::Sin:
+        out = sinI(a, false);
+        break;
+      case POp::Cos:
+        out = sinI(a, true);
+        break;
+      case POp::Tan:
+        out = tanI(a);
+        break;
       case POp::Asin:
       case POp::Acos: {
-        if (!a.some || a.hi < -1 || a.lo > 1) { out = nowhere(); break; }
+        if (!a.some || a.hi < -1 || a.lo > 1) {
+          out = nowhere();
+          break;
+        }
         double lo = std::max(a.lo, -1.0), hi = std::min(a.hi, 1.0);
         bool all = a.all && a.lo >= -1 && a.hi <= 1;
         if (i.op == POp::Asin) out = make(std::asin(lo), std::asin(hi), true, all, a.cont, 2);
         else out = make(std::acos(hi), std::acos(lo), true, all, a.cont, 2);
         break;
       }
-      case POp::Atan: out = increasing(a, [](double x) { return std::atan(x); }); break;
-      case POp::Sinh: out = increasing(a, [](double x) { return std::sinh(x); }); break;
-      case POp::Tanh: out = increasing(a, [](double x) { return std::tanh(x); }); break;
-      case POp::Exp: out = increasing(a, [](double x) { return std::exp(x); }); break;
-      case POp::Cbrt: out = increasing(a, [](double x) { return std::cbrt(x); }); break;
+      case POp::Atan:
+        out = increasing(a, [](double x) { return std::atan(x); });
+        break;
+      case POp::Sinh:
+        out = increasing(a, [](double x) { return std::sinh(x); });
+        break;
+      case POp::Tanh:
+        out = increasing(a, [](double x) { return std::tanh(x); });
+        break;
+      case POp::Exp:
+        out = increasing(a, [](double x) { return std::exp(x); });
+        break;
+      case POp::Cbrt:
+        out = increasing(a, [](double x) { return std::cbrt(x); });
+        break;
       case POp::Cosh:
         if (!a.some) out = nowhere();
         else {
@@ -945,10 +1072,11 @@ IntervalValue RealProgram::evalInterval(const Interval* vars) const {
       case POp::Log10:
       case POp::Sqrt: {
         bool isSqrt = i.op == POp::Sqrt;
-        if (!a.some || a.hi < 0) { out = nowhere(); break; }
-        auto f = [&](double x) {
-          return isSqrt ? std::sqrt(x) : i.op == POp::Ln ? std::log(x) : std::log10(x);
-        };
+        if (!a.some || a.hi < 0) {
+          out = nowhere();
+          break;
+        }
+        auto f = [&](double x) { return isSqrt ? std::sqrt(x) : i.op == POp::Ln ? std::log(x) : std::log10(x); };
         double lo = a.lo <= 0 ? (isSqrt ? 0 : -kInf) : f(a.lo);
         bool all = a.all && (isSqrt ? a.lo >= 0 : a.lo > 0);
         out = make(lo, f(a.hi), true, all, a.cont, 2);
@@ -956,8 +1084,12 @@ IntervalValue RealProgram::evalInterval(const Interval* vars) const {
         if (isSqrt) out.lo = std::max(out.lo, 0.0);
         break;
       }
-      case POp::Floor: out = stepI(a, floor0); break;
-      case POp::Ceil: out = stepI(a, ceil0); break;
+      case POp::Floor:
+        out = stepI(a, floor0);
+        break;
+      case POp::Ceil:
+        out = stepI(a, ceil0);
+        break;
       case POp::Round:
         out = a.some ? stepI({dn(a.lo + 0.5), up(a.hi + 0.5), true, a.all, a.cont}, floor0) : nowhere();
         break;
@@ -970,22 +1102,35 @@ IntervalValue RealProgram::evalInterval(const Interval* vars) const {
         out = r[operands_[i.first]];
         for (std::uint32_t j2 = 1; j2 < i.count; ++j2) {
           const IntervalValue& v = r[operands_[i.first + j2]];
-          if (!out.some || !v.some) { out = nowhere(); break; }
-          if (i.op == POp::Max) out = {std::max(out.lo, v.lo), std::max(out.hi, v.hi), true, out.all && v.all, out.cont && v.cont};
+          if (!out.some || !v.some) {
+            out = nowhere();
+            break;
+          }
+          if (i.op == POp::Max)
+            out = {std::max(out.lo, v.lo), std::max(out.hi, v.hi), true, out.all && v.all, out.cont && v.cont};
           else out = {std::min(out.lo, v.lo), std::min(out.hi, v.hi), true, out.all && v.all, out.cont && v.cont};
         }
         break;
       }
-      case POp::Mod: out = modI(a, b); break;
+      case POp::Mod:
+        out = modI(a, b);
+        break;
       case POp::Normal: {
         const IntervalValue& x = r[operands_[i.first]];
         const IntervalValue& mu = r[operands_[i.first + 1]];
         const IntervalValue& s = r[operands_[i.first + 2]];
-        if (!x.some || !mu.some || !s.some) { out = nowhere(); break; }
-        if (!(s.lo > 0)) { out = anything(true); break; }
+        if (!x.some || !mu.some || !s.some) {
+          out = nowhere();
+          break;
+        }
+        if (!(s.lo > 0)) {
+          out = anything(true);
+          break;
+        }
         IntervalValue z = div(make(x.lo - mu.hi, x.hi - mu.lo, true, x.all && mu.all, x.cont && mu.cont), s);
         IntervalValue z2 = intPower(z, 2);
-        IntervalValue e = increasing({-z2.hi / 2, -z2.lo / 2, true, z2.all, z2.cont}, [](double v) { return std::exp(v); });
+        IntervalValue e =
+            increasing({-z2.hi / 2, -z2.lo / 2, true, z2.all, z2.cont}, [](double v) { return std::exp(v); });
         double c = std::sqrt(2 * kPiV);
         out = div(e, make(s.lo * c, s.hi * c, true, s.all, s.cont, 2));
         out.lo = out.lo * (1 - 1e-13);
@@ -993,16 +1138,25 @@ IntervalValue RealProgram::evalInterval(const Interval* vars) const {
         out.lo = std::max(out.lo, 0.0);
         break;
       }
-      case POp::Opaque1: out = anything(true); break;
-      case POp::OpaqueN: out = anything(true); break;
-      case POp::Rel: out = relI(static_cast<Rel>(i.rel), a, b); break;
+      case POp::Opaque1:
+        out = anything(true);
+        break;
+      case POp::OpaqueN:
+        out = anything(true);
+        break;
+      case POp::Rel:
+        out = relI(static_cast<Rel>(i.rel), a, b);
+        break;
       case POp::And:
       case POp::Or: {
         bool isAnd = i.op == POp::And, decided = false, maybe = false;
         for (std::uint32_t j2 = 0; j2 < i.count; ++j2) {
           const IntervalValue& v = r[operands_[i.first + j2]];
           bool isTrue = v.lo == 1, isFalse = v.hi == 0;
-          if ((isAnd && isFalse) || (!isAnd && isTrue)) { decided = true; break; }
+          if ((isAnd && isFalse) || (!isAnd && isTrue)) {
+            decided = true;
+            break;
+          }
           if (!isTrue && !isFalse) maybe = true;
         }
         double t = decided ? (isAnd ? 0 : 1) : (isAnd ? 1 : 0);
@@ -1020,7 +1174,10 @@ IntervalValue RealProgram::evalInterval(const Interval* vars) const {
           if (c.hi == 0) continue;
           out = started ? hull(out, v) : v;
           started = true;
-          if (c.lo == 1) { ended = true; break; }
+          if (c.lo == 1) {
+            ended = true;
+            break;
+          }
           seam = true;
         }
         if (!ended) {

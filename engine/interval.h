@@ -20,28 +20,60 @@ struct Interval {
 
 // What a formula does over a box of inputs.
 struct IntervalValue {
-  double lo = 0;      // encloses every finite value taken in the box (may be ±∞)
+  double lo = 0;  // encloses every finite value taken in the box (may be ±∞)
   double hi = 0;
-  bool some = true;   // false: proved undefined everywhere in the box
-  bool all = true;    // true: proved finite everywhere in the box
-  bool cont = true;   // true: proved free of jumps and poles in the box
+  bool some = true;  // false: proved undefined everywhere in the box
+  bool all = true;   // true: proved finite everywhere in the box
+  bool cont = true;  // true: proved free of jumps and poles in the box
 };
 
 enum class POp : std::uint8_t {
-  Const, Var, Neg, Abs, Add, Sub, Mul, Div, Pow, PowConst,
-  Sin, Cos, Tan, Asin, Acos, Atan, Sinh, Cosh, Tanh, Exp, Ln, Log10, Sqrt, Cbrt,
-  Floor, Ceil, Round, Sign, Min, Max, Mod, Normal,
+  Const,
+  Var,
+  Neg,
+  Abs,
+  Add,
+  Sub,
+  Mul,
+  Div,
+  Pow,
+  PowConst,
+  Sin,
+  Cos,
+  Tan,
+  Asin,
+  Acos,
+  Atan,
+  Sinh,
+  Cosh,
+  Tanh,
+  Exp,
+  Ln,
+  Log10,
+  Sqrt,
+  Cbrt,
+  Floor,
+  Ceil,
+  Round,
+  Sign,
+  Min,
+  Max,
+  Mod,
+  Normal,
   Opaque1,  // a one-argument point function without an interval form
   OpaqueN,  // a point function of several arguments without an interval form
-  Rel, And, Or, Case,
+  Rel,
+  And,
+  Or,
+  Case,
 };
 
 struct PInstr {
   POp op = POp::Const;
-  std::uint8_t rel = 0;       // Rel: comparison code
-  std::uint32_t a = 0, b = 0;  // operand registers
+  std::uint8_t rel = 0;                // Rel: comparison code
+  std::uint32_t a = 0, b = 0;          // operand registers
   std::uint32_t first = 0, count = 0;  // operand list (Min, Max, And, Or, Case, OpaqueN)
-  double k = 0;               // constant, or exponent of PowConst
+  double k = 0;                        // constant, or exponent of PowConst
   double (*fn1)(double) = nullptr;
   double (*fnN)(const double*, std::uint32_t) = nullptr;
 };

@@ -69,13 +69,27 @@ std::string jsonQuote(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char buf[8];
@@ -100,13 +114,19 @@ void dumpTo(const Json& j, std::string& out, int indent, int level, NumberText n
     out.append(static_cast<size_t>(indent) * static_cast<size_t>(lv), ' ');
   };
   switch (j.type()) {
-    case Json::Type::Null: out += "null"; break;
-    case Json::Type::Bool: out += j.asBool() ? "true" : "false"; break;
+    case Json::Type::Null:
+      out += "null";
+      break;
+    case Json::Type::Bool:
+      out += j.asBool() ? "true" : "false";
+      break;
     case Json::Type::Number:
       // JSON has no NaN or infinity; they travel as null.
       out += std::isfinite(j.asNumber()) ? numberText(j.asNumber()) : "null";
       break;
-    case Json::Type::String: out += jsonQuote(j.asString()); break;
+    case Json::Type::String:
+      out += jsonQuote(j.asString());
+      break;
     case Json::Type::Array: {
       out += "[";
       bool first = true;
@@ -178,14 +198,30 @@ struct Reader {
       if (i >= s.size()) break;
       char e = s[i++];
       switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           unsigned cp = 0;
           if (!hex4(cp)) return false;
@@ -201,7 +237,8 @@ struct Reader {
           out += encodeUtf8(cp);
           break;
         }
-        default: return fail("bad escape");
+        default:
+          return fail("bad escape");
       }
     }
     return fail("unterminated string");
@@ -322,8 +359,8 @@ struct Reader {
       if (strictNumbers) return strictNumber(out);
       size_t start = i;
       if (s[i] == '-') ++i;
-      while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.' || s[i] == 'e' || s[i] == 'E' ||
-                              s[i] == '+' || s[i] == '-'))
+      while (i < s.size() &&
+             ((s[i] >= '0' && s[i] <= '9') || s[i] == '.' || s[i] == 'e' || s[i] == 'E' || s[i] == '+' || s[i] == '-'))
         ++i;
       std::string num(s.substr(start, i - start));
       char* end = nullptr;

@@ -99,7 +99,6 @@ struct JsonStrictLimits {
 // Like parseJson, but numbers must follow the JSON grammar exactly ("01",
 // "1." and "-.5" are refused), text longer than maxLength is refused, and
 // running out of memory on absurd input gives nothing instead of throwing.
-std::optional<Json> parseJsonStrict(std::string_view text, std::string* error = nullptr,
-                                    JsonStrictLimits limits = {});
+std::optional<Json> parseJsonStrict(std::string_view text, std::string* error = nullptr, JsonStrictLimits limits = {});
 
 }  // namespace vellumo

@@ -51,26 +51,86 @@ namespace {
 
 // Command → character; for the way back the first command of a character wins.
 const std::vector<LatexSymbol> kSymbols = {
-    {"approx", "≈"},     {"equiv", "≡"},          {"sim", "∼"},          {"simeq", "≃"},
-    {"cong", "≅"},       {"propto", "∝"},         {"ll", "≪"},           {"gg", "≫"},
-    {"prec", "≺"},       {"succ", "≻"},           {"in", "∈"},           {"notin", "∉"},
-    {"ni", "∋"},         {"subset", "⊂"},         {"supset", "⊃"},       {"subseteq", "⊆"},
-    {"supseteq", "⊇"},   {"perp", "⊥"},           {"parallel", "∥"},     {"to", "→"},
-    {"rightarrow", "→"}, {"leftarrow", "←"},      {"gets", "←"},         {"leftrightarrow", "↔"},
-    {"Rightarrow", "⇒"}, {"implies", "⇒"},        {"Leftarrow", "⇐"},    {"Leftrightarrow", "⇔"},
-    {"iff", "⇔"},        {"mapsto", "↦"},         {"uparrow", "↑"},      {"downarrow", "↓"},
-    {"longrightarrow", "⟶"}, {"longleftarrow", "⟵"}, {"pm", "±"},        {"mp", "∓"},
-    {"star", "⋆"},       {"circ", "∘"},           {"bullet", "∙"},       {"oplus", "⊕"},
-    {"ominus", "⊖"},     {"otimes", "⊗"},         {"odot", "⊙"},         {"cup", "∪"},
-    {"cap", "∩"},        {"setminus", "∖"},       {"wedge", "∧"},        {"land", "∧"},
-    {"vee", "∨"},        {"lor", "∨"},            {"neg", "¬"},          {"lnot", "¬"},
-    {"partial", "∂"},    {"nabla", "∇"},          {"forall", "∀"},       {"exists", "∃"},
-    {"nexists", "∄"},    {"emptyset", "∅"},       {"varnothing", "∅"},   {"angle", "∠"},
-    {"measuredangle", "∡"}, {"triangle", "△"},    {"square", "□"},       {"top", "⊤"},
-    {"bot", "⊥"},        {"hbar", "ℏ"},           {"ell", "ℓ"},          {"aleph", "ℵ"},
-    {"Re", "ℜ"},         {"Im", "ℑ"},             {"wp", "℘"},           {"ldots", "…"},
-    {"cdots", "⋯"},      {"vdots", "⋮"},          {"ddots", "⋱"},        {"therefore", "∴"},
-    {"because", "∵"},    {"iint", "∬"},           {"iiint", "∭"},        {"oint", "∮"},
+    {"approx", "≈"},
+    {"equiv", "≡"},
+    {"sim", "∼"},
+    {"simeq", "≃"},
+    {"cong", "≅"},
+    {"propto", "∝"},
+    {"ll", "≪"},
+    {"gg", "≫"},
+    {"prec", "≺"},
+    {"succ", "≻"},
+    {"in", "∈"},
+    {"notin", "∉"},
+    {"ni", "∋"},
+    {"subset", "⊂"},
+    {"supset", "⊃"},
+    {"subseteq", "⊆"},
+    {"supseteq", "⊇"},
+    {"perp", "⊥"},
+    {"parallel", "∥"},
+    {"to", "→"},
+    {"rightarrow", "→"},
+    {"leftarrow", "←"},
+    {"gets", "←"},
+    {"leftrightarrow", "↔"},
+    {"Rightarrow", "⇒"},
+    {"implies", "⇒"},
+    {"Leftarrow", "⇐"},
+    {"Leftrightarrow", "⇔"},
+    {"iff", "⇔"},
+    {"mapsto", "↦"},
+    {"uparrow", "↑"},
+    {"downarrow", "↓"},
+    {"longrightarrow", "⟶"},
+    {"longleftarrow", "⟵"},
+    {"pm", "±"},
+    {"mp", "∓"},
+    {"star", "⋆"},
+    {"circ", "∘"},
+    {"bullet", "∙"},
+    {"oplus", "⊕"},
+    {"ominus", "⊖"},
+    {"otimes", "⊗"},
+    {"odot", "⊙"},
+    {"cup", "∪"},
+    {"cap", "∩"},
+    {"setminus", "∖"},
+    {"wedge", "∧"},
+    {"land", "∧"},
+    {"vee", "∨"},
+    {"lor", "∨"},
+    {"neg", "¬"},
+    {"lnot", "¬"},
+    {"partial", "∂"},
+    {"nabla", "∇"},
+    {"forall", "∀"},
+    {"exists", "∃"},
+    {"nexists", "∄"},
+    {"emptyset", "∅"},
+    {"varnothing", "∅"},
+    {"angle", "∠"},
+    {"measuredangle", "∡"},
+    {"triangle", "△"},
+    {"square", "□"},
+    {"top", "⊤"},
+    {"bot", "⊥"},
+    {"hbar", "ℏ"},
+    {"ell", "ℓ"},
+    {"aleph", "ℵ"},
+    {"Re", "ℜ"},
+    {"Im", "ℑ"},
+    {"wp", "℘"},
+    {"ldots", "…"},
+    {"cdots", "⋯"},
+    {"vdots", "⋮"},
+    {"ddots", "⋱"},
+    {"therefore", "∴"},
+    {"because", "∵"},
+    {"iint", "∬"},
+    {"iiint", "∭"},
+    {"oint", "∮"},
 };
 
 const std::vector<LatexSymbol> kBlackboard = {
@@ -80,22 +140,20 @@ const std::vector<LatexSymbol> kBlackboard = {
 // Name → character; where two names share a character the later one is used
 // for the character (ε is \varepsilon, φ is \varphi).
 const std::vector<LatexSymbol> kGreek = {
-    {"alpha", "α"},   {"beta", "β"},     {"gamma", "γ"},    {"delta", "δ"},      {"epsilon", "ε"},
-    {"varepsilon", "ε"}, {"zeta", "ζ"},  {"eta", "η"},      {"theta", "θ"},      {"vartheta", "ϑ"},
-    {"iota", "ι"},    {"kappa", "κ"},    {"lambda", "λ"},   {"mu", "μ"},         {"nu", "ν"},
-    {"xi", "ξ"},      {"omicron", "ο"},  {"rho", "ρ"},      {"sigma", "σ"},      {"upsilon", "υ"},
-    {"phi", "φ"},     {"varphi", "φ"},   {"chi", "χ"},      {"psi", "ψ"},        {"omega", "ω"},
-    {"varkappa", "ϰ"}, {"varpi", "ϖ"},   {"varrho", "ϱ"},   {"varsigma", "ς"},   {"Gamma", "Γ"},
-    {"Delta", "Δ"},   {"Theta", "Θ"},    {"Lambda", "Λ"},   {"Xi", "Ξ"},         {"Pi", "Π"},
-    {"Sigma", "Σ"},   {"Upsilon", "Υ"},  {"Phi", "Φ"},     {"Psi", "Ψ"},        {"Omega", "Ω"},
+    {"alpha", "α"},   {"beta", "β"},     {"gamma", "γ"},  {"delta", "δ"},    {"epsilon", "ε"},  {"varepsilon", "ε"},
+    {"zeta", "ζ"},    {"eta", "η"},      {"theta", "θ"},  {"vartheta", "ϑ"}, {"iota", "ι"},     {"kappa", "κ"},
+    {"lambda", "λ"},  {"mu", "μ"},       {"nu", "ν"},     {"xi", "ξ"},       {"omicron", "ο"},  {"rho", "ρ"},
+    {"sigma", "σ"},   {"upsilon", "υ"},  {"phi", "φ"},    {"varphi", "φ"},   {"chi", "χ"},      {"psi", "ψ"},
+    {"omega", "ω"},   {"varkappa", "ϰ"}, {"varpi", "ϖ"},  {"varrho", "ϱ"},   {"varsigma", "ς"}, {"Gamma", "Γ"},
+    {"Delta", "Δ"},   {"Theta", "Θ"},    {"Lambda", "Λ"}, {"Xi", "Ξ"},       {"Pi", "Π"},       {"Sigma", "Σ"},
+    {"Upsilon", "Υ"}, {"Phi", "Φ"},      {"Psi", "Ψ"},    {"Omega", "Ω"},
 };
 
-const std::vector<std::string> kAccents = {"vec",   "hat",   "bar",   "overline", "underline",
-                                           "dot",   "ddot",  "tilde", "widehat",  "overrightarrow"};
+const std::vector<std::string> kAccents = {"vec", "hat",  "bar",   "overline", "underline",
+                                           "dot", "ddot", "tilde", "widehat",  "overrightarrow"};
 
-const char* const kParenless[] = {"sin",    "cos",    "tan",    "sec",  "csc",  "cot", "sinh",
-                                  "cosh",   "tanh",   "arcsin", "arccos", "arctan", "asin", "acos",
-                                  "atan",   "ln",     "log",    "exp",  "sqrt", "cbrt"};
+const char* const kParenless[] = {"sin",    "cos",    "tan",  "sec",  "csc",  "cot", "sinh", "cosh", "tanh", "arcsin",
+                                  "arccos", "arctan", "asin", "acos", "atan", "ln",  "log",  "exp",  "sqrt", "cbrt"};
 
 bool allAsciiLetters(const std::string& s) {
   for (unsigned char c : s) {
@@ -110,10 +168,22 @@ std::string escapeText(std::string_view s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '\\': out += "\\textbackslash{}"; break;
-      case '^': out += "\\textasciicircum{}"; break;
-      case '~': out += "\\textasciitilde{}"; break;
-      case '{': case '}': case '$': case '&': case '#': case '_': case '%':
+      case '\\':
+        out += "\\textbackslash{}";
+        break;
+      case '^':
+        out += "\\textasciicircum{}";
+        break;
+      case '~':
+        out += "\\textasciitilde{}";
+        break;
+      case '{':
+      case '}':
+      case '$':
+      case '&':
+      case '#':
+      case '_':
+      case '%':
         out += '\\';
         out += c;
         break;
@@ -273,12 +343,11 @@ namespace {
 // accents), math-only letters and operators, line separators, private use.
 bool unsafeInText(char32_t c) {
   static constexpr char32_t kRanges[][2] = {
-      {0x0300, 0x036F}, {0x2028, 0x2029}, {0x203C, 0x203C}, {0x210B, 0x210C}, {0x2110, 0x2110},
-      {0x2112, 0x2112}, {0x211B, 0x211B}, {0x2128, 0x2128}, {0x212C, 0x212D}, {0x2130, 0x2131},
-      {0x2133, 0x2133}, {0x2209, 0x2209}, {0x220C, 0x220C}, {0x220F, 0x2211}, {0x222B, 0x2230},
-      {0x2237, 0x2237}, {0x2239, 0x2239}, {0x2254, 0x2255}, {0x2258, 0x225B}, {0x225D, 0x2260},
-      {0x22C0, 0x22C3}, {0x231C, 0x231F}, {0x27C2, 0x27C2}, {0x27E6, 0x27E7}, {0x2983, 0x2984},
-      {0x29B5, 0x29B5}, {0x2A00, 0x2A02}, {0x2A04, 0x2A04}, {0x2A06, 0x2A06}, {0x2A74, 0x2A74},
+      {0x0300, 0x036F}, {0x2028, 0x2029},   {0x203C, 0x203C}, {0x210B, 0x210C}, {0x2110, 0x2110}, {0x2112, 0x2112},
+      {0x211B, 0x211B}, {0x2128, 0x2128},   {0x212C, 0x212D}, {0x2130, 0x2131}, {0x2133, 0x2133}, {0x2209, 0x2209},
+      {0x220C, 0x220C}, {0x220F, 0x2211},   {0x222B, 0x2230}, {0x2237, 0x2237}, {0x2239, 0x2239}, {0x2254, 0x2255},
+      {0x2258, 0x225B}, {0x225D, 0x2260},   {0x22C0, 0x22C3}, {0x231C, 0x231F}, {0x27C2, 0x27C2}, {0x27E6, 0x27E7},
+      {0x2983, 0x2984}, {0x29B5, 0x29B5},   {0x2A00, 0x2A02}, {0x2A04, 0x2A04}, {0x2A06, 0x2A06}, {0x2A74, 0x2A74},
       {0xE000, 0xF8FF}, {0x1D6A4, 0x1D6A5},
   };
   for (const auto& r : kRanges) {

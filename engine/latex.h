@@ -23,7 +23,7 @@ struct LatexSymbol {
 };
 
 // Command names and their characters; the math field is configured with these.
-const std::vector<LatexSymbol>& latexSymbols();      // \approx ≈ …, in table order
+const std::vector<LatexSymbol>& latexSymbols();       // \approx ≈ …, in table order
 const std::vector<LatexSymbol>& blackboardLetters();  // \mathbb{R} ℝ …
 const std::vector<LatexSymbol>& greekLetters();       // \alpha α …
 const std::vector<std::string>& accentCommands();     // vec, hat, …
@@ -38,7 +38,7 @@ std::string latexTablesJson();
 // Table look-ups; nullptr when absent.
 const char* symbolCommandFor(const std::string& character);  // first command in table order
 const char* symbolCharacterFor(const std::string& command);
-const char* greekCommandFor(const std::string& character);    // the later name on a shared character
+const char* greekCommandFor(const std::string& character);  // the later name on a shared character
 const char* greekCharacterFor(const std::string& command);
 bool isOperatorName(const std::string& name);
 bool isAccentCommand(const std::string& name);

@@ -368,32 +368,32 @@ void Reader::command() {
   if (name == "degree") return push("\xC2\xB0", Kind::Op);
   if (name == "frac" || name == "dfrac" || name == "tfrac" || name == "cfrac") return fraction();
   if (name == "sqrt") return squareRoot();
-  static const char* const kDelims[] = {"left", "bigl", "Bigl", "biggl", "Biggl", "big", "Big", "bigg",
-                                        "Bigg", "right", "bigr", "Bigr", "biggr", "Biggr", "middle",
-                                        "mleft", "mright"};
+  static const char* const kDelims[] = {"left",  "bigl", "Bigl", "biggl", "Biggl", "big",    "Big",   "bigg",  "Bigg",
+                                        "right", "bigr", "Bigr", "biggr", "Biggr", "middle", "mleft", "mright"};
   for (const char* d : kDelims) {
     if (name == d) return delimiter(name);
   }
-  static const char* const kFonts[] = {"operatorname", "mathrm", "mathbf", "mathsf", "mathtt",
-                                       "mathcal", "mathfrak", "mathscr", "boldsymbol", "bm", "mathit"};
+  static const char* const kFonts[] = {"operatorname", "mathrm",  "mathbf",     "mathsf", "mathtt", "mathcal",
+                                       "mathfrak",     "mathscr", "boldsymbol", "bm",     "mathit"};
   for (const char* f : kFonts) {
     if (name == f) {
       if (i_ < s_.size() && s_[i_] == '*') ++i_;  // \operatorname*
       return push(noSpaces(sub(arg())), name == "mathit" ? Kind::Word : Kind::Cmd);
     }
   }
-  static const char* const kTexts[] = {"text", "textrm", "textit", "textbf", "textsf", "texttt",
-                                       "textnormal", "textup", "mbox"};
+  static const char* const kTexts[] = {"text",   "textrm",     "textit", "textbf", "textsf",
+                                       "texttt", "textnormal", "textup", "mbox"};
   for (const char* t : kTexts) {
     if (name == t) return push(rawText(arg()), Kind::Cmd);
   }
-  static const char* const kSpaces[] = {":", ",", ";", " ", "quad", "qquad", ">", "!", "\\",
-                                        "enspace", "thinspace", "medspace", "thickspace", "space"};
+  static const char* const kSpaces[] = {":", ",",  ";",       " ",         "quad",     "qquad",      ">",
+                                        "!", "\\", "enspace", "thinspace", "medspace", "thickspace", "space"};
   for (const char* sp : kSpaces) {
     if (name == sp) return push(" ", Kind::Space);
   }
-  static const char* const kIgnored[] = {"limits", "nolimits", "displaystyle", "textstyle", "scriptstyle",
-                                         "scriptscriptstyle", "nonumber", "notag", "strut"};
+  static const char* const kIgnored[] = {"limits",    "nolimits",    "displaystyle",
+                                         "textstyle", "scriptstyle", "scriptscriptstyle",
+                                         "nonumber",  "notag",       "strut"};
   for (const char* ig : kIgnored) {
     if (name == ig) return;
   }
@@ -403,18 +403,24 @@ void Reader::command() {
     Kind kind;
   };
   static const Fixed kFixed[] = {
-      {"pi", "pi", Kind::Cmd},          {"tau", "tau", Kind::Cmd},      {"infty", "inf", Kind::Cmd},
-      {"exponentialE", "e", Kind::Cmd}, {"imaginaryI", "i", Kind::Cmd}, {"differentialD", "d", Kind::Cmd},
-      {"cdot", "*", Kind::Op},          {"times", "*", Kind::Op},       {"ast", "*", Kind::Op},
-      {"div", "/", Kind::Op},           {"le", "<=", Kind::Op},         {"leq", "<=", Kind::Op},
-      {"leqslant", "<=", Kind::Op},     {"ge", ">=", Kind::Op},         {"geq", ">=", Kind::Op},
-      {"geqslant", ">=", Kind::Op},     {"lt", "<", Kind::Op},          {"gt", ">", Kind::Op},
-      {"ne", "≠", Kind::Op},            {"neq", "≠", Kind::Op},         {"lbrack", "[", Kind::Open},
-      {"rbrack", "]", Kind::Close},     {"lbrace", "{", Kind::Open},    {"rbrace", "}", Kind::Close},
-      {"{", "{", Kind::Open},           {"}", "}", Kind::Close},        {"vert", "|", Kind::Op},
-      {"lvert", "|", Kind::Op},         {"rvert", "|", Kind::Op},       {"mid", "|", Kind::Op},
-      {"|", "|", Kind::Op},             {"prime", "'", Kind::Word},     {"%", "%", Kind::Op},
-      {"_", "_", Kind::Word},           {"lparen", "(", Kind::Open},    {"rparen", ")", Kind::Close},
+      {"pi", "pi", Kind::Cmd},        {"tau", "tau", Kind::Cmd},
+      {"infty", "inf", Kind::Cmd},    {"exponentialE", "e", Kind::Cmd},
+      {"imaginaryI", "i", Kind::Cmd}, {"differentialD", "d", Kind::Cmd},
+      {"cdot", "*", Kind::Op},        {"times", "*", Kind::Op},
+      {"ast", "*", Kind::Op},         {"div", "/", Kind::Op},
+      {"le", "<=", Kind::Op},         {"leq", "<=", Kind::Op},
+      {"leqslant", "<=", Kind::Op},   {"ge", ">=", Kind::Op},
+      {"geq", ">=", Kind::Op},        {"geqslant", ">=", Kind::Op},
+      {"lt", "<", Kind::Op},          {"gt", ">", Kind::Op},
+      {"ne", "≠", Kind::Op},          {"neq", "≠", Kind::Op},
+      {"lbrack", "[", Kind::Open},    {"rbrack", "]", Kind::Close},
+      {"lbrace", "{", Kind::Open},    {"rbrace", "}", Kind::Close},
+      {"{", "{", Kind::Open},         {"}", "}", Kind::Close},
+      {"vert", "|", Kind::Op},        {"lvert", "|", Kind::Op},
+      {"rvert", "|", Kind::Op},       {"mid", "|", Kind::Op},
+      {"|", "|", Kind::Op},           {"prime", "'", Kind::Word},
+      {"%", "%", Kind::Op},           {"_", "_", Kind::Word},
+      {"lparen", "(", Kind::Open},    {"rparen", ")", Kind::Close},
   };
   for (const Fixed& f : kFixed) {
     if (name == f.name) return push(f.text, f.kind);
@@ -621,9 +627,9 @@ std::string tidy(const std::string& in) {
   // Trim, and remove spaces the operator rules left before closers.
   std::string t;
   for (size_t k = 0; k < out.size(); ++k) {
-    if (out[k] == ' ' && (t.empty() || t.back() == ' ' || k + 1 == out.size() || out[k + 1] == ')' ||
-                          out[k + 1] == ']' || out[k + 1] == '}' || t.back() == '(' || t.back() == '[' ||
-                          t.back() == '{')) {
+    if (out[k] == ' ' &&
+        (t.empty() || t.back() == ' ' || k + 1 == out.size() || out[k + 1] == ')' || out[k + 1] == ']' ||
+         out[k + 1] == '}' || t.back() == '(' || t.back() == '[' || t.back() == '{')) {
       continue;
     }
     t += out[k];
@@ -639,8 +645,8 @@ std::string tidy(const std::string& in) {
       if (ch.cp == ')' || ch.cp == ']' || ch.cp == '}') {
         if (--depth == 0) break;
       }
-      if (depth == 1 && (ch.cp == '<' || ch.cp == '>' || ch.cp == '=' || ch.cp == 0x2260 || ch.cp == 0x2264 ||
-                         ch.cp == 0x2265)) {
+      if (depth == 1 &&
+          (ch.cp == '<' || ch.cp == '>' || ch.cp == '=' || ch.cp == 0x2260 || ch.cp == 0x2264 || ch.cp == 0x2265)) {
         relation = true;
       }
       j += ch.len;

@@ -107,8 +107,8 @@ bool Reader::endsTerm(std::string_view rest, size_t k) {
   }
   if (k >= rest.size()) return true;
   char c = rest[k];
-  if (c == '+' || c == '-' || c == '=' || c == '<' || c == '>' || c == ',' || c == ';' || c == ')' ||
-      c == ']' || c == '}' || c == '&') {
+  if (c == '+' || c == '-' || c == '=' || c == '<' || c == '>' || c == ',' || c == ';' || c == ')' || c == ']' ||
+      c == '}' || c == '&') {
     return true;
   }
   if (c == '\\') {
@@ -198,7 +198,8 @@ void Reader::integral() {
   i_ = restEnd;
 }
 
-std::optional<std::pair<std::string_view, std::string_view>> Reader::splitAt(std::string_view s, std::initializer_list<std::string_view> marks) {
+std::optional<std::pair<std::string_view, std::string_view>> Reader::splitAt(
+    std::string_view s, std::initializer_list<std::string_view> marks) {
   int depth = 0;
   for (size_t k = 0; k < s.size(); ++k) {
     char c = s[k];
@@ -247,8 +248,8 @@ void Reader::sumProd(const std::string& name) {
 
 std::string Reader::plainD(std::string_view s) {
   std::string out;
-  static const std::string_view kForms[] = {"\\mathrm{d}", "\\differentialD", "\\operatorname{d}",
-                                            "\\mathit{d}", "\\text{d}"};
+  static const std::string_view kForms[] = {"\\mathrm{d}", "\\differentialD", "\\operatorname{d}", "\\mathit{d}",
+                                            "\\text{d}"};
   for (size_t k = 0; k < s.size();) {
     bool replaced = false;
     for (std::string_view f : kForms) {
@@ -260,8 +261,8 @@ std::string Reader::plainD(std::string_view s) {
       }
     }
     if (replaced) continue;
-    if (s[k] == '\\' && k + 1 < s.size() && (s[k + 1] == ',' || s[k + 1] == ':' || s[k + 1] == ';' ||
-                                             s[k + 1] == '!' || s[k + 1] == ' ')) {
+    if (s[k] == '\\' && k + 1 < s.size() &&
+        (s[k + 1] == ',' || s[k + 1] == ':' || s[k + 1] == ';' || s[k + 1] == '!' || s[k + 1] == ' ')) {
       k += 2;
       continue;
     }

@@ -51,14 +51,53 @@ inline bool isWordCp(char32_t c) { return isLetterChar(c) || isDigit(c) || c == 
 // Characters around which the tidy pass puts one space.
 inline bool isRelationCp(char32_t c) {
   switch (c) {
-    case '=': case '<': case '>':
-    case 0x2260: case 0x2264: case 0x2265:  // ≠ ≤ ≥
-    case 0x2248: case 0x2261: case 0x223C: case 0x2243: case 0x2245: case 0x221D: case 0x226A:
-    case 0x226B: case 0x227A: case 0x227B: case 0x2208: case 0x2209: case 0x220B: case 0x2282:
-    case 0x2283: case 0x2286: case 0x2287: case 0x22A5: case 0x2225: case 0x2192: case 0x2190:
-    case 0x2194: case 0x21D2: case 0x21D0: case 0x21D4: case 0x21A6: case 0x27F6: case 0x27F5:
-    case 0x00B1: case 0x2213: case 0x222A: case 0x2229: case 0x2216: case 0x2227: case 0x2228:
-    case 0x2295: case 0x2296: case 0x2297: case 0x2299: case 0x2218: case 0x22C6:
+    case '=':
+    case '<':
+    case '>':
+    case 0x2260:
+    case 0x2264:
+    case 0x2265:  // ≠ ≤ ≥
+    case 0x2248:
+    case 0x2261:
+    case 0x223C:
+    case 0x2243:
+    case 0x2245:
+    case 0x221D:
+    case 0x226A:
+    case 0x226B:
+    case 0x227A:
+    case 0x227B:
+    case 0x2208:
+    case 0x2209:
+    case 0x220B:
+    case 0x2282:
+    case 0x2283:
+    case 0x2286:
+    case 0x2287:
+    case 0x22A5:
+    case 0x2225:
+    case 0x2192:
+    case 0x2190:
+    case 0x2194:
+    case 0x21D2:
+    case 0x21D0:
+    case 0x21D4:
+    case 0x21A6:
+    case 0x27F6:
+    case 0x27F5:
+    case 0x00B1:
+    case 0x2213:
+    case 0x222A:
+    case 0x2229:
+    case 0x2216:
+    case 0x2227:
+    case 0x2228:
+    case 0x2295:
+    case 0x2296:
+    case 0x2297:
+    case 0x2299:
+    case 0x2218:
+    case 0x22C6:
       return true;
     default:
       return false;
@@ -67,8 +106,8 @@ inline bool isRelationCp(char32_t c) {
 
 // Commands that end the body of a sum, limit or derivative (relations and signs).
 inline bool isBoundaryCommand(std::string_view name) {
-  static const char* const kNames[] = {"le", "leq", "leqslant", "ge", "geq", "geqslant", "lt", "gt",
-                                       "ne", "neq", "pm", "mp"};
+  static const char* const kNames[] = {"le", "leq", "leqslant", "ge",  "geq", "geqslant",
+                                       "lt", "gt",  "ne",       "neq", "pm",  "mp"};
   for (const char* n : kNames) {
     if (name == n) return true;
   }
@@ -133,9 +172,9 @@ class Reader {
   std::optional<size_t> variableAt(std::string_view rest, size_t k) const;
 
   struct Differential {
-    size_t at;    // where the differential starts in the rest
-    size_t var;   // where its variable starts
-    size_t end;   // just after the variable
+    size_t at;   // where the differential starts in the rest
+    size_t var;  // where its variable starts
+    size_t end;  // just after the variable
   };
 
   // Whether nothing but a term boundary follows `k`: the end, a sign, a

@@ -84,8 +84,8 @@ std::string Writer::sequence(const Stops& stops) {
       if (v == "*") {
         ++i_;
         Piece p;
-        const bool before = here > 0 && (t_[here - 1].type == TokenType::Ident ||
-                                         t_[here - 1].type == TokenType::Num || opIs(t_[here - 1], ")"));
+        const bool before = here > 0 && (t_[here - 1].type == TokenType::Ident || t_[here - 1].type == TokenType::Num ||
+                                         opIs(t_[here - 1], ")"));
         const bool after = peek().type == TokenType::Ident || isOp("(");
         if (display_ && before && after) {
           p.tex = "\\,";
@@ -183,8 +183,7 @@ void Writer::fraction(std::vector<Piece>& ps, const Stops& stops) {
     // A whole number before the numerator and a plain denominator: 2x/3 as ⅔x.
     size_t k = ps.size();
     if (k > 0 && ps[k - 1].thin) --k;
-    const bool numStartsDigit =
-        !numTex.empty() && ((numTex[0] >= '0' && numTex[0] <= '9') || numTex[0] == '.');
+    const bool numStartsDigit = !numTex.empty() && ((numTex[0] >= '0' && numTex[0] <= '9') || numTex[0] == '.');
     if (k > 0 && ps[k - 1].intLiteral && allDigits(den.tex) && !numStartsDigit && !num.tex.empty()) {
       Piece& whole = ps[k - 1];
       whole.tex = "\\frac{" + whole.tex + "}{" + den.tex + "}";

@@ -127,8 +127,8 @@ std::optional<std::string> Writer::specialForm(const std::string& name) {
         const auto& s = inner->ranges;
         std::optional<std::string> k = variable(s[1]);
         if (k) {
-          out = "\\" + name + "_{" + *k + "=" + convertRange(s[2]) + "}^{" + convertRange(s[3]) +
-                "}\\left(" + convertRange(s[0], 1) + "\\right)";
+          out = "\\" + name + "_{" + *k + "=" + convertRange(s[2]) + "}^{" + convertRange(s[3]) + "}\\left(" +
+                convertRange(s[0], 1) + "\\right)";
         }
       }
     }

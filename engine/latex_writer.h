@@ -21,9 +21,20 @@ using namespace latex_detail;
 
 inline bool isSpaceChar(char32_t c) {
   switch (c) {
-    case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
-    case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F:
-    case 0x205F: case 0x3000: case 0xFEFF:
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case 0x00A0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
       return true;
     default:
       return c >= 0x2000 && c <= 0x200A;
@@ -54,7 +65,8 @@ inline bool allDigits(const std::string& s) {
 // 2.5E-7), typeset as a power of ten: 1.5\times 10^{21}. Nothing for other
 // literals, including based integers whose digits hold an "e" (0x1E).
 inline std::optional<std::string> eNotationTex(const std::string& literal) {
-  if (literal.size() > 1 && literal[0] == '0' && std::string_view("bBoOxX").find(literal[1]) != std::string_view::npos) {
+  if (literal.size() > 1 && literal[0] == '0' &&
+      std::string_view("bBoOxX").find(literal[1]) != std::string_view::npos) {
     return std::nullopt;
   }
   const size_t e = literal.find_first_of("eE");
@@ -76,14 +88,14 @@ inline std::optional<std::string> eNotationTex(const std::string& literal) {
 // to know about it.
 struct Piece {
   std::string tex;
-  bool isGroup = false;   // exactly one parenthesised group; `inner` holds its contents
+  bool isGroup = false;  // exactly one parenthesised group; `inner` holds its contents
   std::string inner;
   bool intLiteral = false;
-  bool thin = false;      // the \, of a written product
-  bool negated = false;   // "-" and an operand, kept apart for fractions
+  bool thin = false;     // the \, of a written product
+  bool negated = false;  // "-" and an operand, kept apart for fractions
   bool operandSigned = false;
   std::string operandText;  // the operand without its sign (contents only for a group)
-  bool endsSup = false;   // ends in a superscript, so another one needs braces
+  bool endsSup = false;     // ends in a superscript, so another one needs braces
 };
 
 // Closing tokens a sequence stops at. Closers are inherited by inner

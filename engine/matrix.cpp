@@ -12,8 +12,7 @@ using Rows = std::vector<std::vector<Complex>>;
 Rows toRows(const Value& m) {
   Rows rows(static_cast<size_t>(m.rows));
   for (int r = 0; r < m.rows; ++r) {
-    rows[r].assign(m.data.begin() + static_cast<long>(r) * m.cols,
-                   m.data.begin() + static_cast<long>(r + 1) * m.cols);
+    rows[r].assign(m.data.begin() + static_cast<long>(r) * m.cols, m.data.begin() + static_cast<long>(r + 1) * m.cols);
   }
   return rows;
 }
@@ -29,9 +28,7 @@ double clearTiny(double v, double tol) { return std::fabs(v) <= tol ? 0.0 : v; }
 
 }  // namespace
 
-std::string sizeText(const Value& m) {
-  return std::to_string(m.rows) + "\u00d7" + std::to_string(m.cols);
-}
+std::string sizeText(const Value& m) { return std::to_string(m.rows) + "\u00d7" + std::to_string(m.cols); }
 
 Elimination eliminate(const Value& matrix) {
   const int rows = matrix.rows;
@@ -122,8 +119,7 @@ Value identity(int n) {
 
 Value matrixMultiply(const Value& a, const Value& b) {
   if (a.cols != b.rows) {
-    throw MathError("Can't multiply " + sizeText(a) + " by " + sizeText(b) +
-                    ": inner sizes must match");
+    throw MathError("Can't multiply " + sizeText(a) + " by " + sizeText(b) + ": inner sizes must match");
   }
   std::vector<Complex> data;
   data.reserve(static_cast<size_t>(a.rows) * b.cols);

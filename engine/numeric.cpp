@@ -81,8 +81,7 @@ double binomialSaddle(double k, double n, double p) {
   if (q == 0) return k == n ? 1 : 0;
   if (k == 0) return std::exp(p < 0.1 ? -deviance(n, n * q) - n * p : n * std::log(q));
   if (k == n) return std::exp(q < 0.1 ? -deviance(n, n * p) - n * q : n * std::log(p));
-  double lc = stirlingError(n) - stirlingError(k) - stirlingError(n - k) - deviance(k, n * p) -
-              deviance(n - k, n * q);
+  double lc = stirlingError(n) - stirlingError(k) - stirlingError(n - k) - deviance(k, n * p) - deviance(n - k, n * q);
   double lf = std::log(2 * kPiD) + std::log(k) + std::log1p(-k / n);
   return std::exp(lc - 0.5 * lf);
 }
@@ -94,9 +93,7 @@ double poissonSaddle(double k, double lambda) {
 
 // The expansions of the incomplete gamma and beta functions settle within
 // 999 steps for moderate parameters but need about √a steps for large ones.
-int iterationLimit(double size) {
-  return static_cast<int>(std::fmin(1e7, std::fmax(999.0, 20 * std::sqrt(size))));
-}
+int iterationLimit(double size) { return static_cast<int>(std::fmin(1e7, std::fmax(999.0, 20 * std::sqrt(size)))); }
 
 // Long sums of probabilities only visit the terms that can matter: beyond
 // twelve standard deviations from the mean they are below 1e-31 of the peak.
@@ -213,8 +210,7 @@ double betaI(double x, double a, double b) {
   if (x <= 0) return 0;
   if (x >= 1) return 1;
   if (x > (a + 1) / (a + b + 2)) return 1 - betaI(1 - x, b, a);
-  double front = std::exp(lnGamma(a + b) - lnGamma(a) - lnGamma(b) + a * std::log(x) +
-                          b * std::log(1 - x));
+  double front = std::exp(lnGamma(a + b) - lnGamma(a) - lnGamma(b) + a * std::log(x) + b * std::log(1 - x));
   double c = 1;
   double d = 1 / floorTiny(1 - (a + b) * x / (a + 1));
   double h = d;

@@ -36,6 +36,6 @@ double binomialCoefficient(double n, double k);
 double binomialPdf(double n, double p, double k);
 double binomialCdf(double n, double p, double k);  // capped at 1
 double poissonPdf(double lambda, double k);
-double poissonCdf(double lambda, double k);        // capped at 1
+double poissonCdf(double lambda, double k);  // capped at 1
 
 }  // namespace vellumo

@@ -11,10 +11,9 @@ namespace vellumo {
 
 namespace {
 
-const char* const kParenless[] = {"sin",    "cos",    "tan",    "sec",  "csc",  "cot", "sinh",
-                                  "cosh",   "tanh",   "arcsin", "arccos", "arctan", "asin", "acos",
-                                  "atan",   "ln",     "log",    "exp",  "sqrt", "cbrt", "arcsec",
-                                  "arccsc", "arccot", "asinh",  "acosh", "atanh"};
+const char* const kParenless[] = {"sin",    "cos",    "tan",    "sec",    "csc",    "cot",   "sinh",  "cosh", "tanh",
+                                  "arcsin", "arccos", "arctan", "asin",   "acos",   "atan",  "ln",    "log",  "exp",
+                                  "sqrt",   "cbrt",   "arcsec", "arccsc", "arccot", "asinh", "acosh", "atanh"};
 const char* const kTrig[] = {"sin", "cos", "tan", "sec", "csc", "cot"};
 const char* const kRelations[] = {"=", "<", ">", "<=", ">=", "!="};
 const char* const kReserved[] = {"let", "const", "if", "else", "otherwise", "and", "or"};
@@ -347,13 +346,16 @@ NodePtr Parser::term() {
 bool Parser::startsImplicitFactor() {
   const Token& t = peek();
   switch (t.type) {
-    case TokenType::Ident: return !isReservedWord(t.value);
-    case TokenType::Num: throw MathError("Missing operator between numbers", t.pos);
+    case TokenType::Ident:
+      return !isReservedWord(t.value);
+    case TokenType::Num:
+      throw MathError("Missing operator between numbers", t.pos);
     case TokenType::Op:
       if (t.value == "(") return !bracketHoldsCondition();
       if (t.value == "|") return absDepth == 0 || barOpensNested();
       return false;
-    case TokenType::Eof: return false;
+    case TokenType::Eof:
+      return false;
   }
   return false;
 }
@@ -579,9 +581,8 @@ bool sameTree(const NodePtr& a, const NodePtr& b) {
     todo.pop_back();
     if (x == y) continue;
     if (!x || !y) return false;
-    if (x->type != y->type || x->name != y->name || x->op != y->op || x->primes != y->primes ||
-        x->base != y->base || x->text != y->text || x->args.size() != y->args.size() ||
-        x->items.size() != y->items.size()) {
+    if (x->type != y->type || x->name != y->name || x->op != y->op || x->primes != y->primes || x->base != y->base ||
+        x->text != y->text || x->args.size() != y->args.size() || x->items.size() != y->items.size()) {
       return false;
     }
     if (x->type == NodeType::Num && !(x->value == y->value || (std::isnan(x->value) && std::isnan(y->value)))) {

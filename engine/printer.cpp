@@ -141,14 +141,22 @@ Piece print(const NodePtr& node) {
         return {prefix + baseDigits(n.value, n.base), kAtom};
       }
       return {numberText(n.value), n.value < 0 ? kUnary : kAtom};
-    case NodeType::Ident: return {n.name, kAtom};
-    case NodeType::Call: return {n.name + std::string(static_cast<size_t>(n.primes), '\'') + "(" + joined(n.args) + ")", kAtom};
-    case NodeType::List: return {"[" + joined(n.items) + "]", kAtom};
-    case NodeType::Tuple: return {"(" + joined(n.items) + ")", kAtom};
-    case NodeType::Abs: return {"|" + print(n.arg).text + "|", kAtom};
-    case NodeType::Factorial: return {wrap(print(n.arg), kAtom) + "!", kAtom};
-    case NodeType::Unary: return {"-" + wrap(print(n.arg), kProduct), kUnary};
-    case NodeType::Rel: return {print(n.left).text + " " + n.op + " " + print(n.right).text, kRelation};
+    case NodeType::Ident:
+      return {n.name, kAtom};
+    case NodeType::Call:
+      return {n.name + std::string(static_cast<size_t>(n.primes), '\'') + "(" + joined(n.args) + ")", kAtom};
+    case NodeType::List:
+      return {"[" + joined(n.items) + "]", kAtom};
+    case NodeType::Tuple:
+      return {"(" + joined(n.items) + ")", kAtom};
+    case NodeType::Abs:
+      return {"|" + print(n.arg).text + "|", kAtom};
+    case NodeType::Factorial:
+      return {wrap(print(n.arg), kAtom) + "!", kAtom};
+    case NodeType::Unary:
+      return {"-" + wrap(print(n.arg), kProduct), kUnary};
+    case NodeType::Rel:
+      return {print(n.left).text + " " + n.op + " " + print(n.right).text, kRelation};
     case NodeType::Binary: {
       // Left-leaning chains (1 + 2 + … + n) are printed in a loop rather than
       // by recursion down the left side.

@@ -277,7 +277,8 @@ std::string projectFileName(const std::string& name) {
   std::string t = trimText(name), base;
   bool inRun = false;
   for (char c : t) {
-    bool bad = c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
+    bool bad =
+        c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
     if (bad) {
       if (!inRun) base += '-';
     } else {
@@ -330,12 +331,12 @@ std::optional<std::string> base64UrlDecode(std::string_view text) {
   unsigned acc = 0;
   int bits = 0;
   for (char c : text) {
-    int v = c >= 'A' && c <= 'Z' ? c - 'A'
+    int v = c >= 'A' && c <= 'Z'   ? c - 'A'
             : c >= 'a' && c <= 'z' ? c - 'a' + 26
             : c >= '0' && c <= '9' ? c - '0' + 52
-            : c == '-' ? 62
-            : c == '_' ? 63
-                       : -1;
+            : c == '-'             ? 62
+            : c == '_'             ? 63
+                                   : -1;
     if (v < 0) return std::nullopt;
     acc = (acc << 6) | static_cast<unsigned>(v);
     bits += 6;
@@ -414,7 +415,8 @@ Json sharePayload(const Json& project) {
     for (const Json& line : lines->items()) {
       // The lines with content: text, or a note, folder or table.
       auto source = line.stringAt("source");
-      bool content = (source && !trimText(*source).empty()) || line.get("note") || line.get("folder") || line.get("table");
+      bool content =
+          (source && !trimText(*source).empty()) || line.get("note") || line.get("folder") || line.get("table");
       if (content) items.push(line);
     }
   Json payload = Json::object({{"items", items}});
@@ -431,6 +433,8 @@ Json sharePayload(const Json& project) {
   return payload;
 }
 
-std::string encodeShare(const Json& payload, const Deflate& deflate) { return "z" + base64UrlEncode(deflate(payload.dump())); }
+std::string encodeShare(const Json& payload, const Deflate& deflate) {
+  return "z" + base64UrlEncode(deflate(payload.dump()));
+}
 
 }  // namespace vellumo::project

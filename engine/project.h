@@ -13,7 +13,7 @@
 
 namespace vellumo::project {
 
-inline constexpr size_t kMaxText = 4000;        // UTF-16 code units, as the interface counts
+inline constexpr size_t kMaxText = 4000;  // UTF-16 code units, as the interface counts
 inline constexpr size_t kMaxFolderTitle = 80;
 inline constexpr size_t kMaxTableRows = 1000;
 inline constexpr size_t kMaxName = 80;

@@ -7,7 +7,8 @@ export type AngleUnit = 'rad' | 'deg';
 /** A line result as the engine writes it (one object of `Worksheet.results()`). */
 export interface LineResultJson {
   id?: string;
-  status: 'empty' | 'value' | 'symbolic' | 'solved' | 'pending' | 'function' | 'relation' | 'curve' | 'equation' | 'error';
+  status:
+    'empty' | 'value' | 'symbolic' | 'solved' | 'pending' | 'function' | 'relation' | 'curve' | 'equation' | 'error';
   message?: string;
   pos?: number;
   undefinedNames?: string[];

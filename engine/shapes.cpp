@@ -22,17 +22,21 @@ Pt rot90(Pt p) { return {-p.y, p.x}; }
 // One piece of a figure for intersecting: a line-like piece or a circle.
 struct Piece {
   enum Kind { Line, Ray, Segment, Circle } kind;
-  Pt a;         // start (line-like) or centre (circle)
-  Pt d;         // direction (line-like)
-  double r = 0; // radius (circle)
+  Pt a;          // start (line-like) or centre (circle)
+  Pt d;          // direction (line-like)
+  double r = 0;  // radius (circle)
 };
 
 bool inRange(const Piece& p, double t) {
   switch (p.kind) {
-    case Piece::Line: return std::isfinite(t);
-    case Piece::Ray: return t >= -1e-9;
-    case Piece::Segment: return t >= -1e-9 && t <= 1.000000001;
-    case Piece::Circle: return true;
+    case Piece::Line:
+      return std::isfinite(t);
+    case Piece::Ray:
+      return t >= -1e-9;
+    case Piece::Segment:
+      return t >= -1e-9 && t <= 1.000000001;
+    case Piece::Circle:
+      return true;
   }
   return false;
 }
@@ -42,10 +46,18 @@ Piece segmentPiece(Pt a, Pt b) { return {Piece::Segment, a, sub(b, a), 0}; }
 std::vector<Piece> piecesOf(const Shape& s) {
   std::vector<Piece> out;
   switch (s.type) {
-    case ShapeType::Segment: out.push_back(segmentPiece(s.a, s.b)); break;
-    case ShapeType::Line: out.push_back({Piece::Line, s.a, sub(s.b, s.a), 0}); break;
-    case ShapeType::Ray: out.push_back({Piece::Ray, s.a, sub(s.b, s.a), 0}); break;
-    case ShapeType::Circle: out.push_back({Piece::Circle, s.c, {0, 0}, s.r}); break;
+    case ShapeType::Segment:
+      out.push_back(segmentPiece(s.a, s.b));
+      break;
+    case ShapeType::Line:
+      out.push_back({Piece::Line, s.a, sub(s.b, s.a), 0});
+      break;
+    case ShapeType::Ray:
+      out.push_back({Piece::Ray, s.a, sub(s.b, s.a), 0});
+      break;
+    case ShapeType::Circle:
+      out.push_back({Piece::Circle, s.c, {0, 0}, s.r});
+      break;
     case ShapeType::Polygon:
       for (size_t k = 0; k < s.pts.size(); ++k) {
         out.push_back(segmentPiece(s.pts[k], s.pts[(k + 1) % s.pts.size()]));
@@ -266,8 +278,7 @@ Value tangentEntry(const Args& args, const Settings&) {
   for (double phi : {base - spread, base + spread}) {
     touch.push_back(snapPoint(add(circle.c, Pt{circle.r * std::cos(phi), circle.r * std::sin(phi)})));
   }
-  std::sort(touch.begin(), touch.end(),
-            [](Pt u, Pt v) { return u.x < v.x || (u.x == v.x && u.y < v.y); });
+  std::sort(touch.begin(), touch.end(), [](Pt u, Pt v) { return u.x < v.x || (u.x == v.x && u.y < v.y); });
   size_t k = choose(name, touch.size(), args, 2);
   return Value::shapeOf(Shape::line(p, touch[k]));
 }
@@ -275,8 +286,7 @@ Value tangentEntry(const Args& args, const Settings&) {
 Value intersectEntry(const Args& args, const Settings&) {
   for (size_t k = 0; k < 2; ++k) {
     if (args[k].kind != ValueKind::Shape) {
-      checks::fail("intersect needs two figures (lines, segments, rays, circles, polygons), not " +
-                   typeWord(args[k]));
+      checks::fail("intersect needs two figures (lines, segments, rays, circles, polygons), not " + typeWord(args[k]));
     }
   }
   std::vector<Pt> pts = meetingPoints(args[0].shape, args[1].shape);
@@ -340,13 +350,9 @@ Value perimeterEntry(const Args& args, const Settings&) {
   checks::fail("perimeter needs a polygon or a circle");
 }
 
-Value centerEntry(const Args& args, const Settings&) {
-  return pointValue(checks::circle("center", args[0]).c);
-}
+Value centerEntry(const Args& args, const Settings&) { return pointValue(checks::circle("center", args[0]).c); }
 
-Value radiusEntry(const Args& args, const Settings&) {
-  return Value::real(checks::circle("radius", args[0]).r);
-}
+Value radiusEntry(const Args& args, const Settings&) { return Value::real(checks::circle("radius", args[0]).r); }
 
 Value rotateEntry(const Args& args, const Settings& settings) {
   const std::string name = "rotate";
@@ -371,9 +377,7 @@ Value reflectEntry(const Args& args, const Settings&) {
   return pointValue(sub(scale(f, 2), p));
 }
 
-ValueEntry entry(int min, int max, Value (*fn)(const Args&, const Settings&)) {
-  return ValueEntry{min, max, fn};
-}
+ValueEntry entry(int min, int max, Value (*fn)(const Args&, const Settings&)) { return ValueEntry{min, max, fn}; }
 
 }  // namespace
 
@@ -416,8 +420,8 @@ std::vector<Pt> bezierSamples(const std::vector<Pt>& controls) {
       double t = k / 48.0;
       double s = 1 - t;
       double w0 = s * s * s, w1 = 3 * s * s * t, w2 = 3 * s * t * t, w3 = t * t * t;
-      out.push_back(snapPoint({w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x,
-                               w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y}));
+      out.push_back(
+          snapPoint({w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x, w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y}));
     }
   }
   return out;
@@ -442,8 +446,7 @@ std::vector<Pt> meetingPoints(const Shape& s, const Shape& t) {
       }
     }
   }
-  std::sort(found.begin(), found.end(),
-            [](Pt u, Pt v) { return u.x < v.x || (u.x == v.x && u.y < v.y); });
+  std::sort(found.begin(), found.end(), [](Pt u, Pt v) { return u.x < v.x || (u.x == v.x && u.y < v.y); });
   return found;
 }
 
@@ -456,7 +459,8 @@ Pt projectOnLine(Pt p, Pt a, Pt b) {
 
 const std::vector<std::pair<std::string, ValueEntry>>& shapeTable() {
   static const std::vector<std::pair<std::string, ValueEntry>> table = {
-      {"segment", entry(2, 2, [](const Args& a, const Settings&) { return twoPointShape("segment", a, Shape::segment); })},
+      {"segment",
+       entry(2, 2, [](const Args& a, const Settings&) { return twoPointShape("segment", a, Shape::segment); })},
       {"line", entry(2, 2, [](const Args& a, const Settings&) { return twoPointShape("line", a, Shape::line); })},
       {"ray", entry(2, 2, [](const Args& a, const Settings&) { return twoPointShape("ray", a, Shape::ray); })},
       {"circle", entry(2, 3, circleEntry)},

@@ -82,8 +82,7 @@ double correlation(const std::vector<double>& xs, const std::vector<double>& ys)
   return sxy / den;
 }
 
-std::vector<double> leastSquares(const std::vector<double>& xs, const std::vector<double>& ys,
-                                 int degree) {
+std::vector<double> leastSquares(const std::vector<double>& xs, const std::vector<double>& ys, int degree) {
   const int n = degree + 1;
   // Normal equations: row r holds Σ x^(r + c) for c = 0…d, then Σ y·x^r.
   std::vector<std::vector<double>> a(n, std::vector<double>(n + 1, 0.0));
@@ -114,8 +113,7 @@ std::vector<double> leastSquares(const std::vector<double>& xs, const std::vecto
   return coefs;
 }
 
-Fit makeFit(FitModel model, std::vector<double> coefs, const std::vector<double>& xs,
-            const std::vector<double>& ys) {
+Fit makeFit(FitModel model, std::vector<double> coefs, const std::vector<double>& xs, const std::vector<double>& ys) {
   Fit fit;
   fit.model = model;
   for (double& c : coefs) c = tidy(c);
@@ -170,15 +168,19 @@ double applyFit(const Fit& fit, double x) {
   const std::vector<double>& c = fit.coefs;
   auto coef = [&](size_t k) { return k < c.size() ? c[k] : 0.0; };
   switch (fit.model) {
-    case FitModel::Linear: return coef(0) * x + coef(1);
+    case FitModel::Linear:
+      return coef(0) * x + coef(1);
     case FitModel::Poly: {
       double y = 0;
       for (size_t k = c.size(); k-- > 0;) y = y * x + c[k];
       return y;
     }
-    case FitModel::Exp: return coef(0) * std::exp(coef(1) * x);
-    case FitModel::Log: return coef(0) + coef(1) * std::log(x);
-    case FitModel::Power: return coef(0) * std::pow(x, coef(1));
+    case FitModel::Exp:
+      return coef(0) * std::exp(coef(1) * x);
+    case FitModel::Log:
+      return coef(0) + coef(1) * std::log(x);
+    case FitModel::Power:
+      return coef(0) * std::pow(x, coef(1));
   }
   return std::nan("");
 }

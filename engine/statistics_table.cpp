@@ -62,9 +62,7 @@ const std::vector<std::pair<std::string, ValueEntry>>& statisticsTable() {
       {"mean", {1, 1, [](const Args& a, const Settings&) { return listSummary<meanOf, 1>("mean", a); }}},
       {"median",
        {1, 1,
-        [](const Args& a, const Settings&) {
-          return tidied(quantileOf(checks::realList("median", a[0], 1), 0.5));
-        }}},
+        [](const Args& a, const Settings&) { return tidied(quantileOf(checks::realList("median", a[0], 1), 0.5)); }}},
       {"sum", {1, 1, [](const Args& a, const Settings&) { return listSummary<sumOf, 1>("sum", a); }}},
       {"prod", {1, 1, [](const Args& a, const Settings&) { return listSummary<prodOf, 1>("prod", a); }}},
       {"count",
@@ -78,8 +76,7 @@ const std::vector<std::pair<std::string, ValueEntry>>& statisticsTable() {
         [](const Args& a, const Settings&) {
           return tidied(std::sqrt(sampleVariance(checks::realList("stdev", a[0], 2))));
         }}},
-      {"pvar",
-       {1, 1, [](const Args& a, const Settings&) { return listSummary<populationVariance, 1>("pvar", a); }}},
+      {"pvar", {1, 1, [](const Args& a, const Settings&) { return listSummary<populationVariance, 1>("pvar", a); }}},
       {"pstdev",
        {1, 1,
         [](const Args& a, const Settings&) {

@@ -55,7 +55,8 @@ export function parseVocabulary(json: string): LatexVocabulary {
   let raw: Record<string, unknown> = {};
   try {
     const parsed = JSON.parse(json) as unknown;
-    if (typeof parsed === 'object' && parsed !== null && !Array.isArray(parsed)) raw = parsed as Record<string, unknown>;
+    if (typeof parsed === 'object' && parsed !== null && !Array.isArray(parsed))
+      raw = parsed as Record<string, unknown>;
   } catch {
     // An unreadable table leaves the field without shortcuts, never broken.
   }

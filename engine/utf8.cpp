@@ -3,9 +3,7 @@
 namespace vellumo {
 
 Utf8Char decodeUtf8At(std::string_view s, size_t i) {
-  auto cont = [&](size_t k) {
-    return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-  };
+  auto cont = [&](size_t k) { return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
   auto low = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
   const unsigned char b0 = static_cast<unsigned char>(s[i]);
   if (b0 < 0x80) return {b0, 1};

@@ -6,37 +6,56 @@ namespace vellumo {
 
 const char* shapeTypeName(ShapeType type) {
   switch (type) {
-    case ShapeType::Segment: return "segment";
-    case ShapeType::Line: return "line";
-    case ShapeType::Ray: return "ray";
-    case ShapeType::Circle: return "circle";
-    case ShapeType::Polygon: return "polygon";
-    case ShapeType::Path: return "path";
+    case ShapeType::Segment:
+      return "segment";
+    case ShapeType::Line:
+      return "line";
+    case ShapeType::Ray:
+      return "ray";
+    case ShapeType::Circle:
+      return "circle";
+    case ShapeType::Polygon:
+      return "polygon";
+    case ShapeType::Path:
+      return "path";
   }
   return "shape";
 }
 
 const char* fitModelName(FitModel model) {
   switch (model) {
-    case FitModel::Linear: return "linear";
-    case FitModel::Poly: return "poly";
-    case FitModel::Exp: return "exp";
-    case FitModel::Log: return "log";
-    case FitModel::Power: return "power";
+    case FitModel::Linear:
+      return "linear";
+    case FitModel::Poly:
+      return "poly";
+    case FitModel::Exp:
+      return "exp";
+    case FitModel::Log:
+      return "log";
+    case FitModel::Power:
+      return "power";
   }
   return "linear";
 }
 
 const char* kindName(ValueKind kind) {
   switch (kind) {
-    case ValueKind::Num: return "num";
-    case ValueKind::Bool: return "bool";
-    case ValueKind::List: return "list";
-    case ValueKind::Matrix: return "matrix";
-    case ValueKind::Point: return "point";
-    case ValueKind::Shape: return "shape";
-    case ValueKind::Fit: return "fit";
-    case ValueKind::Points: return "points";
+    case ValueKind::Num:
+      return "num";
+    case ValueKind::Bool:
+      return "bool";
+    case ValueKind::List:
+      return "list";
+    case ValueKind::Matrix:
+      return "matrix";
+    case ValueKind::Point:
+      return "point";
+    case ValueKind::Shape:
+      return "shape";
+    case ValueKind::Fit:
+      return "fit";
+    case ValueKind::Points:
+      return "points";
   }
   return "num";
 }
@@ -90,10 +109,14 @@ bool operator==(const Shape& x, const Shape& y) {
   switch (x.type) {
     case ShapeType::Segment:
     case ShapeType::Line:
-    case ShapeType::Ray: return x.a == y.a && x.b == y.b;
-    case ShapeType::Circle: return x.c == y.c && x.r == y.r;
-    case ShapeType::Polygon: return x.pts == y.pts;
-    case ShapeType::Path: return x.pts == y.pts && x.controls == y.controls && x.closed == y.closed;
+    case ShapeType::Ray:
+      return x.a == y.a && x.b == y.b;
+    case ShapeType::Circle:
+      return x.c == y.c && x.r == y.r;
+    case ShapeType::Polygon:
+      return x.pts == y.pts;
+    case ShapeType::Path:
+      return x.pts == y.pts && x.controls == y.controls && x.closed == y.closed;
   }
   return false;
 }
@@ -160,14 +183,22 @@ Value Value::points(std::vector<Pt> pts) {
 
 std::string typeWord(const Value& v) {
   switch (v.kind) {
-    case ValueKind::Num: return "a number";
-    case ValueKind::Bool: return "true/false";
-    case ValueKind::List: return "a list";
-    case ValueKind::Matrix: return "a matrix";
-    case ValueKind::Point: return "a point";
-    case ValueKind::Shape: return std::string("a ") + shapeTypeName(v.shape.type);
-    case ValueKind::Fit: return "a fitted model";
-    case ValueKind::Points: return "a set of points";
+    case ValueKind::Num:
+      return "a number";
+    case ValueKind::Bool:
+      return "true/false";
+    case ValueKind::List:
+      return "a list";
+    case ValueKind::Matrix:
+      return "a matrix";
+    case ValueKind::Point:
+      return "a point";
+    case ValueKind::Shape:
+      return std::string("a ") + shapeTypeName(v.shape.type);
+    case ValueKind::Fit:
+      return "a fitted model";
+    case ValueKind::Points:
+      return "a set of points";
   }
   return "a value";
 }

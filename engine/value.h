@@ -62,12 +62,12 @@ const char* shapeTypeName(ShapeType type);
 
 struct Shape {
   ShapeType type = ShapeType::Segment;
-  Pt a, b;                    // segment, line (two points on it), ray (start, a point it passes)
-  Pt c;                       // circle centre
-  double r = 0;               // circle radius (> 0)
-  std::vector<Pt> pts;        // polygon vertices (closed implicitly); path samples
-  std::vector<Pt> controls;   // path: the given Bézier points
-  bool closed = false;        // path
+  Pt a, b;                   // segment, line (two points on it), ray (start, a point it passes)
+  Pt c;                      // circle centre
+  double r = 0;              // circle radius (> 0)
+  std::vector<Pt> pts;       // polygon vertices (closed implicitly); path samples
+  std::vector<Pt> controls;  // path: the given Bézier points
+  bool closed = false;       // path
 
   static Shape segment(Pt a, Pt b);
   static Shape line(Pt a, Pt b);
@@ -76,9 +76,7 @@ struct Shape {
   static Shape polygon(std::vector<Pt> pts);
   static Shape path(std::vector<Pt> pts, std::vector<Pt> controls, bool closed);
 
-  bool isLineLike() const {
-    return type == ShapeType::Segment || type == ShapeType::Line || type == ShapeType::Ray;
-  }
+  bool isLineLike() const { return type == ShapeType::Segment || type == ShapeType::Line || type == ShapeType::Ray; }
   // Identical structure: same type and every field and coordinate equal.
   friend bool operator==(const Shape& x, const Shape& y);
   friend bool operator!=(const Shape& x, const Shape& y) { return !(x == y); }
@@ -111,16 +109,16 @@ const char* kindName(ValueKind kind);
 struct Value {
   ValueKind kind = ValueKind::Num;
 
-  Complex z;                  // num
-  std::optional<int> base;    // num: display base (2, 8, 16, or 2–36 from base())
-  bool b = false;             // bool
-  std::vector<Complex> items; // list (flat)
-  int rows = 0, cols = 0;     // matrix
-  std::vector<Complex> data;  // matrix, row-major, rows × cols entries
-  double x = 0, y = 0;        // point (real coordinates)
-  vellumo::Shape shape;       // shape
-  vellumo::Fit fit;           // fit
-  std::vector<Pt> pts;        // points
+  Complex z;                   // num
+  std::optional<int> base;     // num: display base (2, 8, 16, or 2–36 from base())
+  bool b = false;              // bool
+  std::vector<Complex> items;  // list (flat)
+  int rows = 0, cols = 0;      // matrix
+  std::vector<Complex> data;   // matrix, row-major, rows × cols entries
+  double x = 0, y = 0;         // point (real coordinates)
+  vellumo::Shape shape;        // shape
+  vellumo::Fit fit;            // fit
+  std::vector<Pt> pts;         // points
 
   static Value number(Complex z, std::optional<int> base = std::nullopt);
   static Value real(double x) { return number(Complex(x, 0)); }

@@ -12,7 +12,12 @@ declare module '*/vellumo-core.mjs' {
     version(): string;
     evaluateLine?(text: string): string;
     /** A looping GIF of RGBA frames (one typed array per frame, e.g. ImageData.data); delay in 1/100 s. */
-    encodeGif?(frames: Array<Uint8Array | Uint8ClampedArray>, width: number, height: number, delay: number): ExportBytes;
+    encodeGif?(
+      frames: Array<Uint8Array | Uint8ClampedArray>,
+      width: number,
+      height: number,
+      delay: number,
+    ): ExportBytes;
     /** A PDF page of a canvas whose RGB bytes the caller compressed in the zlib format. */
     writeRasterPdf?(
       zlibRgb: Uint8Array,

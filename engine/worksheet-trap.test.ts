@@ -39,7 +39,13 @@ describe('a trap in the module', () => {
     expect(ws.results()).toHaveLength(1);
 
     // The trap in the middle of a sync stops it: the lines after the bad one are not sent.
-    expect(ws.sync([{ id: 'a', source: '1' }, { id: 'b', source: 'boom' }, { id: 'c', source: '2' }])).toEqual([]);
+    expect(
+      ws.sync([
+        { id: 'a', source: '1' },
+        { id: 'b', source: 'boom' },
+        { id: 'c', source: '2' },
+      ]),
+    ).toEqual([]);
     expect(log).toEqual(['results', 'set a', 'set b']);
     expect(onTrap).toHaveBeenCalledTimes(1);
     expect(String(onTrap.mock.calls[0]?.[0])).toMatch(/out of bounds/);

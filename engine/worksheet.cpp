@@ -44,9 +44,7 @@ class WalkGuard {
 
 // A binary operator whose left side is walked in a loop: every one but the
 // power, which some walks rewrite.
-bool chainLink(const NodePtr& n) {
-  return n && n->type == NodeType::Binary && !(n->op.size() == 1 && n->op[0] == '^');
-}
+bool chainLink(const NodePtr& n) { return n && n->type == NodeType::Binary && !(n->op.size() == 1 && n->op[0] == '^'); }
 
 // The left spine of a chain, top first.
 std::vector<NodePtr> leftSpine(const NodePtr& top) { return leftSpine(top, chainLink); }
@@ -71,10 +69,14 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool sameShownValue(const Value& a, const Value& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
-    case ValueKind::Num: return sameBits(a.z.re, b.z.re) && sameBits(a.z.im, b.z.im) && a.base == b.base;
-    case ValueKind::Bool: return a.b == b.b;
-    case ValueKind::Point: return sameBits(a.x, b.x) && sameBits(a.y, b.y);
-    default: return false;
+    case ValueKind::Num:
+      return sameBits(a.z.re, b.z.re) && sameBits(a.z.im, b.z.im) && a.base == b.base;
+    case ValueKind::Bool:
+      return a.b == b.b;
+    case ValueKind::Point:
+      return sameBits(a.x, b.x) && sameBits(a.y, b.y);
+    default:
+      return false;
   }
 }
 
@@ -105,9 +107,7 @@ bool definableName(const std::string& name) {
   return !isBuiltinName(name) && !isConstantName(name) && !isSymbolicOperation(name);
 }
 
-bool isIdent(const NodePtr& n, const std::string& name) {
-  return n && n->type == NodeType::Ident && n->name == name;
-}
+bool isIdent(const NodePtr& n, const std::string& name) { return n && n->type == NodeType::Ident && n->name == name; }
 
 NodePtr substituteNames(const NodePtr& node, const std::map<std::string, NodePtr>& map) {
   std::vector<std::string> params;
@@ -141,12 +141,18 @@ bool plainNumber(const NodePtr& np) {
   }
   const Node& n = *np;
   switch (n.type) {
-    case NodeType::Num: return true;
-    case NodeType::Ident: return n.name == "pi" || n.name == "\u03c0";
-    case NodeType::Unary: return plainNumber(n.arg);
-    case NodeType::Call: return n.name == "sqrt" && n.primes == 0 && n.args.size() == 1 && plainNumber(n.args[0]);
-    case NodeType::Binary: return (n.op == "*" || n.op == "/") && plainNumber(n.left) && plainNumber(n.right);
-    default: return false;
+    case NodeType::Num:
+      return true;
+    case NodeType::Ident:
+      return n.name == "pi" || n.name == "\u03c0";
+    case NodeType::Unary:
+      return plainNumber(n.arg);
+    case NodeType::Call:
+      return n.name == "sqrt" && n.primes == 0 && n.args.size() == 1 && plainNumber(n.args[0]);
+    case NodeType::Binary:
+      return (n.op == "*" || n.op == "/") && plainNumber(n.left) && plainNumber(n.right);
+    default:
+      return false;
   }
 }
 
@@ -173,26 +179,36 @@ std::optional<std::string> trailingBraces(const std::string& text) {
 
 const char* lineStatusName(LineStatus s) {
   switch (s) {
-    case LineStatus::Empty: return "empty";
-    case LineStatus::Error: return "error";
-    case LineStatus::Pending: return "pending";
-    case LineStatus::Value: return "value";
-    case LineStatus::Function: return "function";
-    case LineStatus::Symbolic: return "symbolic";
-    case LineStatus::Relation: return "relation";
-    case LineStatus::Equation: return "equation";
-    case LineStatus::Curve: return "curve";
-    case LineStatus::Solved: return "solved";
+    case LineStatus::Empty:
+      return "empty";
+    case LineStatus::Error:
+      return "error";
+    case LineStatus::Pending:
+      return "pending";
+    case LineStatus::Value:
+      return "value";
+    case LineStatus::Function:
+      return "function";
+    case LineStatus::Symbolic:
+      return "symbolic";
+    case LineStatus::Relation:
+      return "relation";
+    case LineStatus::Equation:
+      return "equation";
+    case LineStatus::Curve:
+      return "curve";
+    case LineStatus::Solved:
+      return "solved";
   }
   return "empty";
 }
 
 bool sameShownResult(const LineResult& a, const LineResult& b) {
   return a.status == b.status && a.message == b.message && a.pos == b.pos && a.undefinedNames == b.undefinedNames &&
-         a.text == b.text && a.exact == b.exact && a.numeric == b.numeric && a.name == b.name &&
-         a.params == b.params && a.formula == b.formula && a.op == b.op && a.constant == b.constant &&
-         a.holds == b.holds && a.unknowns == b.unknowns && a.graphable == b.graphable && a.curve == b.curve &&
-         a.special == b.special && a.periodic == b.periodic;
+         a.text == b.text && a.exact == b.exact && a.numeric == b.numeric && a.name == b.name && a.params == b.params &&
+         a.formula == b.formula && a.op == b.op && a.constant == b.constant && a.holds == b.holds &&
+         a.unknowns == b.unknowns && a.graphable == b.graphable && a.curve == b.curve && a.special == b.special &&
+         a.periodic == b.periodic;
 }
 
 MathError notDefined(std::vector<std::string> names) {
@@ -464,8 +480,11 @@ void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& boun
     if (!isFunction(nm) && depth == 0) out.unknown.insert(nm);
   };
   switch (n.type) {
-    case NodeType::Num: return;
-    case NodeType::Ident: name(n.name); return;
+    case NodeType::Num:
+      return;
+    case NodeType::Ident:
+      name(n.name);
+      return;
     case NodeType::Binary:
       // A^T is the transpose when no line defines T, so T is no free name then.
       if (n.op == "^" && n.right && n.right->type == NodeType::Ident && n.right->name == "T" && !bound.count("T") &&
@@ -572,8 +591,7 @@ bool Worksheet::mentionsInfinity(const NodePtr& node, std::set<std::string>& see
     const Statement* st = ownerStatement(n.name);
     return st && !st->params && seen.insert(n.name).second && mentionsInfinity(st->body, seen);
   }
-  if (mentionsInfinity(n.arg, seen) || mentionsInfinity(n.left, seen) || mentionsInfinity(n.right, seen))
-    return true;
+  if (mentionsInfinity(n.arg, seen) || mentionsInfinity(n.left, seen) || mentionsInfinity(n.right, seen)) return true;
   for (const auto& a : n.args)
     if (mentionsInfinity(a, seen)) return true;
   for (const auto& a : n.items)
@@ -609,8 +627,7 @@ bool Worksheet::needsEngine(const NodePtr& node, const std::set<std::string>& bo
   WalkGuard guard;
   if (chainLink(node)) return anyInChain(node, [&](const NodePtr& p) { return needsEngine(p, bound); });
   const Node& n = *node;
-  if (n.type == NodeType::Call && (n.primes > 0 || isSymbolicOperation(n.name) || symbolicSum(n, bound)))
-    return true;
+  if (n.type == NodeType::Call && (n.primes > 0 || isSymbolicOperation(n.name) || symbolicSum(n, bound))) return true;
   if (needsEngine(n.arg, bound) || needsEngine(n.left, bound) || needsEngine(n.right, bound)) return true;
   for (const auto& a : n.args)
     if (needsEngine(a, bound)) return true;
@@ -792,10 +809,14 @@ LineResult Worksheet::resultFor(const std::string& id, const Entry& e) {
   const Statement& s = *e.stmt;
   try {
     switch (s.kind) {
-      case StatementKind::Define: return defineResult(id, s);
-      case StatementKind::Expr: return exprResult(s.expr);
-      case StatementKind::Relation: return relationResult(s);
-      default: return statusOnly(LineStatus::Empty);
+      case StatementKind::Define:
+        return defineResult(id, s);
+      case StatementKind::Expr:
+        return exprResult(s.expr);
+      case StatementKind::Relation:
+        return relationResult(s);
+      default:
+        return statusOnly(LineStatus::Empty);
     }
   } catch (const PendingError&) {
     return statusOnly(LineStatus::Pending);
@@ -1076,10 +1097,8 @@ NodePtr Worksheet::derivative(const Node& call, const std::set<std::string>& bou
   const std::string& v = (*st->params)[0];
   NodePtr body = expandedBody(owners_.at(name));
   std::set<std::string> vb{v};
-  SymbolicAnswer a =
-      runSymbolic("diff", {inlineNode(body, vb), Node::ident(v), Node::num(call.primes)}, vb);
-  if (!a.expr)
-    throw MathError("The result of diff can be shown on its own line, but not used inside a calculation");
+  SymbolicAnswer a = runSymbolic("diff", {inlineNode(body, vb), Node::ident(v), Node::num(call.primes)}, vb);
+  if (!a.expr) throw MathError("The result of diff can be shown on its own line, but not used inside a calculation");
   NodePtr d = parseAnswer(*a.expr);
   return substituteNames(d, {{v, call.args[0]}});
 }
@@ -1113,13 +1132,14 @@ NodePtr Worksheet::inlineNode(const NodePtr& node, const std::set<std::string>& 
     return Node::ident(name);
   };
   switch (n.type) {
-    case NodeType::Num: return node;
-    case NodeType::Ident: return inlineName(n.name);
+    case NodeType::Num:
+      return node;
+    case NodeType::Ident:
+      return inlineName(n.name);
     case NodeType::Binary:
     case NodeType::Rel: {
       if (n.type == NodeType::Binary && n.op == "^" && n.left && n.left->type == NodeType::Call &&
-          n.left->primes == 0 && n.left->args.size() == 1 &&
-          (bound.count(n.left->name) || ownedValue(n.left->name))) {
+          n.left->primes == 0 && n.left->args.size() == 1 && (bound.count(n.left->name) || ownedValue(n.left->name))) {
         NodePtr rw = Node::binary("*", Node::ident(n.left->name), Node::binary("^", n.left->args[0], n.right));
         return inlineNode(rw, bound, depth);
       }

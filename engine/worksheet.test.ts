@@ -42,15 +42,60 @@ function fakeModule(log: string[], answers: Partial<Record<keyof RawWorksheet, s
 describe('Worksheet wrapper over a stand-in core', () => {
   it.each([
     // The core appends a line it does not know, so lines set in order need no order call.
-    ['first sync sends every line in order', [], [['a', '1'], ['b', 'a+1']], ['set a 1', 'set b a+1']],
+    [
+      'first sync sends every line in order',
+      [],
+      [
+        ['a', '1'],
+        ['b', 'a+1'],
+      ],
+      ['set a 1', 'set b a+1'],
+    ],
     ['an unchanged list sends nothing', [['a', '1']], [['a', '1']], []],
-    ['a changed text is set alone', [['a', '1'], ['b', '2']], [['a', '1'], ['b', '3']], ['set b 3']],
-    ['a removed line is removed', [['a', '1'], ['b', '2']], [['b', '2']], ['remove a']],
-    ['a reordering sends the order only', [['a', '1'], ['b', '2']], [['b', '2'], ['a', '1']], ['order b,a']],
+    [
+      'a changed text is set alone',
+      [
+        ['a', '1'],
+        ['b', '2'],
+      ],
+      [
+        ['a', '1'],
+        ['b', '3'],
+      ],
+      ['set b 3'],
+    ],
+    [
+      'a removed line is removed',
+      [
+        ['a', '1'],
+        ['b', '2'],
+      ],
+      [['b', '2']],
+      ['remove a'],
+    ],
+    [
+      'a reordering sends the order only',
+      [
+        ['a', '1'],
+        ['b', '2'],
+      ],
+      [
+        ['b', '2'],
+        ['a', '1'],
+      ],
+      ['order b,a'],
+    ],
     [
       'an inserted line is set and placed',
-      [['a', '1'], ['b', '2']],
-      [['a', '1'], ['c', ''], ['b', '2']],
+      [
+        ['a', '1'],
+        ['b', '2'],
+      ],
+      [
+        ['a', '1'],
+        ['c', ''],
+        ['b', '2'],
+      ],
       ['set c ', 'order a,c,b'],
     ],
   ])('%s', (_name, before, after, calls) => {
@@ -73,8 +118,18 @@ describe('Worksheet wrapper over a stand-in core', () => {
   });
 
   it.each([
-    ['an error object from set', { set: '{"error":"too many lines"}' }, (ws: Worksheet) => ws.set('a', '1'), 'too many lines'],
-    ['an error object from setValue', { setValue: '{"error":"a is not a slider"}' }, (ws: Worksheet) => ws.setValue('a', 2), 'a is not a slider'],
+    [
+      'an error object from set',
+      { set: '{"error":"too many lines"}' },
+      (ws: Worksheet) => ws.set('a', '1'),
+      'too many lines',
+    ],
+    [
+      'an error object from setValue',
+      { setValue: '{"error":"a is not a slider"}' },
+      (ws: Worksheet) => ws.setValue('a', 2),
+      'a is not a slider',
+    ],
   ])('turns %s into an exception', (_name, answers, call, message) => {
     const ws = new Worksheet(fakeModule([], answers), { angle: 'rad', complex: false });
     expect(() => call(ws)).toThrow(message);
@@ -97,9 +152,27 @@ const built = existsSync(resolve(wasmDir, 'vellumo-core.mjs')) && existsSync(res
 
 describe.skipIf(!built)('Worksheet wrapper over the WebAssembly core', () => {
   it.each([
-    ['a later definition is used by an earlier line', [['b', 'b = a + 1'], ['a', 'a = 2']], 'b', 'value', '3'],
+    [
+      'a later definition is used by an earlier line',
+      [
+        ['b', 'b = a + 1'],
+        ['a', 'a = 2'],
+      ],
+      'b',
+      'value',
+      '3',
+    ],
     ['a sum', [['s', '0.5 + 0.25']], 's', 'value', '0.75'],
-    ['an unknown name is an error on its own line', [['e', 'q + 1'], ['f', '1 + 1']], 'f', 'value', '2'],
+    [
+      'an unknown name is an error on its own line',
+      [
+        ['e', 'q + 1'],
+        ['f', '1 + 1'],
+      ],
+      'f',
+      'value',
+      '2',
+    ],
   ])('%s', async (_name, lines, id, status, text) => {
     const core = await createNodeCore();
     const ws = new Worksheet(worksheetModule(core.module), { angle: 'rad', complex: false });
@@ -117,7 +190,10 @@ describe.skipIf(!built)('Worksheet wrapper over the WebAssembly core', () => {
     const core = await createNodeCore();
     const ws = new Worksheet(worksheetModule(core.module), { angle: 'rad', complex: false });
     try {
-      ws.sync([{ id: 'a', source: 'a = 2' }, { id: 'b', source: 'a * 5' }]);
+      ws.sync([
+        { id: 'a', source: 'a = 2' },
+        { id: 'b', source: 'a * 5' },
+      ]);
       expect(ws.result('b')?.text).toBe('10');
       ws.sync([{ id: 'b', source: 'a * 5' }]);
       expect(ws.result('b')?.status).toBe('error');

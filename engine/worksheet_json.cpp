@@ -56,13 +56,17 @@ Json resultJson(const std::string& id, const LineResult& r) {
       if (r.op) j.set("op", *r.op);
       if (r.constant) j.set("constant", true);
       break;
-    case LineStatus::Relation: j.set("holds", r.holds); break;
+    case LineStatus::Relation:
+      j.set("holds", r.holds);
+      break;
     case LineStatus::Equation:
       j.set("unknowns", names(r.unknowns));
       j.set("graphable", r.graphable);
       if (!r.undefinedNames.empty()) j.set("undefinedNames", names(r.undefinedNames));
       break;
-    case LineStatus::Curve: j.set("curve", r.curve); break;
+    case LineStatus::Curve:
+      j.set("curve", r.curve);
+      break;
     case LineStatus::Solved:
       j.set("text", r.text);
       if (r.special) j.set("special", *r.special);
@@ -70,7 +74,8 @@ Json resultJson(const std::string& id, const LineResult& r) {
       if (r.numeric) j.set("numeric", true);
       break;
     case LineStatus::Empty:
-    case LineStatus::Pending: break;
+    case LineStatus::Pending:
+      break;
   }
   return j;
 }
@@ -102,8 +107,12 @@ Json graphableJson(const Graphable& g) {
       j.set("y", g.y);
       j.set("drag", g.drag);
       break;
-    case GraphableKind::Shape: j.set("shape", shapeTypeName(g.shape.type)); break;
-    case GraphableKind::Scatter: j.set("points", g.pts.size()); break;
+    case GraphableKind::Shape:
+      j.set("shape", shapeTypeName(g.shape.type));
+      break;
+    case GraphableKind::Scatter:
+      j.set("points", g.pts.size());
+      break;
     case GraphableKind::Cobweb:
       j.set("x0", g.x0);
       j.set("steps", g.steps);
@@ -112,9 +121,12 @@ Json graphableJson(const Graphable& g) {
       j.set("field", g.isSlopeField() ? "slope" : "vector");
       j.set("seeds", g.seeds.size());
       break;
-    case GraphableKind::Angle: j.set("right", g.right); break;
+    case GraphableKind::Angle:
+      j.set("right", g.right);
+      break;
     case GraphableKind::Complex:
-    case GraphableKind::Surface: break;
+    case GraphableKind::Surface:
+      break;
   }
   return j;
 }

@@ -19,8 +19,8 @@ emscripten::val exportBytes(const std::function<std::string()>& make) {
   try {
     const std::string bytes = make();
     // A copy owned by JavaScript, made before `bytes` goes away.
-    out.set("bytes", emscripten::val(emscripten::typed_memory_view(
-                                         bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data())))
+    out.set("bytes", emscripten::val(emscripten::typed_memory_view(bytes.size(),
+                                                                   reinterpret_cast<const std::uint8_t*>(bytes.data())))
                          .call<emscripten::val>("slice"));
   } catch (const std::exception& e) {
     out.set("error", std::string(e.what()));
@@ -41,8 +41,8 @@ emscripten::val exportText(const std::function<std::string()>& make) {
 namespace {
 
 bool isByteArray(const emscripten::val& v) {
-  return v.instanceof(emscripten::val::global("Uint8Array")) ||
-         v.instanceof(emscripten::val::global("Uint8ClampedArray"));
+  return v.instanceof (emscripten::val::global("Uint8Array")) || v.instanceof
+      (emscripten::val::global("Uint8ClampedArray"));
 }
 
 // The bytes of a Uint8Array or Uint8ClampedArray, copied in one call.

@@ -103,14 +103,14 @@ double curveValue(WorksheetHandle& ws, const std::string& id, double x) {
 // {"xs", "ys", "px", "py"} or {"error": …}.
 std::string contentSamples(WorksheetHandle& ws, double xlo, double xhi, double ylo, double yhi,
                            const std::string& optionsJson) {
-  return guardJson(
-      [&] { return contentSamplesJson(ws.worksheet().graphables(), xlo, xhi, ylo, yhi, optionsJson); });
+  return guardJson([&] { return contentSamplesJson(ws.worksheet().graphables(), xlo, xhi, ylo, yhi, optionsJson); });
 }
 
 emscripten::val domainImage(const SceneHandle& h) {
   const auto& img = h.scene().image;
   if (!img) return emscripten::val::null();
-  return emscripten::val(emscripten::typed_memory_view(img->data.size(), img->data.data())).call<emscripten::val>("slice");
+  return emscripten::val(emscripten::typed_memory_view(img->data.size(), img->data.data()))
+      .call<emscripten::val>("slice");
 }
 
 }  // namespace

@@ -238,7 +238,8 @@ std::string encodeGif(const std::vector<std::span<const std::uint8_t>>& frames, 
     }
     rect.resize(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-      std::copy_n(cur.data() + static_cast<size_t>(top + y) * width + left, w, rect.data() + static_cast<size_t>(y) * w);
+      std::copy_n(cur.data() + static_cast<size_t>(top + y) * width + left, w,
+                  rect.data() + static_cast<size_t>(y) * w);
     out += std::string("\x21\xF9\x04\x04", 4);
     put16(out, delay);
     out += std::string("\x00\x00", 2);

@@ -30,18 +30,32 @@ const scene = (style: string, labels: SceneLabel[]): SceneData => ({
   points: [],
   labels,
 });
-const label = (over: Partial<SceneLabel>): SceneLabel => ({ x: 100, y: 50, text: 't', kind: 'tick', anchor: 'middle', baseline: 'top', ...over });
+const label = (over: Partial<SceneLabel>): SceneLabel => ({
+  x: 100,
+  y: 50,
+  text: 't',
+  kind: 'tick',
+  anchor: 'middle',
+  baseline: 'top',
+  ...over,
+});
 const screen = screenTheme({ getPropertyValue: () => '' });
 const serif = examTheme().mathFont;
 
 const drawn = (ctx: RecordingContext) =>
-  ctx.ops.flatMap((o) => (o.op === 'text' && o.mode === 'fill' ? [[o.text, o.font, Math.round(o.x * 100) / 100] as const] : []));
+  ctx.ops.flatMap((o) =>
+    o.op === 'text' && o.mode === 'fill' ? [[o.text, o.font, Math.round(o.x * 100) / 100] as const] : [],
+  );
 
 describe('label fonts and widths', () => {
   it.each([
     [
       'screen: tick numbers and axis letters in turn',
-      scene('screen', [label({ text: '-2' }), label({ text: 'x', kind: 'axis', anchor: 'start' }), label({ text: '4' })]),
+      scene('screen', [
+        label({ text: '-2' }),
+        label({ text: 'x', kind: 'axis', anchor: 'start' }),
+        label({ text: '4' }),
+      ]),
       screen,
       [
         ['-2', '10px sans-serif'],
@@ -74,7 +88,7 @@ describe('label fonts and widths', () => {
     expect(drawn(ctx)).toEqual(first);
   });
 
-  it('measures a canvas\'s labels once, and again after a web font has loaded', () => {
+  it("measures a canvas's labels once, and again after a web font has loaded", () => {
     const ctx = new RecordingContext();
     const measure = vi.spyOn(ctx, 'measureText');
     const data = scene('screen', [label({ text: '-2' }), label({ text: '2' })]);
@@ -96,7 +110,14 @@ describe('label fonts and widths', () => {
 describe('curve dashes', () => {
   it('each curve is stroked with its own dash, solid ones after dashed ones included', () => {
     const looks = ['solid', 'dashed', 'solid', 'solid', 'dotted', 'dotted', 'solid'] as const;
-    const curves = looks.map((dash, i) => ({ id: `c${i}`, series: i, dashed: false, dash, lines: [], segs: f(0, i, 10, i) }));
+    const curves = looks.map((dash, i) => ({
+      id: `c${i}`,
+      series: i,
+      dashed: false,
+      dash,
+      lines: [],
+      segs: f(0, i, 10, i),
+    }));
     const ctx = new RecordingContext();
     ctx.setLineDash([5, 5]);
     paintScene(ctx.asContext(), { ...scene('screen', []), curves }, screen);

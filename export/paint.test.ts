@@ -1,5 +1,14 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { dashPattern, examTheme, paintScene, paintSelection, screenTheme, seriesColour, type FigureTheme, type StyleSource } from './paint';
+import {
+  dashPattern,
+  examTheme,
+  paintScene,
+  paintSelection,
+  screenTheme,
+  seriesColour,
+  type FigureTheme,
+  type StyleSource,
+} from './paint';
 import { RecordingContext, type DrawOp } from './recording-context';
 import type { SceneData, SceneLabel } from './scene-types';
 
@@ -24,13 +33,18 @@ function emptyScene(style = 'screen', over: Partial<SceneData> = {}): SceneData 
   };
 }
 
-function paint(scene: SceneData, theme: FigureTheme, underlay?: (ctx: CanvasRenderingContext2D) => void): RecordingContext {
+function paint(
+  scene: SceneData,
+  theme: FigureTheme,
+  underlay?: (ctx: CanvasRenderingContext2D) => void,
+): RecordingContext {
   const ctx = new RecordingContext();
   paintScene(ctx.asContext(), scene, theme, underlay);
   return ctx;
 }
 
-const ops = <K extends DrawOp['op']>(ctx: RecordingContext, op: K) => ctx.ops.filter((o): o is Extract<DrawOp, { op: K }> => o.op === op);
+const ops = <K extends DrawOp['op']>(ctx: RecordingContext, op: K) =>
+  ctx.ops.filter((o): o is Extract<DrawOp, { op: K }> => o.op === op);
 
 const LIGHT: Record<string, string> = {
   '--color-paper': 'oklch(100% 0 0)',
@@ -128,7 +142,9 @@ describe('paintScene', () => {
     expect(ctx.ops[0]).toMatchObject({ op: 'clear' });
     expect(ops(ctx, 'fill')).toEqual([]);
     // The axes are stroked even when there are none, as the SVG writer writes an empty path.
-    expect(ops(ctx, 'stroke')).toEqual([expect.objectContaining({ path: [], color: 'oklch(23% .012 265)', width: 1.25 })]);
+    expect(ops(ctx, 'stroke')).toEqual([
+      expect.objectContaining({ path: [], color: 'oklch(23% .012 265)', width: 1.25 }),
+    ]);
   });
 
   it('exam scene: every stroke, fill and point black; fills at 0.14; open dots white with a 1.2 px outline', () => {
@@ -144,7 +160,11 @@ describe('paintScene', () => {
     const ctx = paint(scene, examTheme());
     const fills = ops(ctx, 'fill');
     const strokes = ops(ctx, 'stroke');
-    expect(fills[1]).toMatchObject({ color: '#000000', alpha: 0.14, path: [['M', 0, 0], ['L', 10, 0], ['L', 10, 10], ['Z'], ['R', 20, 20, 5, 5]] });
+    expect(fills[1]).toMatchObject({
+      color: '#000000',
+      alpha: 0.14,
+      path: [['M', 0, 0], ['L', 10, 0], ['L', 10, 10], ['Z'], ['R', 20, 20, 5, 5]],
+    });
     expect(strokes.map((s) => s.color)).toEqual(['#000000', '#000000', '#000000']);
     expect(strokes[1]).toMatchObject({ width: 1.4, dash: [5, 4], join: 'round', cap: 'round' });
     // Open point: filled white then outlined; filled point: black, radius 2.6.
@@ -160,7 +180,17 @@ describe('paintScene', () => {
       fills: [{ id: 'a', series: 9, polys: [], rects: f(0, 0, 1, 1), opacity: 0.5 }],
       curves: [
         { id: 'c', series: 1, dashed: false, lines: [], segs: f(0, 0, 1, 1), weight: 2 },
-        { id: 'd', series: 1, dashed: false, lines: [], segs: f(0, 0, 1, 1), ink: true, color: '#123456', width: 4, dash: 'dotted' },
+        {
+          id: 'd',
+          series: 1,
+          dashed: false,
+          lines: [],
+          segs: f(0, 0, 1, 1),
+          ink: true,
+          color: '#123456',
+          width: 4,
+          dash: 'dotted',
+        },
         { id: 'e', series: 1, dashed: false, lines: [f(5)], segs: f(1, 2, 3) },
       ],
       points: [
@@ -183,14 +213,29 @@ describe('paintScene', () => {
   });
 
   it('guides are dashed 3 3 at 0.8 px and the dash is cleared afterwards', () => {
-    const scene = emptyScene('exam', { guides: f(0, 0, 10, 10), curves: [{ id: 'c', series: 0, dashed: false, lines: [], segs: f(0, 0, 1, 1) }] });
+    const scene = emptyScene('exam', {
+      guides: f(0, 0, 10, 10),
+      curves: [{ id: 'c', series: 0, dashed: false, lines: [], segs: f(0, 0, 1, 1) }],
+    });
     const strokes = ops(paint(scene, examTheme()), 'stroke');
-    expect(strokes[1]).toMatchObject({ dash: [3, 3], width: 0.8, path: [['M', 0, 0], ['L', 10, 10]] });
+    expect(strokes[1]).toMatchObject({
+      dash: [3, 3],
+      width: 0.8,
+      path: [
+        ['M', 0, 0],
+        ['L', 10, 10],
+      ],
+    });
     expect(strokes[2]).toMatchObject({ dash: [] });
   });
 
   it('arrows as closed filled heads', () => {
-    const scene = emptyScene('exam', { arrows: [{ x: 100, y: 50, dir: 'right' }, { x: 20, y: 5, dir: 'up' }] });
+    const scene = emptyScene('exam', {
+      arrows: [
+        { x: 100, y: 50, dir: 'right' },
+        { x: 20, y: 5, dir: 'up' },
+      ],
+    });
     const fills = ops(paint(scene, examTheme()), 'fill').slice(1);
     expect(fills.map((x) => x.path)).toEqual([
       [['M', 100, 50], ['L', 91, 46.5], ['L', 93, 50], ['L', 91, 53.5], ['Z']],
@@ -227,13 +272,24 @@ describe('paintScene', () => {
     expect(put).toHaveBeenCalledTimes(1);
     expect((put.mock.calls[0]![0] as FakeImageData).width).toBe(3);
     // A raster without bytes is left out rather than drawn blank.
-    const none = paint(emptyScene('screen', { image: { width: 3, height: 2, step: 2, data: null } }), screenTheme(source(LIGHT)));
+    const none = paint(
+      emptyScene('screen', { image: { width: 3, height: 2, step: 2, data: null } }),
+      screenTheme(source(LIGHT)),
+    );
     expect(ops(none, 'image')).toEqual([]);
   });
 });
 
 describe('labels', () => {
-  const label = (over: Partial<SceneLabel>): SceneLabel => ({ x: 100, y: 50, text: 't', kind: 'curve', anchor: 'start', baseline: 'bottom', ...over });
+  const label = (over: Partial<SceneLabel>): SceneLabel => ({
+    x: 100,
+    y: 50,
+    text: 't',
+    kind: 'curve',
+    anchor: 'start',
+    baseline: 'bottom',
+    ...over,
+  });
   const texts = (ctx: RecordingContext) => ops(ctx, 'text');
 
   it('exam "y = x^2": italic y, upright " = ", italic x, superscript 2 at 70% raised 0.35 em', () => {
@@ -259,12 +315,27 @@ describe('labels', () => {
     expect(fills.map((t) => t.y)).toEqual([50, 50, 50, 50 - 0.35 * 15]);
     expect(fills.every((t) => t.align === 'left' && t.baseline === 'alphabetic')).toBe(true);
     // Each run: halo first, then fill.
-    expect(texts(ctx).map((t) => t.mode)).toEqual(['stroke', 'fill', 'stroke', 'fill', 'stroke', 'fill', 'stroke', 'fill']);
+    expect(texts(ctx).map((t) => t.mode)).toEqual([
+      'stroke',
+      'fill',
+      'stroke',
+      'fill',
+      'stroke',
+      'fill',
+      'stroke',
+      'fill',
+    ]);
     expect(texts(ctx)[0]).toMatchObject({ color: '#ffffff', width: 3, join: 'round' });
   });
 
   it('exam guide "−3/4": a minus before a stacked 3 over 4 with a 1 px bar', () => {
-    const l = label({ text: '−3/4', kind: 'guide', anchor: 'middle', baseline: 'top', fraction: { sign: '−', numerator: '3', denominator: '4' } });
+    const l = label({
+      text: '−3/4',
+      kind: 'guide',
+      anchor: 'middle',
+      baseline: 'top',
+      fraction: { sign: '−', numerator: '3', denominator: '4' },
+    });
     const ctx = paint(emptyScene('exam', { labels: [l] }), examTheme());
     const fills = texts(ctx).filter((t) => t.mode === 'fill');
     // c = 13, w = 7.15 + 4, sign 8.25 + 1, height 30; centred on x, hanging below y.
@@ -285,7 +356,12 @@ describe('labels', () => {
     const bar = ops(ctx, 'fill').at(-1)!;
     expect(bar.path[0]![0]).toBe('R');
     const [, bx, by, bw, bh] = bar.path[0] as [string, number, number, number, number];
-    expect([bx, by, bw, bh].map((v) => Math.round(v * 1000) / 1000)).toEqual([Math.round((left + sw) * 1000) / 1000, cy - 0.5, w, 1]);
+    expect([bx, by, bw, bh].map((v) => Math.round(v * 1000) / 1000)).toEqual([
+      Math.round((left + sw) * 1000) / 1000,
+      cy - 0.5,
+      w,
+      1,
+    ]);
   });
 
   it('screen labels: no stacking, tick numbers smaller and muted, axis letters without halo', () => {
@@ -321,11 +397,27 @@ describe('selected curve highlight', () => {
 
   it.each([
     ['series colour, theme width + 2, solid', base, 'c2', 4.5, []],
-    ['look colour and width + 2, dashes of the drawn width', { ...base, color: '#123456', width: 4, dash: 'dashed' as const }, '#123456', 6, [12.8, 9.6]],
+    [
+      'look colour and width + 2, dashes of the drawn width',
+      { ...base, color: '#123456', width: 4, dash: 'dashed' as const },
+      '#123456',
+      6,
+      [12.8, 9.6],
+    ],
     ['a strict inequality keeps its dashes', { ...base, dashed: true }, 'c2', 4.5, [8, 6]],
   ])('%s', (_name, curve, colour, width, dash) => {
     const [stroke] = ops(highlight(curve), 'stroke');
-    expect(stroke).toMatchObject({ color: colour, width, dash, join: 'round', cap: 'round', path: [['M', 0, 0], ['L', 10, 10]] });
+    expect(stroke).toMatchObject({
+      color: colour,
+      width,
+      dash,
+      join: 'round',
+      cap: 'round',
+      path: [
+        ['M', 0, 0],
+        ['L', 10, 10],
+      ],
+    });
   });
 
   it('rings points of interest in paper and the curve colour, and dots the hover trace', () => {

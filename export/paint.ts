@@ -120,7 +120,11 @@ export function curveWidth(curve: Pick<SceneCurve, 'width' | 'weight'>, theme: F
   return curve.width ?? theme.curveWidth * (curve.weight ?? 1);
 }
 
-export function curveColour(curve: Pick<SceneCurve, 'ink' | 'color' | 'series'>, theme: FigureTheme, exam: boolean): string {
+export function curveColour(
+  curve: Pick<SceneCurve, 'ink' | 'color' | 'series'>,
+  theme: FigureTheme,
+  exam: boolean,
+): string {
   return exam || curve.ink ? theme.ink : (curve.color ?? seriesColour(theme, curve.series));
 }
 
@@ -204,7 +208,13 @@ function haloThenFill(ctx: CanvasRenderingContext2D, text: string, x: number, y:
   ctx.fillText(text, x, y);
 }
 
-function paintFraction(ctx: CanvasRenderingContext2D, label: SceneLabel, theme: FigureTheme, s: LabelStyle, pen: LabelPen): void {
+function paintFraction(
+  ctx: CanvasRenderingContext2D,
+  label: SceneLabel,
+  theme: FigureTheme,
+  s: LabelStyle,
+  pen: LabelPen,
+): void {
   const f = label.fraction!;
   const a = s.size;
   const c = Math.round(0.85 * a);
@@ -286,7 +296,14 @@ class LabelPen {
   }
 }
 
-function paintRuns(ctx: CanvasRenderingContext2D, label: SceneLabel, theme: FigureTheme, exam: boolean, s: LabelStyle, pen: LabelPen): void {
+function paintRuns(
+  ctx: CanvasRenderingContext2D,
+  label: SceneLabel,
+  theme: FigureTheme,
+  exam: boolean,
+  s: LabelStyle,
+  pen: LabelPen,
+): void {
   const a = s.size;
   const runs: MathRun[] = exam && label.runs ? label.runs : [{ text: label.text, italic: false, sup: false }];
   const family = exam ? theme.mathFont : theme.font;
@@ -354,7 +371,12 @@ export function paintSelection(
  * Draws `scene` in its own pixel units. `underlay` is called once with the
  * context after the background and before everything else (pictures under the graph).
  */
-export function paintScene(ctx: CanvasRenderingContext2D, scene: SceneData, theme: FigureTheme, underlay?: Underlay): void {
+export function paintScene(
+  ctx: CanvasRenderingContext2D,
+  scene: SceneData,
+  theme: FigureTheme,
+  underlay?: Underlay,
+): void {
   const exam = scene.style === 'exam';
   ctx.save();
   try {

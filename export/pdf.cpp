@@ -38,14 +38,35 @@ unsigned char symbolByte(char32_t c) {
 int charWidth(char32_t c, bool times) {
   if (c >= '0' && c <= '9') return times ? 500 : 556;
   switch (c) {
-    case ' ': case '.': case ',': return times ? 250 : 278;
-    case '(': case ')': case '-': return 333;
-    case '+': case '=': case '<': case '>': return 564;
-    case U'−': return times ? 500 : 556;
-    case 'i': case 'j': case 'l': case 't': return 278;
-    case 'f': case 'r': case 's': return times ? 350 : 400;
-    case 'm': case 'w': return 760;
-    default: break;
+    case ' ':
+    case '.':
+    case ',':
+      return times ? 250 : 278;
+    case '(':
+    case ')':
+    case '-':
+      return 333;
+    case '+':
+    case '=':
+    case '<':
+    case '>':
+      return 564;
+    case U'−':
+      return times ? 500 : 556;
+    case 'i':
+    case 'j':
+    case 'l':
+    case 't':
+      return 278;
+    case 'f':
+    case 'r':
+    case 's':
+      return times ? 350 : 400;
+    case 'm':
+    case 'w':
+      return 760;
+    default:
+      break;
   }
   if (c >= 'a' && c <= 'z') return times ? 480 : 540;
   if (c >= 'A' && c <= 'Z') return 680;
@@ -216,14 +237,17 @@ std::string writePdf(const Scene& input, const FigureTheme& theme, const ColourR
   if (dashed) lines.push_back("[] 0 d");
   const std::string openFill = theme.background ? *theme.background : theme.halo ? *theme.halo : "#ffffff";
   for (const auto& pt : scene.points) {
-    std::string colour = exam ? theme.ink : pt.color ? *pt.color : pt.colored ? theme.seriesColour(pt.series) : theme.ink;
+    std::string colour = exam         ? theme.ink
+                         : pt.color   ? *pt.color
+                         : pt.colored ? theme.seriesColour(pt.series)
+                                      : theme.ink;
     auto c = resolve(colour);
     if (!c) continue;
     double r = pt.open ? (exam ? 3 : 4.5) : (exam ? 2.6 : 4.5), k = 0.5523 * r, x = pt.x, y = pt.y;
     auto P = [](double a, double b) { return pdfNumber(a) + " " + pdfNumber(b) + " "; };
-    std::string circle = P(x + r, y) + "m " + P(x + r, y + k) + P(x + k, y + r) + P(x, y + r) + "c " +
-                         P(x - k, y + r) + P(x - r, y + k) + P(x - r, y) + "c " + P(x - r, y - k) + P(x - k, y - r) +
-                         P(x, y - r) + "c " + P(x + k, y - r) + P(x + r, y - k) + P(x + r, y) + "c ";
+    std::string circle = P(x + r, y) + "m " + P(x + r, y + k) + P(x + k, y + r) + P(x, y + r) + "c " + P(x - k, y + r) +
+                         P(x - r, y + k) + P(x - r, y) + "c " + P(x - r, y - k) + P(x - k, y - r) + P(x, y - r) + "c " +
+                         P(x + k, y - r) + P(x + r, y - k) + P(x + r, y) + "c ";
     if (pt.open) {
       Rgb fill = resolve(openFill).value_or(Rgb{255, 255, 255});
       lines.push_back(rgbText(fill) + " rg " + rgbText(*c) + " RG " + pdfNumber(exam ? 1.2 : 2) + " w " + circle + "b");
@@ -237,7 +261,8 @@ std::string writePdf(const Scene& input, const FigureTheme& theme, const ColourR
     auto colour = resolve(screenTick ? theme.muted : theme.ink);
     if (!colour) continue;
     double s = screenTick ? theme.fontSize - 3 : theme.fontSize;
-    std::vector<MathRun> runs = exam && isMathLabel(l) ? mathRuns(l.text) : std::vector<MathRun>{{l.text, false, false}};
+    std::vector<MathRun> runs =
+        exam && isMathLabel(l) ? mathRuns(l.text) : std::vector<MathRun>{{l.text, false, false}};
     double total = 0;
     for (const auto& run : runs) total += textWidthPdf(run.text, run.sup ? 0.7 * s : s, exam);
     double x = l.anchor == "middle" ? l.x - total / 2 : l.anchor == "end" ? l.x - total : l.x;

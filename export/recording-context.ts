@@ -13,7 +13,16 @@ export type PathCmd =
 
 export type DrawOp =
   | { op: 'clear'; x: number; y: number; w: number; h: number }
-  | { op: 'stroke'; path: PathCmd[]; color: string; width: number; dash: number[]; join: CanvasLineJoin; cap: CanvasLineCap; alpha: number }
+  | {
+      op: 'stroke';
+      path: PathCmd[];
+      color: string;
+      width: number;
+      dash: number[];
+      join: CanvasLineJoin;
+      cap: CanvasLineCap;
+      alpha: number;
+    }
   | { op: 'fill'; path: PathCmd[]; color: string; alpha: number; rule: CanvasFillRule }
   | {
       op: 'text';
@@ -182,13 +191,34 @@ export class RecordingContext {
 
   stroke(): void {
     const s = this.state;
-    this.ops.push({ op: 'stroke', path: [...this.path], color: s.strokeStyle, width: s.lineWidth, dash: [...s.dash], join: s.lineJoin, cap: s.lineCap, alpha: s.globalAlpha });
+    this.ops.push({
+      op: 'stroke',
+      path: [...this.path],
+      color: s.strokeStyle,
+      width: s.lineWidth,
+      dash: [...s.dash],
+      join: s.lineJoin,
+      cap: s.lineCap,
+      alpha: s.globalAlpha,
+    });
   }
   fill(rule: CanvasFillRule = 'nonzero'): void {
-    this.ops.push({ op: 'fill', path: [...this.path], color: this.state.fillStyle, alpha: this.state.globalAlpha, rule });
+    this.ops.push({
+      op: 'fill',
+      path: [...this.path],
+      color: this.state.fillStyle,
+      alpha: this.state.globalAlpha,
+      rule,
+    });
   }
   fillRect(x: number, y: number, w: number, h: number): void {
-    this.ops.push({ op: 'fill', path: [['R', x, y, w, h]], color: this.state.fillStyle, alpha: this.state.globalAlpha, rule: 'nonzero' });
+    this.ops.push({
+      op: 'fill',
+      path: [['R', x, y, w, h]],
+      color: this.state.fillStyle,
+      alpha: this.state.globalAlpha,
+      rule: 'nonzero',
+    });
   }
   clearRect(x: number, y: number, w: number, h: number): void {
     this.ops.push({ op: 'clear', x, y, w, h });

@@ -27,7 +27,19 @@ describe('decodeScene', () => {
     const scene = decodeScene(
       JSON.stringify(
         meta({
-          curves: [{ id: 'a', series: 2, dashed: true, lines: [[4, 4], [8, 2]], segs: [10, 2], dash: 'dotted' }],
+          curves: [
+            {
+              id: 'a',
+              series: 2,
+              dashed: true,
+              lines: [
+                [4, 4],
+                [8, 2],
+              ],
+              segs: [10, 2],
+              dash: 'dotted',
+            },
+          ],
           fills: [{ id: 'b', series: 0, polys: [], rects: [8, 4], opacity: 0.3 }],
         }),
       ),
@@ -35,7 +47,10 @@ describe('decodeScene', () => {
     );
     expect(Array.from(scene.axes)).toEqual([1, 2, 3, 4]);
     const c = scene.curves[0]!;
-    expect(c.lines.map((l) => Array.from(l))).toEqual([[5, 6, 7, 8], [9, 10]]);
+    expect(c.lines.map((l) => Array.from(l))).toEqual([
+      [5, 6, 7, 8],
+      [9, 10],
+    ]);
     expect(Array.from(c.segs)).toEqual([11, 12]);
     expect([c.id, c.series, c.dashed, c.dash]).toEqual(['a', 2, true, 'dotted']);
     expect(scene.fills[0]!.opacity).toBe(0.3);
@@ -48,7 +63,10 @@ describe('decodeScene', () => {
     ['a negative offset', meta({ axes: [-1, 1] })],
     ['a fractional length', meta({ axes: [0, 1.5] })],
     ['a missing range', { ...meta(), ticks: undefined } as unknown as SceneMeta],
-    ['a polyline that is not a range', meta({ curves: [{ id: 'a', series: 0, dashed: false, lines: [[0]] as never, segs: [0, 0] }] })],
+    [
+      'a polyline that is not a range',
+      meta({ curves: [{ id: 'a', series: 0, dashed: false, lines: [[0]] as never, segs: [0, 0] }] }),
+    ],
   ])('rejects %s', (_name, m) => {
     expect(() => decodeScene(m, new Float64Array(4))).toThrow(SceneFormatError);
   });
@@ -64,11 +82,18 @@ describe('decodeScene', () => {
   });
 
   it('reads the core-made fixtures, with fractions and runs of exam labels', () => {
-    const raw = JSON.parse(readFileSync(new URL('../tests/fixtures/scenes/exam.json', import.meta.url), 'utf8')) as { meta: SceneMeta; floats: number[] };
+    const raw = JSON.parse(readFileSync(new URL('../tests/fixtures/scenes/exam.json', import.meta.url), 'utf8')) as {
+      meta: SceneMeta;
+      floats: number[];
+    };
     const scene = decodeScene(raw.meta, Float64Array.from(raw.floats));
     expect(scene.style).toBe('exam');
     expect(scene.arrows.map((a) => a.dir)).toEqual(['right', 'up']);
-    expect(scene.labels.find((l) => l.text === '−3/4')!.fraction).toEqual({ sign: '−', numerator: '3', denominator: '4' });
+    expect(scene.labels.find((l) => l.text === '−3/4')!.fraction).toEqual({
+      sign: '−',
+      numerator: '3',
+      denominator: '4',
+    });
     expect(scene.labels.find((l) => l.text === 'y = x^2')!.runs).toEqual([
       { text: 'y', italic: true, sup: false },
       { text: ' = ', italic: false, sup: false },

@@ -182,7 +182,9 @@ function view(floats: Float64Array, range: unknown, what: string): Float64Array 
     length < 0 ||
     offset + length > floats.length
   ) {
-    throw new SceneFormatError(`${what}: range [${String(offset)}, ${String(length)}] outside ${floats.length} numbers`);
+    throw new SceneFormatError(
+      `${what}: range [${String(offset)}, ${String(length)}] outside ${floats.length} numbers`,
+    );
   }
   return floats.subarray(offset, offset + length);
 }

@@ -74,7 +74,8 @@ Json sceneJson(const Scene& s, const std::function<Json(const std::vector<double
   }
   j.set("labels", labels);
   if (s.image)
-    j.set("image", Json::object().set("width", s.image->width).set("height", s.image->height).set("step", s.image->step));
+    j.set("image",
+          Json::object().set("width", s.image->width).set("height", s.image->height).set("step", s.image->step));
   return j;
 }
 

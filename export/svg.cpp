@@ -12,11 +12,20 @@ std::string svgEscape(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -32,11 +41,14 @@ std::string svgNumber(double v) { return shortestDecimal(v == 0 ? 0.0 : v); }
 
 namespace {
 
-std::string attr(const char* name, const std::string& value) { return std::string(" ") + name + "=\"" + svgEscape(value) + "\""; }
+std::string attr(const char* name, const std::string& value) {
+  return std::string(" ") + name + "=\"" + svgEscape(value) + "\"";
+}
 
 void segmentsPath(std::string& d, const std::vector<double>& segs) {
   for (size_t i = 0; i + 3 < segs.size(); i += 4)
-    d += "M" + svgCoord(segs[i]) + " " + svgCoord(segs[i + 1]) + "L" + svgCoord(segs[i + 2]) + " " + svgCoord(segs[i + 3]);
+    d += "M" + svgCoord(segs[i]) + " " + svgCoord(segs[i + 1]) + "L" + svgCoord(segs[i + 2]) + " " +
+         svgCoord(segs[i + 3]);
 }
 
 void polylinePath(std::string& d, const Polyline& line, bool closed) {
@@ -61,7 +73,8 @@ std::string writeSvg(const Scene& scene, const FigureTheme& theme, const std::st
   els.push_back("<svg" + attr("xmlns", "http://www.w3.org/2000/svg") + attr("width", W) + attr("height", H) +
                 attr("viewBox", "0 0 " + W + " " + H) + attr("font-family", theme.font) +
                 attr("font-size", svgNumber(theme.fontSize)) + ">");
-  if (theme.background) els.push_back("<rect" + attr("width", "100%") + attr("height", "100%") + attr("fill", *theme.background) + "/>");
+  if (theme.background)
+    els.push_back("<rect" + attr("width", "100%") + attr("height", "100%") + attr("fill", *theme.background) + "/>");
   if (!extra.empty()) els.push_back(extra);
   auto strokePath = [&](const std::vector<double>& segs, const std::string& colour, const std::string& width) {
     std::string d;
@@ -115,8 +128,9 @@ std::string writeSvg(const Scene& scene, const FigureTheme& theme, const std::st
   for (const auto& p : scene.points) {
     std::string colour = exam ? theme.ink : p.color ? *p.color : p.colored ? theme.seriesColour(p.series) : theme.ink;
     if (p.open) {
-      els.push_back("<circle" + attr("cx", svgCoord(p.x)) + attr("cy", svgCoord(p.y)) + attr("r", svgNumber(exam ? 3 : 4.5)) +
-                    attr("fill", openFill) + attr("stroke", colour) + attr("stroke-width", svgNumber(exam ? 1.2 : 2)) + "/>");
+      els.push_back("<circle" + attr("cx", svgCoord(p.x)) + attr("cy", svgCoord(p.y)) +
+                    attr("r", svgNumber(exam ? 3 : 4.5)) + attr("fill", openFill) + attr("stroke", colour) +
+                    attr("stroke-width", svgNumber(exam ? 1.2 : 2)) + "/>");
     } else {
       els.push_back("<circle" + attr("cx", svgCoord(p.x)) + attr("cy", svgCoord(p.y)) +
                     attr("r", svgNumber(exam ? 2.6 : 4.5)) + attr("fill", colour) + "/>");

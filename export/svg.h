@@ -11,7 +11,7 @@ std::string writeSvg(const Scene& scene, const FigureTheme& theme, const std::st
 
 // Shared with the other writers.
 std::string svgEscape(const std::string& text);
-std::string svgCoord(double v);  // rounded to 2 decimals (halves upwards), shortest form
+std::string svgCoord(double v);   // rounded to 2 decimals (halves upwards), shortest form
 std::string svgNumber(double v);  // shortest round-trip form
 
 }  // namespace vellumo

@@ -58,9 +58,7 @@ const std::map<std::string, std::pair<const char*, const char*>>& styleTable() {
   return table;
 }
 
-double linearToSrgb(double c) {
-  return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
-}
+double linearToSrgb(double c) { return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }
 
 }  // namespace
 

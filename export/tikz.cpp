@@ -29,20 +29,77 @@ bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 // Math-mode commands for the non-ASCII characters labels carry.
 const char* mathSymbol(char32_t c) {
   static const std::map<char32_t, const char*> table = {
-      {U'−', "-"}, {U'α', "\\alpha "}, {U'β', "\\beta "}, {U'γ', "\\gamma "}, {U'δ', "\\delta "},
-      {U'ε', "\\varepsilon "}, {U'ζ', "\\zeta "}, {U'η', "\\eta "}, {U'θ', "\\theta "}, {U'ι', "\\iota "},
-      {U'κ', "\\kappa "}, {U'λ', "\\lambda "}, {U'μ', "\\mu "}, {U'ν', "\\nu "}, {U'ξ', "\\xi "}, {U'ο', "o"},
-      {U'π', "\\pi "}, {U'ρ', "\\rho "}, {U'ς', "\\varsigma "}, {U'σ', "\\sigma "}, {U'τ', "\\tau "},
-      {U'υ', "\\upsilon "}, {U'φ', "\\varphi "}, {U'χ', "\\chi "}, {U'ψ', "\\psi "}, {U'ω', "\\omega "},
-      {U'Γ', "\\Gamma "}, {U'Δ', "\\Delta "}, {U'Θ', "\\Theta "}, {U'Λ', "\\Lambda "}, {U'Ξ', "\\Xi "},
-      {U'Π', "\\Pi "}, {U'Σ', "\\Sigma "}, {U'Φ', "\\Phi "}, {U'Ψ', "\\Psi "}, {U'Ω', "\\Omega "},
-      {U'√', "\\surd "}, {U'·', "\\cdot "}, {U'×', "\\times "}, {U'÷', "\\div "}, {U'≤', "\\le "},
-      {U'≥', "\\ge "}, {U'≠', "\\ne "}, {U'≈', "\\approx "}, {U'∞', "\\infty "}, {U'±', "\\pm "},
-      {U'∓', "\\mp "}, {U'°', "{}^{\\circ}"}, {U'∫', "\\int "}, {U'∑', "\\sum "}, {U'→', "\\to "},
-      {U'∈', "\\in "}, {U'…', "\\ldots "}, {U'⋯', "\\cdots "}, {U'′', "'"}, {U'″', "''"}, {U'∠', "\\angle "},
-      {U'△', "\\triangle "}, {U'⊥', "\\perp "}, {U'∥', "\\parallel "}, {U'∣', "\\mid "}, {U'ℝ', "\\mathbf{R}"},
-      {U'∂', "\\partial "}, {U'∇', "\\nabla "}, {U'⋅', "\\cdot "}, {U'∘', "\\circ "}, {U'≡', "\\equiv "},
-      {U'∪', "\\cup "}, {U'∩', "\\cap "}, {U'⇒', "\\Rightarrow "}, {U'⇔', "\\Leftrightarrow "},
+      {U'−', "-"},
+      {U'α', "\\alpha "},
+      {U'β', "\\beta "},
+      {U'γ', "\\gamma "},
+      {U'δ', "\\delta "},
+      {U'ε', "\\varepsilon "},
+      {U'ζ', "\\zeta "},
+      {U'η', "\\eta "},
+      {U'θ', "\\theta "},
+      {U'ι', "\\iota "},
+      {U'κ', "\\kappa "},
+      {U'λ', "\\lambda "},
+      {U'μ', "\\mu "},
+      {U'ν', "\\nu "},
+      {U'ξ', "\\xi "},
+      {U'ο', "o"},
+      {U'π', "\\pi "},
+      {U'ρ', "\\rho "},
+      {U'ς', "\\varsigma "},
+      {U'σ', "\\sigma "},
+      {U'τ', "\\tau "},
+      {U'υ', "\\upsilon "},
+      {U'φ', "\\varphi "},
+      {U'χ', "\\chi "},
+      {U'ψ', "\\psi "},
+      {U'ω', "\\omega "},
+      {U'Γ', "\\Gamma "},
+      {U'Δ', "\\Delta "},
+      {U'Θ', "\\Theta "},
+      {U'Λ', "\\Lambda "},
+      {U'Ξ', "\\Xi "},
+      {U'Π', "\\Pi "},
+      {U'Σ', "\\Sigma "},
+      {U'Φ', "\\Phi "},
+      {U'Ψ', "\\Psi "},
+      {U'Ω', "\\Omega "},
+      {U'√', "\\surd "},
+      {U'·', "\\cdot "},
+      {U'×', "\\times "},
+      {U'÷', "\\div "},
+      {U'≤', "\\le "},
+      {U'≥', "\\ge "},
+      {U'≠', "\\ne "},
+      {U'≈', "\\approx "},
+      {U'∞', "\\infty "},
+      {U'±', "\\pm "},
+      {U'∓', "\\mp "},
+      {U'°', "{}^{\\circ}"},
+      {U'∫', "\\int "},
+      {U'∑', "\\sum "},
+      {U'→', "\\to "},
+      {U'∈', "\\in "},
+      {U'…', "\\ldots "},
+      {U'⋯', "\\cdots "},
+      {U'′', "'"},
+      {U'″', "''"},
+      {U'∠', "\\angle "},
+      {U'△', "\\triangle "},
+      {U'⊥', "\\perp "},
+      {U'∥', "\\parallel "},
+      {U'∣', "\\mid "},
+      {U'ℝ', "\\mathbf{R}"},
+      {U'∂', "\\partial "},
+      {U'∇', "\\nabla "},
+      {U'⋅', "\\cdot "},
+      {U'∘', "\\circ "},
+      {U'≡', "\\equiv "},
+      {U'∪', "\\cup "},
+      {U'∩', "\\cap "},
+      {U'⇒', "\\Rightarrow "},
+      {U'⇔', "\\Leftrightarrow "},
       {U'\u00a0', "~"},
   };
   auto it = table.find(c);
@@ -56,8 +113,8 @@ bool isTextLatin(char32_t c) {
 }
 
 bool isFunctionName(const std::string& w) {
-  static const char* names[] = {"sin",  "cos",  "tan", "sec", "csc", "cot", "sinh", "cosh",   "tanh",   "ln",
-                                "log",  "exp",  "det", "gcd", "max", "min", "arcsin", "arccos", "arctan"};
+  static const char* names[] = {"sin", "cos", "tan", "sec", "csc", "cot", "sinh",   "cosh",   "tanh",  "ln",
+                                "log", "exp", "det", "gcd", "max", "min", "arcsin", "arccos", "arctan"};
   for (const char* n : names)
     if (w == n) return true;
   return false;
@@ -92,14 +149,27 @@ std::string mathRunText(const std::u32string& cps, bool italic) {
       continue;
     }
     switch (c) {
-      case '{': case '}': case '%': case '#': case '&': case '_': case '$':
+      case '{':
+      case '}':
+      case '%':
+      case '#':
+      case '&':
+      case '_':
+      case '$':
         out += '\\';
         out += static_cast<char>(c);
         continue;
-      case '\\': out += "\\backslash "; continue;
-      case '^': out += "\\wedge "; continue;
-      case '~': out += "\\sim "; continue;
-      default: break;
+      case '\\':
+        out += "\\backslash ";
+        continue;
+      case '^':
+        out += "\\wedge ";
+        continue;
+      case '~':
+        out += "\\sim ";
+        continue;
+      default:
+        break;
     }
     if (c < 0x80) {
       if (c >= 0x20 && c != 0x7f) out += static_cast<char>(c);
@@ -221,17 +291,36 @@ std::string tikzText(const std::string& text) {
   std::string out;
   for (char32_t c : codePoints(text)) {
     switch (c) {
-      case '{': case '}': case '%': case '#': case '&': case '_': case '$':
+      case '{':
+      case '}':
+      case '%':
+      case '#':
+      case '&':
+      case '_':
+      case '$':
         out += '\\';
         out += static_cast<char>(c);
         continue;
-      case '\\': out += "\\textbackslash{}"; continue;
-      case '^': out += "\\textasciicircum{}"; continue;
-      case '~': out += "\\textasciitilde{}"; continue;
-      case '<': out += "\\textless{}"; continue;
-      case '>': out += "\\textgreater{}"; continue;
-      case '|': out += "\\textbar{}"; continue;
-      default: break;
+      case '\\':
+        out += "\\textbackslash{}";
+        continue;
+      case '^':
+        out += "\\textasciicircum{}";
+        continue;
+      case '~':
+        out += "\\textasciitilde{}";
+        continue;
+      case '<':
+        out += "\\textless{}";
+        continue;
+      case '>':
+        out += "\\textgreater{}";
+        continue;
+      case '|':
+        out += "\\textbar{}";
+        continue;
+      default:
+        break;
     }
     if (c < 0x80) {
       if (c >= 0x20 && c != 0x7f) out += static_cast<char>(c);
@@ -256,8 +345,8 @@ std::string writeTikz(const Scene& input, const FigureTheme& theme, const Colour
   std::vector<std::string> body;
   if (!exam && theme.background)
     if (auto c = colours.name(*theme.background))
-      body.push_back("\\fill[" + *c + "] (0,0) rectangle (" + tikzNumber(scene.width) + "," +
-                     tikzNumber(scene.height) + ");");
+      body.push_back("\\fill[" + *c + "] (0,0) rectangle (" + tikzNumber(scene.width) + "," + tikzNumber(scene.height) +
+                     ");");
   auto draw = [&](const std::string& path, const std::string& colour, double width, const std::string& extra) {
     if (path.empty()) return;
     auto c = colours.name(colour);

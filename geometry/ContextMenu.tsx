@@ -5,7 +5,14 @@ import { useEffect, useRef } from 'preact/hooks';
 import type { GeometryTexts } from '../app/ui/tables/geometry';
 import type { GeoController } from './controller';
 
-export function ContextMenu({ ctl, t, x, y, close, showProperties }: {
+export function ContextMenu({
+  ctl,
+  t,
+  x,
+  y,
+  close,
+  showProperties,
+}: {
   ctl: GeoController;
   t: GeometryTexts;
   x: number;
@@ -53,10 +60,25 @@ export function ContextMenu({ ctl, t, x, y, close, showProperties }: {
     }
   };
   return (
-    <div ref={ref} class="geo-menu geo-context" role="menu" style={{ position: 'fixed', left: `${x}px`, top: `${y}px` }} onKeyDown={onKey}>
+    <div
+      ref={ref}
+      class="geo-menu geo-context"
+      role="menu"
+      style={{ position: 'fixed', left: `${x}px`, top: `${y}px` }}
+      onKeyDown={onKey}
+    >
       {items.map((item, i) =>
         item ? (
-          <button type="button" role="menuitem" key={item.label} disabled={item.disabled} onClick={() => { close(); item.run(); }}>
+          <button
+            type="button"
+            role="menuitem"
+            key={item.label}
+            disabled={item.disabled}
+            onClick={() => {
+              close();
+              item.run();
+            }}
+          >
             <span>{item.label}</span>
             {item.key && <kbd>{item.key}</kbd>}
           </button>

@@ -3,9 +3,20 @@ import type { GeometryTexts } from '../app/ui/tables/geometry';
 import type { GeoController } from './controller';
 import { exportGeometry, type GeoExportKind } from './export';
 
-const FORMS: [GeoExportKind, string][] = [['png2', 'PNG 2×'], ['png4', 'PNG 4×'], ['svg', 'SVG'], ['pdf', 'PDF']];
+const FORMS: [GeoExportKind, string][] = [
+  ['png2', 'PNG 2×'],
+  ['png4', 'PNG 4×'],
+  ['svg', 'SVG'],
+  ['pdf', 'PDF'],
+];
 
-export function ExportMenu({ ctl, t, palette, notify, close }: {
+export function ExportMenu({
+  ctl,
+  t,
+  palette,
+  notify,
+  close,
+}: {
   ctl: GeoController;
   t: GeometryTexts;
   palette: string[];
@@ -28,7 +39,11 @@ export function ExportMenu({ ctl, t, palette, notify, close }: {
       <label>
         {t.margin}
         <input
-          type="number" min={0} max={5} step={0.1} value={ctl.board.margin}
+          type="number"
+          min={0}
+          max={5}
+          step={0.1}
+          value={ctl.board.margin}
           onChange={(e) => {
             const v = Number((e.target as HTMLInputElement).value);
             if (Number.isFinite(v)) ctl.setBoard({ margin: Math.min(5, Math.max(0, v)) });
@@ -36,9 +51,13 @@ export function ExportMenu({ ctl, t, palette, notify, close }: {
         />
       </label>
       {FORMS.map(([kind, label]) => (
-        <button type="button" role="menuitem" key={kind} onClick={() => void run(kind)}>{label}</button>
+        <button type="button" role="menuitem" key={kind} onClick={() => void run(kind)}>
+          {label}
+        </button>
       ))}
-      <button type="button" role="menuitem" onClick={() => void run('copy')}>{t.copyImage}</button>
+      <button type="button" role="menuitem" onClick={() => void run('copy')}>
+        {t.copyImage}
+      </button>
     </div>
   );
 }

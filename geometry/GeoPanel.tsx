@@ -32,7 +32,13 @@ function cleanRecords(list: Rec[] | undefined, n: number): Rec[] {
   return out;
 }
 
-export function GeoPanel({ ctl, t, tab, setTab, sendLines }: {
+export function GeoPanel({
+  ctl,
+  t,
+  tab,
+  setTab,
+  sendLines,
+}: {
   ctl: GeoController;
   t: GeometryTexts;
   tab: 'properties' | 'objects';
@@ -44,13 +50,21 @@ export function GeoPanel({ ctl, t, tab, setTab, sendLines }: {
   return (
     <aside class="geo-panel" aria-label={t.panel}>
       <div class="geo-tabs" role="tablist">
-        <button type="button" role="tab" aria-selected={tab === 'properties'} onClick={() => setTab('properties')}>{t.propertiesTab}</button>
-        <button type="button" role="tab" aria-selected={tab === 'objects'} onClick={() => setTab('objects')}>{t.objectsTab}</button>
+        <button type="button" role="tab" aria-selected={tab === 'properties'} onClick={() => setTab('properties')}>
+          {t.propertiesTab}
+        </button>
+        <button type="button" role="tab" aria-selected={tab === 'objects'} onClick={() => setTab('objects')}>
+          {t.objectsTab}
+        </button>
       </div>
       {tab === 'properties' ? <Properties ctl={ctl} t={t} /> : <ObjectList ctl={ctl} t={t} />}
       <div class="geo-panel-foot">
-        <button type="button" disabled={empty} onClick={() => sendLines(ctl.session.graphLines())}>{t.sendToGraph}</button>
-        <button type="button" disabled={empty} onClick={() => ctl.clear()}>{t.clear}</button>
+        <button type="button" disabled={empty} onClick={() => sendLines(ctl.session.graphLines())}>
+          {t.sendToGraph}
+        </button>
+        <button type="button" disabled={empty} onClick={() => ctl.clear()}>
+          {t.clear}
+        </button>
       </div>
     </aside>
   );
@@ -67,18 +81,22 @@ function ObjectList({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
   const select = (id: string, e: MouseEvent) => {
     const toggle = e.shiftKey || e.metaKey || e.ctrlKey;
     ctl.chooseTool('select');
-    if (toggle) ctl.selection = ctl.selection.includes(id) ? ctl.selection.filter((x) => x !== id) : [...ctl.selection, id];
+    if (toggle)
+      ctl.selection = ctl.selection.includes(id) ? ctl.selection.filter((x) => x !== id) : [...ctl.selection, id];
     else ctl.selection = ctl.selection.length === 1 && ctl.selection[0] === id ? [] : [id];
     ctl.refresh();
   };
   return (
     <ul class="geo-objects" aria-label={t.objectsTab}>
       {objects.map((o) => {
-        const parents = parentIds(o).map((id) => byId.get(id)?.name || '?').join(', ');
+        const parents = parentIds(o)
+          .map((id) => byId.get(id)?.name || '?')
+          .join(', ');
         const s = ctl.shape(o.id);
         let measure = '';
         if (s && o.kind !== 'point') {
-          if (s.type === 'line' && s.extent === 'segment' && s.a && s.b) measure = fmt(Math.hypot(s.b.x - s.a.x, s.b.y - s.a.y));
+          if (s.type === 'line' && s.extent === 'segment' && s.a && s.b)
+            measure = fmt(Math.hypot(s.b.x - s.a.x, s.b.y - s.a.y));
           else if (s.type === 'circle' && s.r !== undefined) measure = `r = ${fmt(s.r)}`;
           else if (s.type === 'angle' && s.degrees !== undefined) measure = `${fmt(s.degrees)}°`;
         }
@@ -90,7 +108,15 @@ function ObjectList({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
               <span class="geo-object-kind">{t.kindOf(kindText(t, o.kind), parents)}</span>
               {measure && <span class="geo-object-measure">{measure}</span>}
             </button>
-            <button type="button" class="geo-delete" aria-label={t.deleteObject(o.name)} title={t.deleteObject(o.name)} onClick={() => ctl.removeObject(o.id)}>×</button>
+            <button
+              type="button"
+              class="geo-delete"
+              aria-label={t.deleteObject(o.name)}
+              title={t.deleteObject(o.name)}
+              onClick={() => ctl.removeObject(o.id)}
+            >
+              ×
+            </button>
           </li>
         );
       })}
@@ -120,9 +146,10 @@ function Properties({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
       {one && one.kind === 'angle' && <AngleSection ctl={ctl} t={t} o={one} />}
       {one && POINT_LIKE.has(one.kind) && <PointSection ctl={ctl} t={t} o={one} />}
       {one && one.kind === 'image' && <ImageSection ctl={ctl} t={t} o={one} />}
-      {(sel.length > 1 || (one && !['polygon', 'regular', 'segment', 'circle', 'compass', 'angle', 'image'].includes(one.kind) && !POINT_LIKE.has(one.kind))) && (
-        <NumbersControl ctl={ctl} t={t} targets={sel} />
-      )}
+      {(sel.length > 1 ||
+        (one &&
+          !['polygon', 'regular', 'segment', 'circle', 'compass', 'angle', 'image'].includes(one.kind) &&
+          !POINT_LIKE.has(one.kind))) && <NumbersControl ctl={ctl} t={t} targets={sel} />}
     </div>
   );
 }
@@ -132,24 +159,51 @@ function ColourSection({ ctl, t, targets }: { ctl: GeoController; t: GeometryTex
   const common = targets.every((o) => o.color === first) ? first : undefined;
   const set = (color: string | undefined) => {
     const ids = new Set(targets.map((o) => o.id));
-    ctl.commit(ctl.board.objects.map((o) => {
-      if (!ids.has(o.id)) return o;
-      const { color: _old, ...rest } = o;
-      return color ? { ...rest, color } : (rest as GeoObj);
-    }));
+    ctl.commit(
+      ctl.board.objects.map((o) => {
+        if (!ids.has(o.id)) return o;
+        const { color: _old, ...rest } = o;
+        return color ? { ...rest, color } : (rest as GeoObj);
+      }),
+    );
   };
   const hex = common?.startsWith('#') ? common : '';
   return (
     <section class="geo-section">
       <h4>{t.colour}</h4>
       <div class="geo-chips">
-        <button type="button" class="geo-chip chip-default" aria-label={t.defaultColour} title={t.defaultColour} aria-pressed={common === undefined && targets.every((o) => !o.color)} onClick={() => set(undefined)} />
+        <button
+          type="button"
+          class="geo-chip chip-default"
+          aria-label={t.defaultColour}
+          title={t.defaultColour}
+          aria-pressed={common === undefined && targets.every((o) => !o.color)}
+          onClick={() => set(undefined)}
+        />
         {[1, 2, 3, 4, 5, 6, 7, 8].map((n) => (
-          <button type="button" key={n} class={`geo-chip chip-c${n}`} aria-label={t.colourN(n)} title={t.colourN(n)} aria-pressed={common === `c${n}`} onClick={() => set(`c${n}`)} />
+          <button
+            type="button"
+            key={n}
+            class={`geo-chip chip-c${n}`}
+            aria-label={t.colourN(n)}
+            title={t.colourN(n)}
+            aria-pressed={common === `c${n}`}
+            onClick={() => set(`c${n}`)}
+          />
         ))}
-        <input type="color" aria-label={t.pickColour} title={t.pickColour} value={hex || '#2d70b3'} onChange={(e) => set((e.target as HTMLInputElement).value.toLowerCase())} />
         <input
-          type="text" class="geo-hex" aria-label={t.hexColour} maxLength={7} value={hex}
+          type="color"
+          aria-label={t.pickColour}
+          title={t.pickColour}
+          value={hex || '#2d70b3'}
+          onChange={(e) => set((e.target as HTMLInputElement).value.toLowerCase())}
+        />
+        <input
+          type="text"
+          class="geo-hex"
+          aria-label={t.hexColour}
+          maxLength={7}
+          value={hex}
           onChange={(e) => {
             let v = (e.target as HTMLInputElement).value.trim();
             if (!v.startsWith('#')) v = `#${v}`;
@@ -193,7 +247,11 @@ function NumbersControl({ ctl, t, targets }: { ctl: GeoController; t: GeometryTe
     const vals = targets.map((o) => (o.props ?? {})[key] ?? shown[key]);
     return vals.every((v) => v === vals[0]) ? vals[0] : undefined;
   };
-  const own = targets.length > 0 && targets.every((o) => o.props?.format === undefined && o.props?.decimals === undefined && o.props?.unit === undefined);
+  const own =
+    targets.length > 0 &&
+    targets.every(
+      (o) => o.props?.format === undefined && o.props?.decimals === undefined && o.props?.unit === undefined,
+    );
   const set = (patch: Rec) => {
     if (targets.length === 0) {
       const next = { ...d };
@@ -206,15 +264,17 @@ function NumbersControl({ ctl, t, targets }: { ctl: GeoController; t: GeometryTe
       return;
     }
     const ids = new Set(targets.map((o) => o.id));
-    ctl.commit(ctl.board.objects.map((o) => {
-      if (!ids.has(o.id)) return o;
-      const props: Rec = { ...(o.props ?? {}) };
-      for (const [k, v] of Object.entries(patch)) {
-        if (v === undefined) delete props[k];
-        else props[k] = v;
-      }
-      return { ...o, props };
-    }));
+    ctl.commit(
+      ctl.board.objects.map((o) => {
+        if (!ids.has(o.id)) return o;
+        const props: Rec = { ...(o.props ?? {}) };
+        for (const [k, v] of Object.entries(patch)) {
+          if (v === undefined) delete props[k];
+          else props[k] = v;
+        }
+        return { ...o, props };
+      }),
+    );
   };
   const format = value('format') ?? 'auto';
   const decimal = format === 'decimal';
@@ -224,35 +284,76 @@ function NumbersControl({ ctl, t, targets }: { ctl: GeoController; t: GeometryTe
     <section class="geo-section geo-numbers">
       <h4>{t.numbers}</h4>
       <div class="geo-segmented">
-        {targets.length > 0 && <button type="button" aria-pressed={own} onClick={() => set({ format: undefined, decimals: undefined, unit: undefined })}>{t.document}</button>}
-        <button type="button" aria-pressed={!own && !decimal} onClick={() => set({ format: 'auto' })}>{t.exact}</button>
-        <button type="button" aria-pressed={!own && decimal} onClick={() => set({ format: 'decimal' })}>{t.decimal}</button>
+        {targets.length > 0 && (
+          <button
+            type="button"
+            aria-pressed={own}
+            onClick={() => set({ format: undefined, decimals: undefined, unit: undefined })}
+          >
+            {t.document}
+          </button>
+        )}
+        <button type="button" aria-pressed={!own && !decimal} onClick={() => set({ format: 'auto' })}>
+          {t.exact}
+        </button>
+        <button type="button" aria-pressed={!own && decimal} onClick={() => set({ format: 'decimal' })}>
+          {t.decimal}
+        </button>
       </div>
       {decimal && (
         <label>
           {t.places}
-          <select value={String(value('decimals') ?? 2)} onChange={(e) => set({ decimals: Number((e.target as HTMLSelectElement).value) })}>
-            {[0, 1, 2, 3, 4].map((n) => <option key={n} value={String(n)}>{n}</option>)}
+          <select
+            value={String(value('decimals') ?? 2)}
+            onChange={(e) => set({ decimals: Number((e.target as HTMLSelectElement).value) })}
+          >
+            {[0, 1, 2, 3, 4].map((n) => (
+              <option key={n} value={String(n)}>
+                {n}
+              </option>
+            ))}
           </select>
         </label>
       )}
-      <select aria-label={t.customUnit} value={unitChoice} onChange={(e) => {
-        const v = (e.target as HTMLSelectElement).value;
-        set({ unit: v === 'other' ? unit || ' ' : v || undefined });
-      }}>
+      <select
+        aria-label={t.customUnit}
+        value={unitChoice}
+        onChange={(e) => {
+          const v = (e.target as HTMLSelectElement).value;
+          set({ unit: v === 'other' ? unit || ' ' : v || undefined });
+        }}
+      >
         <option value="">{t.noUnit}</option>
         <option value="cm">cm</option>
         <option value="m">m</option>
         <option value="other">{t.otherUnit}</option>
       </select>
       {unitChoice === 'other' && (
-        <input type="text" aria-label={t.customUnit} value={unit.trim()} onChange={(e) => set({ unit: (e.target as HTMLInputElement).value.trim() || undefined })} />
+        <input
+          type="text"
+          aria-label={t.customUnit}
+          value={unit.trim()}
+          onChange={(e) => set({ unit: (e.target as HTMLInputElement).value.trim() || undefined })}
+        />
       )}
       {!decimal && (
         <div class="geo-segmented" role="group" aria-label={t.angleForms}>
           <span>{t.angleForms}</span>
-          <button type="button" aria-pressed={value('angleForm') !== 'trig'} onClick={() => set({ angleForm: 'degree' })}>{t.degrees}</button>
-          <button type="button" aria-pressed={value('angleForm') === 'trig'} title={t.inverseTrigTitle} onClick={() => set({ angleForm: 'trig' })}>{t.inverseTrig}</button>
+          <button
+            type="button"
+            aria-pressed={value('angleForm') !== 'trig'}
+            onClick={() => set({ angleForm: 'degree' })}
+          >
+            {t.degrees}
+          </button>
+          <button
+            type="button"
+            aria-pressed={value('angleForm') === 'trig'}
+            title={t.inverseTrigTitle}
+            onClick={() => set({ angleForm: 'trig' })}
+          >
+            {t.inverseTrig}
+          </button>
         </div>
       )}
     </section>
@@ -287,12 +388,27 @@ function Row(p: RowProps) {
   };
   return (
     <div class="geo-row">
-      <button type="button" class="geo-eye" aria-pressed={p.shown} aria-label={p.shown ? t.hideRow(p.title) : t.showRow(p.title)} title={p.shown ? t.hideRow(p.title) : t.showRow(p.title)} onClick={() => p.onShow(!p.shown)}>
+      <button
+        type="button"
+        class="geo-eye"
+        aria-pressed={p.shown}
+        aria-label={p.shown ? t.hideRow(p.title) : t.showRow(p.title)}
+        title={p.shown ? t.hideRow(p.title) : t.showRow(p.title)}
+        onClick={() => p.onShow(!p.shown)}
+      >
         {p.shown ? '◉' : '○'}
       </button>
       <span class="geo-row-title">{p.title}</span>
       {p.value?.held && p.onRelease && (
-        <button type="button" class="geo-lock" aria-label={t.held(p.title)} title={t.held(p.title)} onClick={p.onRelease}>🔒</button>
+        <button
+          type="button"
+          class="geo-lock"
+          aria-label={t.held(p.title)}
+          title={t.held(p.title)}
+          onClick={p.onRelease}
+        >
+          🔒
+        </button>
       )}
       {p.editable ? (
         <input
@@ -302,11 +418,15 @@ function Row(p: RowProps) {
           aria-label={p.angle ? t.angleField(p.title) : t.lengthField(p.title)}
           title={p.value?.approx ? t.approximate : undefined}
           defaultValue={p.value?.text ?? ''}
-          onKeyDown={(e) => { if (e.key === 'Enter') submit((e.target as HTMLInputElement).value); }}
+          onKeyDown={(e) => {
+            if (e.key === 'Enter') submit((e.target as HTMLInputElement).value);
+          }}
           onChange={(e) => submit((e.target as HTMLInputElement).value)}
         />
       ) : (
-        <span class="geo-value" title={p.value?.approx ? t.approximate : undefined}>{p.value?.text ?? ''}</span>
+        <span class="geo-value" title={p.value?.approx ? t.approximate : undefined}>
+          {p.value?.text ?? ''}
+        </span>
       )}
       <input
         type="text"
@@ -317,7 +437,13 @@ function Row(p: RowProps) {
         onChange={(e) => p.onLabel((e.target as HTMLInputElement).value)}
       />
       {p.onTicks && (
-        <button type="button" class="geo-ticks" aria-label={t.tickMark(p.title)} title={t.tickMark(p.title)} onClick={p.onTicks}>
+        <button
+          type="button"
+          class="geo-ticks"
+          aria-label={t.tickMark(p.title)}
+          title={t.tickMark(p.title)}
+          onClick={p.onTicks}
+        >
           {['–', '|', '||', '|||'][p.ticks ?? 0]}
         </button>
       )}
@@ -344,8 +470,10 @@ function setDistance(ctl: GeoController, a: string, b: string, value: number): G
   const len = Math.hypot(pb.x - pa.x, pb.y - pa.y);
   if (len < 1e-12) return null;
   const u = { x: (pb.x - pa.x) / len, y: (pb.y - pa.y) / len };
-  if (isFree(ctl, b)) return ctl.board.objects.map((o) => (o.id === b ? { ...o, x: pa.x + u.x * value, y: pa.y + u.y * value } : o));
-  if (isFree(ctl, a)) return ctl.board.objects.map((o) => (o.id === a ? { ...o, x: pb.x - u.x * value, y: pb.y - u.y * value } : o));
+  if (isFree(ctl, b))
+    return ctl.board.objects.map((o) => (o.id === b ? { ...o, x: pa.x + u.x * value, y: pa.y + u.y * value } : o));
+  if (isFree(ctl, a))
+    return ctl.board.objects.map((o) => (o.id === a ? { ...o, x: pb.x - u.x * value, y: pb.y - u.y * value } : o));
   return null;
 }
 
@@ -379,7 +507,11 @@ function PolygonSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o
   const show = (which: 'sides' | 'corners', i: number, on: boolean) =>
     writeRecords(which, i, (r) => ({ ...r, label: on ? (r.text ? 'custom' : 'value') : 'hidden' }));
   const label = (which: 'sides' | 'corners', i: number, text: string) =>
-    writeRecords(which, i, (r) => (text ? { ...r, text, label: 'custom' } : { ...r, text: undefined, label: r.label === 'hidden' ? 'hidden' : 'value' }));
+    writeRecords(which, i, (r) =>
+      text
+        ? { ...r, text, label: 'custom' }
+        : { ...r, text: undefined, label: r.label === 'hidden' ? 'hidden' : 'value' },
+    );
   const allNames = ids.every((id) => (ctl.object(id)?.props?.pointLabel ?? d.pointLabel) !== false);
   return (
     <>
@@ -390,11 +522,18 @@ function PolygonSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o
           const rec = sides[i] ?? {};
           const a = ids[i] ?? '';
           const b = ids[(i + 1) % n] ?? '';
-          const editable = polygon ? anyFree : (i === 0 ? isFree(ctl, a) || isFree(ctl, b) : false);
+          const editable = polygon ? anyFree : i === 0 ? isFree(ctl, a) || isFree(ctl, b) : false;
           return (
             <Row
-              key={`s${i}`} t={t} title={t.sideTitle(xy)} value={rows.sides[i]} angle={false} editable={editable}
-              shown={labelModeShown(rec.label ?? sideMode)} labelText={(rec.text as string) ?? ''} ticks={(rec.ticks as number) ?? 0}
+              key={`s${i}`}
+              t={t}
+              title={t.sideTitle(xy)}
+              value={rows.sides[i]}
+              angle={false}
+              editable={editable}
+              shown={labelModeShown(rec.label ?? sideMode)}
+              labelText={(rec.text as string) ?? ''}
+              ticks={(rec.ticks as number) ?? 0}
               onShow={(on) => show('sides', i, on)}
               onValue={(v) => {
                 if (polygon) ctl.setTyped(o.id, false, i, v);
@@ -405,7 +544,9 @@ function PolygonSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o
               }}
               onRelease={polygon ? () => ctl.setTyped(o.id, false, i, null) : undefined}
               onLabel={(text) => label('sides', i, text)}
-              onTicks={() => writeRecords('sides', i, (r) => ({ ...r, ticks: (((r.ticks as number) ?? 0) + 1) % 4 || undefined }))}
+              onTicks={() =>
+                writeRecords('sides', i, (r) => ({ ...r, ticks: (((r.ticks as number) ?? 0) + 1) % 4 || undefined }))
+              }
             />
           );
         })}
@@ -417,8 +558,14 @@ function PolygonSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o
           const rec = corners[i] ?? {};
           return (
             <Row
-              key={`c${i}`} t={t} title={t.angleTitle(xyz)} value={rows.corners[i]} angle editable={polygon && anyFree}
-              shown={labelModeShown(rec.label ?? cornerMode)} labelText={(rec.text as string) ?? ''}
+              key={`c${i}`}
+              t={t}
+              title={t.angleTitle(xyz)}
+              value={rows.corners[i]}
+              angle
+              editable={polygon && anyFree}
+              shown={labelModeShown(rec.label ?? cornerMode)}
+              labelText={(rec.text as string) ?? ''}
               onShow={(on) => show('corners', i, on)}
               onValue={(v) => ctl.setTyped(o.id, true, i, v)}
               onRelease={polygon ? () => ctl.setTyped(o.id, true, i, null) : undefined}
@@ -427,10 +574,16 @@ function PolygonSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o
           );
         })}
       </section>
-      <Toggle label={t.pointNames} on={allNames} set={(v) => {
-        const set = new Set(ids);
-        ctl.commit(ctl.board.objects.map((x) => (set.has(x.id) ? { ...x, props: { ...(x.props ?? {}), pointLabel: v } } : x)));
-      }} />
+      <Toggle
+        label={t.pointNames}
+        on={allNames}
+        set={(v) => {
+          const set = new Set(ids);
+          ctl.commit(
+            ctl.board.objects.map((x) => (set.has(x.id) ? { ...x, props: { ...(x.props ?? {}), pointLabel: v } } : x)),
+          );
+        }}
+      />
       <NumbersControl ctl={ctl} t={t} targets={[o]} />
     </>
   );
@@ -465,11 +618,22 @@ function SegmentSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o
       <section class="geo-section">
         <h4>{t.sidesSection}</h4>
         <Row
-          t={t} title={t.segmentTitle(xy)} value={rows.sides[0]} angle={false} editable={isFree(ctl, a) || isFree(ctl, b)}
-          shown={labelModeShown(mode)} labelText={text} ticks={(o.props?.ticks as number) ?? 0}
+          t={t}
+          title={t.segmentTitle(xy)}
+          value={rows.sides[0]}
+          angle={false}
+          editable={isFree(ctl, a) || isFree(ctl, b)}
+          shown={labelModeShown(mode)}
+          labelText={text}
+          ticks={(o.props?.ticks as number) ?? 0}
           onShow={(on) => setProps(ctl, o, { segLabel: on ? (text ? 'custom' : 'value') : 'hidden' })}
-          onValue={(v) => { const next = setDistance(ctl, a, b, v); if (next) ctl.commit(next); }}
-          onLabel={(value) => setProps(ctl, o, { segLabel: value ? 'custom' : mode === 'hidden' ? 'hidden' : 'value' }, value || null)}
+          onValue={(v) => {
+            const next = setDistance(ctl, a, b, v);
+            if (next) ctl.commit(next);
+          }}
+          onLabel={(value) =>
+            setProps(ctl, o, { segLabel: value ? 'custom' : mode === 'hidden' ? 'hidden' : 'value' }, value || null)
+          }
           onTicks={() => setProps(ctl, o, { ticks: (((o.props?.ticks as number) ?? 0) + 1) % 4 })}
         />
       </section>
@@ -492,11 +656,27 @@ function CircleSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o:
       <section class="geo-section">
         <h4>{(t.kinds as Record<string, string>)[o.kind]}</h4>
         <Row
-          t={t} title={t.radius} value={rows.radius ?? undefined} angle={false} editable={o.kind === 'circle' && isFree(ctl, through)}
-          shown={shown} labelText={text}
-          onShow={(on) => setProps(ctl, o, on ? { circleLine: 'radius', circleValue: 'radius' } : { circleLine: 'none', circleValue: 'hidden' })}
-          onValue={(v) => { const next = setDistance(ctl, o.center as string, through, v); if (next) ctl.commit(next); }}
-          onLabel={(value) => setProps(ctl, o, shown ? {} : { circleLine: 'radius', circleValue: 'radius' }, value || null)}
+          t={t}
+          title={t.radius}
+          value={rows.radius ?? undefined}
+          angle={false}
+          editable={o.kind === 'circle' && isFree(ctl, through)}
+          shown={shown}
+          labelText={text}
+          onShow={(on) =>
+            setProps(
+              ctl,
+              o,
+              on ? { circleLine: 'radius', circleValue: 'radius' } : { circleLine: 'none', circleValue: 'hidden' },
+            )
+          }
+          onValue={(v) => {
+            const next = setDistance(ctl, o.center as string, through, v);
+            if (next) ctl.commit(next);
+          }}
+          onLabel={(value) =>
+            setProps(ctl, o, shown ? {} : { circleLine: 'radius', circleValue: 'radius' }, value || null)
+          }
         />
       </section>
       <NumbersControl ctl={ctl} t={t} targets={[o]} />
@@ -533,11 +713,18 @@ function AngleSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o: 
     <section class="geo-section">
       <h4>{t.anglesSection}</h4>
       <Row
-        t={t} title={t.angleTitle(`${name(a)}${name(v)}${name(c)}`)} value={rows.corners[0]} angle editable={isFree(ctl, a) || isFree(ctl, c)}
-        shown={labelModeShown(mode)} labelText={text}
+        t={t}
+        title={t.angleTitle(`${name(a)}${name(v)}${name(c)}`)}
+        value={rows.corners[0]}
+        angle
+        editable={isFree(ctl, a) || isFree(ctl, c)}
+        shown={labelModeShown(mode)}
+        labelText={text}
         onShow={(on) => setProps(ctl, o, { angleLabel: on ? (text ? 'custom' : 'value') : 'hidden' })}
         onValue={setAngle}
-        onLabel={(value) => setProps(ctl, o, { angleLabel: value ? 'custom' : mode === 'hidden' ? 'hidden' : 'value' }, value || null)}
+        onLabel={(value) =>
+          setProps(ctl, o, { angleLabel: value ? 'custom' : mode === 'hidden' ? 'hidden' : 'value' }, value || null)
+        }
       />
     </section>
   );
@@ -550,14 +737,19 @@ function PointSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o: 
       <label>
         {t.name}
         <input
-          type="text" value={o.name}
+          type="text"
+          value={o.name}
           onChange={(e) => {
             const v = (e.target as HTMLInputElement).value.trim();
             if (v) ctl.editObject(o.id, (x) => ({ ...x, name: v.slice(0, 64) }));
           }}
         />
       </label>
-      <Toggle label={t.pointNames} on={shown} set={(v) => ctl.editObject(o.id, (x) => ({ ...x, props: { ...(x.props ?? {}), pointLabel: v } }))} />
+      <Toggle
+        label={t.pointNames}
+        on={shown}
+        set={(v) => ctl.editObject(o.id, (x) => ({ ...x, props: { ...(x.props ?? {}), pointLabel: v } }))}
+      />
     </section>
   );
 }
@@ -578,16 +770,36 @@ function ImageSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o: 
     <section class="geo-section geo-image">
       <label>
         {t.width}
-        <input type="text" value={String(four(w))} onChange={(e) => setSize('w', (e.target as HTMLInputElement).value)} />
+        <input
+          type="text"
+          value={String(four(w))}
+          onChange={(e) => setSize('w', (e.target as HTMLInputElement).value)}
+        />
       </label>
       <label>
         {t.height}
-        <input type="text" value={String(four(h))} onChange={(e) => setSize('h', (e.target as HTMLInputElement).value)} />
+        <input
+          type="text"
+          value={String(four(h))}
+          onChange={(e) => setSize('h', (e.target as HTMLInputElement).value)}
+        />
       </label>
-      <Toggle label={t.keepProportions} on={keep} set={(v) => ctl.editObject(o.id, (x) => ({ ...x, props: { ...(x.props ?? {}), imageRatio: v } }))} />
+      <Toggle
+        label={t.keepProportions}
+        on={keep}
+        set={(v) => ctl.editObject(o.id, (x) => ({ ...x, props: { ...(x.props ?? {}), imageRatio: v } }))}
+      />
       <label>
         {t.opacity}
-        <input type="range" min={0} max={100} value={opacity} onChange={(e) => ctl.editObject(o.id, (x) => ({ ...x, opacity: Number((e.target as HTMLInputElement).value) / 100 }))} />
+        <input
+          type="range"
+          min={0}
+          max={100}
+          value={opacity}
+          onChange={(e) =>
+            ctl.editObject(o.id, (x) => ({ ...x, opacity: Number((e.target as HTMLInputElement).value) / 100 }))
+          }
+        />
         <span>{t.percent(opacity)}</span>
       </label>
     </section>

@@ -48,7 +48,12 @@ export function GeometryTool(props: ToolProps) {
   } catch (error) {
     failure = errorText(error);
   }
-  if (!module) return <section class="geo-tool geo-failed"><p role="alert">{failure}</p></section>;
+  if (!module)
+    return (
+      <section class="geo-tool geo-failed">
+        <p role="alert">{failure}</p>
+      </section>
+    );
   return <Board {...props} m={module} t={t} />;
 }
 
@@ -122,7 +127,14 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
         return;
       }
       const tag = target?.tagName ?? '';
-      if (tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || target?.isContentEditable || target?.getAttribute('role') === 'listbox') return;
+      if (
+        tag === 'INPUT' ||
+        tag === 'TEXTAREA' ||
+        tag === 'SELECT' ||
+        target?.isContentEditable ||
+        target?.getAttribute('role') === 'listbox'
+      )
+        return;
       const inside = target?.closest?.('.geo-tool');
       if (target && target !== document.body && !inside && tag !== 'BUTTON') return;
       if (e.key === ' ' && tag !== 'BUTTON') {
@@ -135,7 +147,13 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
         e.preventDefault();
         return;
       }
-      const used = ctl.key({ key: e.key, ctrl: e.ctrlKey || e.metaKey, shift: e.shiftKey, alt: e.altKey, repeat: e.repeat });
+      const used = ctl.key({
+        key: e.key,
+        ctrl: e.ctrlKey || e.metaKey,
+        shift: e.shiftKey,
+        alt: e.altKey,
+        repeat: e.repeat,
+      });
       if (used === 'shortcuts') setShortcuts((s) => !s);
       if (used) e.preventDefault();
     };
@@ -255,7 +273,8 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
     if (e.pointerType === 'touch' && touches.current.has(e.pointerId)) {
       touches.current.set(e.pointerId, local(e));
       const lp = longPress.current;
-      if (lp && lp.id === e.pointerId && Math.hypot(e.clientX - lp.at.x, e.clientY - lp.at.y) > LONG_PRESS_SLOP) endLongPress();
+      if (lp && lp.id === e.pointerId && Math.hypot(e.clientX - lp.at.x, e.clientY - lp.at.y) > LONG_PRESS_SLOP)
+        endLongPress();
       if (ctl.op?.type === 'pinch') {
         const pair = pinchPair();
         if (pair) ctl.pinchMove(...pair);
@@ -296,7 +315,14 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
 
   // The panel follows the board between drags, not during one: its values settle on release.
   const panelRevision = useRef('');
-  if (!ctl.op || (ctl.op.type !== 'move' && ctl.op.type !== 'resize' && ctl.op.type !== 'turn' && ctl.op.type !== 'label' && ctl.op.type !== 'pan')) {
+  if (
+    !ctl.op ||
+    (ctl.op.type !== 'move' &&
+      ctl.op.type !== 'resize' &&
+      ctl.op.type !== 'turn' &&
+      ctl.op.type !== 'label' &&
+      ctl.op.type !== 'pan')
+  ) {
     panelRevision.current = `${ctl.revision}|${ctl.selection.join(',')}|${ctl.tool}`;
   }
   const { sendLines: sendLinesProp, openTool } = props;
@@ -304,7 +330,10 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
     (lines: string[]) => {
       if (lines.length === 0) return;
       // The board stays open; the notice offers the way to the graph.
-      sendLinesProp(lines, t.objectsTab, { text: t.sentLines(lines.length), action: { label: t.openGraph, run: () => openTool('graph') } });
+      sendLinesProp(lines, t.objectsTab, {
+        text: t.sentLines(lines.length),
+        action: { label: t.openGraph, run: () => openTool('graph') },
+      });
     },
     [sendLinesProp, openTool, t],
   );
@@ -323,7 +352,8 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
   const hints = t.toolHints[ctl.tool];
   const waiting = ctl.boxCorner !== null || (ctl.tool === 'polygon' && ctl.picks.length > 0);
   const messageText = ctl.message ? t[ctl.message] : '';
-  const hint = messageText || hintText(hints, ctl.picks.length, info.picks.length, waiting, (p, n) => t.pickCount(p, n));
+  const hint =
+    messageText || hintText(hints, ctl.picks.length, info.picks.length, waiting, (p, n) => t.pickCount(p, n));
 
   const toolButton = (id: GeoToolId, label?: string) => {
     const ti = toolInfo(id);
@@ -364,7 +394,15 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
             {menu === g && (
               <div class="geo-menu" role="menu" aria-label={t.groupTools(t.groups[g])}>
                 {TOOLS.filter((x) => x.group === g).map((x) => (
-                  <button type="button" role="menuitem" key={x.id} onClick={() => { ctl.chooseTool(x.id); setMenu(null); }}>
+                  <button
+                    type="button"
+                    role="menuitem"
+                    key={x.id}
+                    onClick={() => {
+                      ctl.chooseTool(x.id);
+                      setMenu(null);
+                    }}
+                  >
                     <span>{t.toolNames[x.id]}</span>
                     <kbd>{x.key}</kbd>
                   </button>
@@ -378,8 +416,16 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
           <label class="geo-option">
             {t.sides}
             <input
-              type="number" min={3} max={60} step={1} value={ctl.sides}
-              onChange={(e) => { const v = Math.round(Number((e.target as HTMLInputElement).value)); if (Number.isFinite(v)) ctl.sides = Math.min(60, Math.max(3, v)); rerender(0); }}
+              type="number"
+              min={3}
+              max={60}
+              step={1}
+              value={ctl.sides}
+              onChange={(e) => {
+                const v = Math.round(Number((e.target as HTMLInputElement).value));
+                if (Number.isFinite(v)) ctl.sides = Math.min(60, Math.max(3, v));
+                rerender(0);
+              }}
             />
           </label>
         )}
@@ -387,24 +433,83 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
           <label class="geo-option">
             {t.turnBy}
             <input
-              type="number" step={15} value={ctl.turnBy}
-              onChange={(e) => { const v = Number((e.target as HTMLInputElement).value); if (Number.isFinite(v)) ctl.turnBy = v; rerender(0); }}
+              type="number"
+              step={15}
+              value={ctl.turnBy}
+              onChange={(e) => {
+                const v = Number((e.target as HTMLInputElement).value);
+                if (Number.isFinite(v)) ctl.turnBy = v;
+                rerender(0);
+              }}
             />
             °
           </label>
         )}
         {coarse && (
           <>
-            <button type="button" aria-pressed={ctl.regularShape} onClick={() => { ctl.regularShape = !ctl.regularShape; rerender(0); }}>{t.regularShape}</button>
-            <button type="button" aria-pressed={ctl.fromCentre} onClick={() => { ctl.fromCentre = !ctl.fromCentre; rerender(0); }}>{t.fromCentre}</button>
+            <button
+              type="button"
+              aria-pressed={ctl.regularShape}
+              onClick={() => {
+                ctl.regularShape = !ctl.regularShape;
+                rerender(0);
+              }}
+            >
+              {t.regularShape}
+            </button>
+            <button
+              type="button"
+              aria-pressed={ctl.fromCentre}
+              onClick={() => {
+                ctl.fromCentre = !ctl.fromCentre;
+                rerender(0);
+              }}
+            >
+              {t.fromCentre}
+            </button>
           </>
         )}
-        <button type="button" title={t.imageTitle} onClick={() => void pickImage().then((image) => image && ctl.addImage(image), () => {})}>{t.image}</button>
+        <button
+          type="button"
+          title={t.imageTitle}
+          onClick={() =>
+            void pickImage().then(
+              (image) => image && ctl.addImage(image),
+              () => {},
+            )
+          }
+        >
+          {t.image}
+        </button>
         <span class="geo-spacer" />
-        <button type="button" title={t.undo} aria-label={t.undo} disabled={ctl.undoStack.length === 0} onClick={() => ctl.undo()}>↶</button>
-        <button type="button" title={t.redo} aria-label={t.redo} disabled={ctl.redoStack.length === 0} onClick={() => ctl.redo()}>↷</button>
+        <button
+          type="button"
+          title={t.undo}
+          aria-label={t.undo}
+          disabled={ctl.undoStack.length === 0}
+          onClick={() => ctl.undo()}
+        >
+          ↶
+        </button>
+        <button
+          type="button"
+          title={t.redo}
+          aria-label={t.redo}
+          disabled={ctl.redoStack.length === 0}
+          onClick={() => ctl.redo()}
+        >
+          ↷
+        </button>
         <span class="geo-group">
-          <button type="button" class="geo-menu-button" aria-haspopup="menu" aria-expanded={menu === 'snap'} onClick={() => setMenu(menu === 'snap' ? null : 'snap')}>{t.snap}</button>
+          <button
+            type="button"
+            class="geo-menu-button"
+            aria-haspopup="menu"
+            aria-expanded={menu === 'snap'}
+            onClick={() => setMenu(menu === 'snap' ? null : 'snap')}
+          >
+            {t.snap}
+          </button>
           {menu === 'snap' && (
             <div class="geo-menu" role="menu" aria-label={t.snap}>
               <Check label={t.snapGrid} on={b.snap} set={(v) => ctl.setBoard({ snap: v })} />
@@ -414,25 +519,64 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
           )}
         </span>
         <span class="geo-group">
-          <button type="button" class="geo-menu-button" aria-haspopup="menu" aria-expanded={menu === 'view'} onClick={() => setMenu(menu === 'view' ? null : 'view')}>{t.view}</button>
+          <button
+            type="button"
+            class="geo-menu-button"
+            aria-haspopup="menu"
+            aria-expanded={menu === 'view'}
+            onClick={() => setMenu(menu === 'view' ? null : 'view')}
+          >
+            {t.view}
+          </button>
           {menu === 'view' && (
             <div class="geo-menu" role="menu" aria-label={t.view}>
               <Check label={t.grid} on={b.grid} set={(v) => ctl.setBoard({ grid: v })} />
               <Check label={t.axes} on={b.axes} set={(v) => ctl.setBoard({ axes: v })} />
               <Check label={t.examView} on={b.exam} set={(v) => ctl.setBoard({ exam: v })} />
-              <button type="button" role="menuitem" onClick={() => { ctl.showEverything(); setMenu(null); }}>{t.showEverything}</button>
-              <button type="button" role="menuitem" onClick={() => { setShortcuts(true); setMenu(null); }}><span>{t.shortcuts}</span><kbd>?</kbd></button>
+              <button
+                type="button"
+                role="menuitem"
+                onClick={() => {
+                  ctl.showEverything();
+                  setMenu(null);
+                }}
+              >
+                {t.showEverything}
+              </button>
+              <button
+                type="button"
+                role="menuitem"
+                onClick={() => {
+                  setShortcuts(true);
+                  setMenu(null);
+                }}
+              >
+                <span>{t.shortcuts}</span>
+                <kbd>?</kbd>
+              </button>
             </div>
           )}
         </span>
         <span class="geo-group">
-          <button type="button" class="geo-menu-button" aria-haspopup="menu" aria-expanded={menu === 'export'} onClick={() => setMenu(menu === 'export' ? null : 'export')}>{t.export}</button>
-          {menu === 'export' && <ExportMenu ctl={ctl} t={t} palette={palette} notify={showNotice} close={() => setMenu(null)} />}
+          <button
+            type="button"
+            class="geo-menu-button"
+            aria-haspopup="menu"
+            aria-expanded={menu === 'export'}
+            onClick={() => setMenu(menu === 'export' ? null : 'export')}
+          >
+            {t.export}
+          </button>
+          {menu === 'export' && (
+            <ExportMenu ctl={ctl} t={t} palette={palette} notify={showNotice} close={() => setMenu(null)} />
+          )}
         </span>
       </div>
       <div class="geo-body">
         <div class="geo-stage">
-          <p class="geo-hint" role="status">{hint}</p>
+          <p class="geo-hint" role="status">
+            {hint}
+          </p>
           <svg
             ref={svgRef}
             class={`geo-canvas tool-${ctl.tool}`}
@@ -452,7 +596,10 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
               const r = svgRef.current!.getBoundingClientRect();
               const at = ctl.toBoard({ x: e.clientX - r.left, y: e.clientY - r.top });
               // Files that cannot be read are ignored.
-              void importImage(file).then((image) => image && ctl.addImage(image, at), () => {});
+              void importImage(file).then(
+                (image) => image && ctl.addImage(image, at),
+                () => {},
+              );
             }}
             onContextMenu={(e) => {
               e.preventDefault();
@@ -462,7 +609,18 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
               setContext({ x: e.clientX, y: e.clientY });
             }}
           >
-            {!b.exam && <GridAxes ctl={ctl} cx={b.view.cx} cy={b.view.cy} s={b.view.s} W={ctl.W} H={ctl.H} grid={b.grid} axes={b.axes} />}
+            {!b.exam && (
+              <GridAxes
+                ctl={ctl}
+                cx={b.view.cx}
+                cy={b.view.cy}
+                s={b.view.s}
+                W={ctl.W}
+                H={ctl.H}
+                grid={b.grid}
+                axes={b.axes}
+              />
+            )}
             <g class="geo-figure" dangerouslySetInnerHTML={{ __html: markup }} />
             <Overlay ctl={ctl} t={t} />
           </svg>
@@ -470,9 +628,22 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
             <span>{ctl.readout}</span>
             <span>{ctl.coords}</span>
           </div>
-          {notice && <p class="geo-notice" role="status">{notice}</p>}
+          {notice && (
+            <p class="geo-notice" role="status">
+              {notice}
+            </p>
+          )}
           {shortcuts && <Shortcuts t={t} close={() => setShortcuts(false)} />}
-          {context && <ContextMenu ctl={ctl} t={t} x={context.x} y={context.y} close={() => setContext(null)} showProperties={() => setTab('properties')} />}
+          {context && (
+            <ContextMenu
+              ctl={ctl}
+              t={t}
+              x={context.x}
+              y={context.y}
+              close={() => setContext(null)}
+              showProperties={() => setTab('properties')}
+            />
+          )}
         </div>
         <Panel ctl={ctl} t={t} tab={tab} setTab={setTab} sendLines={sendLines} revision={panelRevision.current} />
       </div>
@@ -481,9 +652,14 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
 }
 
 const Panel = memo(
-  (p: { ctl: GeoController; t: GeometryTexts; tab: 'properties' | 'objects'; setTab: (tab: 'properties' | 'objects') => void; sendLines: (lines: string[]) => void; revision: string }) => (
-    <GeoPanel ctl={p.ctl} t={p.t} tab={p.tab} setTab={p.setTab} sendLines={p.sendLines} />
-  ),
+  (p: {
+    ctl: GeoController;
+    t: GeometryTexts;
+    tab: 'properties' | 'objects';
+    setTab: (tab: 'properties' | 'objects') => void;
+    sendLines: (lines: string[]) => void;
+    revision: string;
+  }) => <GeoPanel ctl={p.ctl} t={p.t} tab={p.tab} setTab={p.setTab} sendLines={p.sendLines} />,
 );
 
 function Check({ label, on, set }: { label: string; on: boolean; set: (v: boolean) => void }) {
@@ -498,7 +674,18 @@ function Check({ label, on, set }: { label: string; on: boolean; set: (v: boolea
 // Drawn again only when the view or its switches change, not on every pointer move.
 const GridAxes = memo(GridAxesView);
 
-function GridAxesView({ ctl }: { ctl: GeoController; cx: number; cy: number; s: number; W: number; H: number; grid: boolean; axes: boolean }) {
+function GridAxesView({
+  ctl,
+}: {
+  ctl: GeoController;
+  cx: number;
+  cy: number;
+  s: number;
+  W: number;
+  H: number;
+  grid: boolean;
+  axes: boolean;
+}) {
   const b = ctl.board;
   const step = gridStep(b.view.s);
   const { W, H } = ctl;
@@ -516,13 +703,23 @@ function GridAxesView({ ctl }: { ctl: GeoController; cx: number; cy: number; s: 
       const v = k * step;
       const sx = ctl.toScreen({ x: v, y: 0 }).x;
       if (b.grid) lines.push(<line key={`x${k}`} x1={sx} x2={sx} y1={0} y2={H} />);
-      if (b.axes && Math.abs(v) >= step / 2) numbers.push(<text key={`nx${k}`} x={sx} y={Math.min(H - 4, Math.max(12, origin.y + 14))} text-anchor="middle">{label(v)}</text>);
+      if (b.axes && Math.abs(v) >= step / 2)
+        numbers.push(
+          <text key={`nx${k}`} x={sx} y={Math.min(H - 4, Math.max(12, origin.y + 14))} text-anchor="middle">
+            {label(v)}
+          </text>,
+        );
     }
     for (let k = Math.ceil(y0 / step); k * step <= y1; k++) {
       const v = k * step;
       const sy = ctl.toScreen({ x: 0, y: v }).y;
       if (b.grid) lines.push(<line key={`y${k}`} x1={0} x2={W} y1={sy} y2={sy} />);
-      if (b.axes && Math.abs(v) >= step / 2) numbers.push(<text key={`ny${k}`} x={Math.min(W - 4, Math.max(4, origin.x - 6))} y={sy + 4} text-anchor="end">{label(v)}</text>);
+      if (b.axes && Math.abs(v) >= step / 2)
+        numbers.push(
+          <text key={`ny${k}`} x={Math.min(W - 4, Math.max(4, origin.x - 6))} y={sy + 4} text-anchor="end">
+            {label(v)}
+          </text>,
+        );
     }
   }
   return (
@@ -544,8 +741,17 @@ function Overlay({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
   const p = ctl.preview;
   const toS = (v: { x: number; y: number }) => ctl.toScreen(v);
   if (p?.pts) {
-    const pts = p.pts.map(toS).map((q) => `${q.x},${q.y}`).join(' ');
-    items.push(p.closed ? <polygon key="pv" class="geo-preview" points={pts} /> : <polyline key="pv" class="geo-preview" points={pts} />);
+    const pts = p.pts
+      .map(toS)
+      .map((q) => `${q.x},${q.y}`)
+      .join(' ');
+    items.push(
+      p.closed ? (
+        <polygon key="pv" class="geo-preview" points={pts} />
+      ) : (
+        <polyline key="pv" class="geo-preview" points={pts} />
+      ),
+    );
   }
   if (p?.circle) {
     const c = toS(p.circle.c);
@@ -553,14 +759,35 @@ function Overlay({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
   }
   if (p?.ellipse) {
     const c = toS(p.ellipse.c);
-    items.push(<ellipse key="pe" class="geo-preview" cx={c.x} cy={c.y} rx={p.ellipse.rx * ctl.board.view.s} ry={p.ellipse.ry * ctl.board.view.s} />);
+    items.push(
+      <ellipse
+        key="pe"
+        class="geo-preview"
+        cx={c.x}
+        cy={c.y}
+        rx={p.ellipse.rx * ctl.board.view.s}
+        ry={p.ellipse.ry * ctl.board.view.s}
+      />,
+    );
   }
-  if (p?.stroke) items.push(<polyline key="ps" class="geo-preview geo-stroke" points={p.stroke.map((q) => `${q.x},${q.y}`).join(' ')} />);
+  if (p?.stroke)
+    items.push(
+      <polyline key="ps" class="geo-preview geo-stroke" points={p.stroke.map((q) => `${q.x},${q.y}`).join(' ')} />,
+    );
   const op = ctl.op;
   if (op?.type === 'box') {
     const x = Math.min(op.startPx.x, op.endPx.x);
     const y = Math.min(op.startPx.y, op.endPx.y);
-    items.push(<rect key="box" class="geo-box" x={x} y={y} width={Math.abs(op.endPx.x - op.startPx.x)} height={Math.abs(op.endPx.y - op.startPx.y)} />);
+    items.push(
+      <rect
+        key="box"
+        class="geo-box"
+        x={x}
+        y={y}
+        width={Math.abs(op.endPx.x - op.startPx.x)}
+        height={Math.abs(op.endPx.y - op.startPx.y)}
+      />,
+    );
   }
   const snap = ctl.snapShown;
   if (snap && snap.kind) {
@@ -571,10 +798,17 @@ function Overlay({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
     }
     items.push(<circle key="snap" class="geo-snap" cx={s.x} cy={s.y} r={snap.kind === 'guide' ? 4 : 7} />);
     const word = snap.kind === 'guide' ? t.snapWords.aligned : t.snapWords[snap.kind];
-    items.push(<text key="snapw" class="geo-snap-word" x={s.x + 10} y={s.y - 10}>{word}</text>);
+    items.push(
+      <text key="snapw" class="geo-snap-word" x={s.x + 10} y={s.y - 10}>
+        {word}
+      </text>,
+    );
   }
   if (op?.type === 'sides') {
-    for (const [side, cls] of [[op.first, 'geo-side-first'], [op.over, 'geo-side-hit']] as const) {
+    for (const [side, cls] of [
+      [op.first, 'geo-side-first'],
+      [op.over, 'geo-side-hit'],
+    ] as const) {
       if (!side) continue;
       const a = toS(side.pa);
       const b = toS(side.pb);
@@ -604,14 +838,31 @@ function Overlay({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
     const mx = (x0 + x1) / 2;
     const my = (y0 + y1) / 2;
     const size = ctl.coarse ? 16 : 9;
-    const handles: [string, number, number][] = [['nw', x0, y0], ['n', mx, y0], ['ne', x1, y0], ['e', x1, my], ['se', x1, y1], ['s', mx, y1], ['sw', x0, y1], ['w', x0, my]];
+    const handles: [string, number, number][] = [
+      ['nw', x0, y0],
+      ['n', mx, y0],
+      ['ne', x1, y0],
+      ['e', x1, my],
+      ['se', x1, y1],
+      ['s', mx, y1],
+      ['sw', x0, y1],
+      ['w', x0, my],
+    ];
     items.push(
       <g key="sel" class="geo-selection">
         <rect class="geo-selection-frame" x={x0} y={y0} width={x1 - x0} height={y1 - y0} />
         <line class="geo-selection-stem" x1={mx} x2={mx} y1={y0} y2={y0 - 32} />
         <circle class="geo-knob" data-handle="turn" cx={mx} cy={y0 - 36} r={size / 2 + 2} />
         {handles.map(([name, x, y]) => (
-          <rect key={name} class={`geo-handle h-${name}`} data-handle={name} x={x - size / 2} y={y - size / 2} width={size} height={size} />
+          <rect
+            key={name}
+            class={`geo-handle h-${name}`}
+            data-handle={name}
+            x={x - size / 2}
+            y={y - size / 2}
+            width={size}
+            height={size}
+          />
         ))}
       </g>,
     );
@@ -636,14 +887,18 @@ function Shortcuts({ t, close }: { t: GeometryTexts; close: () => void }) {
   ];
   return (
     <div class="geo-shortcuts" role="dialog" aria-label={t.shortcuts}>
-      <button type="button" class="geo-close" aria-label={t.close} title={t.close} onClick={close}>×</button>
+      <button type="button" class="geo-close" aria-label={t.close} title={t.close} onClick={close}>
+        ×
+      </button>
       <h3>{t.shortcuts}</h3>
       <table>
         <tbody>
           {rows.map(([name, key]) => (
             <tr key={name + key}>
               <td>{name}</td>
-              <td><kbd>{key}</kbd></td>
+              <td>
+                <kbd>{key}</kbd>
+              </td>
             </tr>
           ))}
         </tbody>

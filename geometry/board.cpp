@@ -131,7 +131,8 @@ std::optional<GeoObject> readObject(const Json& v, const std::unordered_set<std:
   if (const Json* deco = v.get("deco")) o.deco = readDeco(*deco);
   if (auto color = v.stringAt("color"); color && validColor(*color)) {
     std::string c = *color;
-    std::transform(c.begin(), c.end(), c.begin(), [](char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); });
+    std::transform(c.begin(), c.end(), c.begin(),
+                   [](char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); });
     o.color = c;
   }
 
@@ -226,7 +227,8 @@ std::optional<GeoObject> readObject(const Json& v, const std::unordered_set<std:
       break;
     }
     case GeoKind::Ellipse:
-      if (!ref("center", o.center) || !num("rx", o.rx) || !num("ry", o.ry) || !optNum("rot", o.rot)) return std::nullopt;
+      if (!ref("center", o.center) || !num("rx", o.rx) || !num("ry", o.ry) || !optNum("rot", o.rot))
+        return std::nullopt;
       break;
     case GeoKind::Path: {
       const Json* nodes = v.get("nodes");
@@ -301,20 +303,30 @@ Json geoObjectJson(const GeoObject& o) {
     case GeoKind::Segment:
     case GeoKind::Line:
     case GeoKind::Ray:
-    case GeoKind::Bisector: refs({{"a", &o.a}, {"b", &o.b}}); break;
+    case GeoKind::Bisector:
+      refs({{"a", &o.a}, {"b", &o.b}});
+      break;
     case GeoKind::Intersection:
       refs({{"p", &o.p}, {"q", &o.q}});
       j.set("which", o.which);
       break;
-    case GeoKind::Reflect: refs({{"p", &o.p}, {"line", &o.line}}); break;
+    case GeoKind::Reflect:
+      refs({{"p", &o.p}, {"line", &o.line}});
+      break;
     case GeoKind::Rotate:
       refs({{"p", &o.p}, {"center", &o.center}});
       j.set("degrees", o.degrees);
       break;
     case GeoKind::Perpendicular:
-    case GeoKind::Parallel: refs({{"line", &o.line}, {"through", &o.through}}); break;
-    case GeoKind::Circle: refs({{"center", &o.center}, {"through", &o.through}}); break;
-    case GeoKind::Compass: refs({{"r1", &o.r1}, {"r2", &o.r2}, {"center", &o.center}}); break;
+    case GeoKind::Parallel:
+      refs({{"line", &o.line}, {"through", &o.through}});
+      break;
+    case GeoKind::Circle:
+      refs({{"center", &o.center}, {"through", &o.through}});
+      break;
+    case GeoKind::Compass:
+      refs({{"r1", &o.r1}, {"r2", &o.r2}, {"center", &o.center}});
+      break;
     case GeoKind::Polygon: {
       Json pts = Json::array();
       for (const auto& p : o.pts) pts.push(p);
@@ -348,7 +360,9 @@ Json geoObjectJson(const GeoObject& o) {
       j.set("closed", o.closed);
       break;
     }
-    case GeoKind::Angle: refs({{"a", &o.a}, {"vertex", &o.vertex}, {"c", &o.c}}); break;
+    case GeoKind::Angle:
+      refs({{"a", &o.a}, {"vertex", &o.vertex}, {"c", &o.c}});
+      break;
   }
   return j;
 }
@@ -368,9 +382,12 @@ bool readGeometryBoard(const Json& doc, GeometryBoard& board) {
   board.view.s = std::clamp(*view->numberAt("s"), 2.0, 5000.0);
   if (auto cx = view->numberAt("cx")) board.view.cx = *cx;
   if (auto cy = view->numberAt("cy")) board.view.cy = *cy;
-  const std::pair<const char*, bool*> switches[] = {{"grid", &board.grid}, {"axes", &board.axes},
-                                                    {"snap", &board.snap}, {"exam", &board.exam},
-                                                    {"snapPoints", &board.snapPoints}, {"guides", &board.guides}};
+  const std::pair<const char*, bool*> switches[] = {{"grid", &board.grid},
+                                                    {"axes", &board.axes},
+                                                    {"snap", &board.snap},
+                                                    {"exam", &board.exam},
+                                                    {"snapPoints", &board.snapPoints},
+                                                    {"guides", &board.guides}};
   for (auto [key, field] : switches)
     if (auto b = doc.boolAt(key)) *field = *b;
   if (auto m = doc.numberAt("margin")) board.margin = std::clamp(*m, 0.0, 5.0);

@@ -1,8 +1,27 @@
 import { describe, expect, it } from 'vitest';
 import {
-  UNDO_LIMIT, defaultBoard, dropTypedValues, fitView, gridStep, hintText, loadBoard, moveObjects, pushUndo, quickAction,
-  resizeFactors, scaleObjects, turnObjects, typedSource, zoomAt, type GeoObj,
-  effectiveDefaults, nearestSide, pinchView, setPenHandle, sidesMeet, type Side,
+  UNDO_LIMIT,
+  defaultBoard,
+  dropTypedValues,
+  fitView,
+  gridStep,
+  hintText,
+  loadBoard,
+  moveObjects,
+  pushUndo,
+  quickAction,
+  resizeFactors,
+  scaleObjects,
+  turnObjects,
+  typedSource,
+  zoomAt,
+  type GeoObj,
+  effectiveDefaults,
+  nearestSide,
+  pinchView,
+  setPenHandle,
+  sidesMeet,
+  type Side,
 } from './board';
 import { boxCorners, lengthText, shapeBox } from './controller';
 
@@ -14,13 +33,20 @@ describe('board storage', () => {
       [null, (t) => t],
       ['{not json', (t) => t],
       ['{"objects":[],"view":{"s":"big"}}', (t) => t],
-      ['{"objects":[]}', () => { throw new Error('reader failed'); }],
+      [
+        '{"objects":[]}',
+        () => {
+          throw new Error('reader failed');
+        },
+      ],
     ];
     for (const [text, reader] of cases) expect(loadBoard(text, reader)).toEqual(defaultBoard());
   });
 
   it('keeps what the reader keeps, over the defaults', () => {
-    const b = loadBoard('x', () => JSON.stringify({ objects: [pt('a', 1, 2)], view: { cx: 1, cy: 2, s: 80 }, grid: false }));
+    const b = loadBoard('x', () =>
+      JSON.stringify({ objects: [pt('a', 1, 2)], view: { cx: 1, cy: 2, s: 80 }, grid: false }),
+    );
     expect(b.objects).toHaveLength(1);
     expect(b.view.s).toBe(80);
     expect(b.grid).toBe(false);
@@ -69,10 +95,18 @@ describe('hint line', () => {
 });
 
 describe('moving, scaling and turning free objects', () => {
-  const start = [pt('A', 1, 1), pt('B', 3, 1), { id: 'e', kind: 'ellipse', name: 'e', center: 'A', rx: 2, ry: 1, rot: 10 }];
+  const start = [
+    pt('A', 1, 1),
+    pt('B', 3, 1),
+    { id: 'e', kind: 'ellipse', name: 'e', center: 'A', rx: 2, ry: 1, rot: 10 },
+  ];
   it('moves only the moved points', () => {
     const out = moveObjects(start, new Set(['A']), { x: 1, y: -1 });
-    expect(out.map((o) => [o.x, o.y])).toEqual([[2, 0], [3, 1], [undefined, undefined]]);
+    expect(out.map((o) => [o.x, o.y])).toEqual([
+      [2, 0],
+      [3, 1],
+      [undefined, undefined],
+    ]);
   });
 
   it('resizing with the e handle leaves every y unchanged', () => {
@@ -90,7 +124,11 @@ describe('moving, scaling and turning free objects', () => {
     expect(resizeFactors(box, 'ne', { x: 3, y: -6 }, false, true)).toMatchObject({ fx: 3, fy: -3 });
     expect(resizeFactors(box, 'n', { x: 0, y: -4 }, false, true)).toMatchObject({ fx: 2, fy: -2 });
     // From the centre the fixed point is the middle of the box.
-    expect(resizeFactors(box, 'se', { x: 3, y: -1 }, true, false)).toMatchObject({ fixed: { x: 1, y: 1 }, fx: 2, fy: 2 });
+    expect(resizeFactors(box, 'se', { x: 3, y: -1 }, true, false)).toMatchObject({
+      fixed: { x: 1, y: 1 },
+      fx: 2,
+      fy: 2,
+    });
   });
 
   it('turns points about the centre and adds the angle to ellipses', () => {
@@ -102,7 +140,16 @@ describe('moving, scaling and turning free objects', () => {
   });
 
   it('turns and scales the handles of a path whose anchors all move', () => {
-    const path: GeoObj = { id: 'p', kind: 'path', name: 'p', nodes: [{ p: 'A', out: { x: 1, y: 0 } }, { p: 'B', in: { x: 0, y: 1 } }], closed: false };
+    const path: GeoObj = {
+      id: 'p',
+      kind: 'path',
+      name: 'p',
+      nodes: [
+        { p: 'A', out: { x: 1, y: 0 } },
+        { p: 'B', in: { x: 0, y: 1 } },
+      ],
+      closed: false,
+    };
     const turned = turnObjects([...start, path], new Set(['A', 'B']), { x: 0, y: 0 }, 90)[3]!;
     const [n0] = turned.nodes as { out: { x: number; y: number } }[];
     expect(n0!.out.x).toBeCloseTo(0, 12);
@@ -112,13 +159,21 @@ describe('moving, scaling and turning free objects', () => {
   });
 
   it('drops typed lengths and angles of polygons whose corners a move changed, unless all moved', () => {
-    const poly: GeoObj = { id: 't', kind: 'polygon', name: 't', pts: ['A', 'B', 'C'], deco: { sides: [{ len: 3, at: 1, label: 'value' }], corners: [{ deg: 40, at: 2 }] } };
+    const poly: GeoObj = {
+      id: 't',
+      kind: 'polygon',
+      name: 't',
+      pts: ['A', 'B', 'C'],
+      deco: { sides: [{ len: 3, at: 1, label: 'value' }], corners: [{ deg: 40, at: 2 }] },
+    };
     const corners = () => ['A', 'B', 'C'];
     const one = dropTypedValues([poly], corners, new Set(['A']), true)[0]!;
     expect(one.deco!.sides).toEqual([{ label: 'value' }]);
     expect(one.deco!.corners).toEqual([{}]);
     expect(dropTypedValues([poly], corners, new Set(['A', 'B', 'C']), true)[0]).toBe(poly);
-    expect(dropTypedValues([poly], corners, new Set(['A', 'B', 'C']), false)[0]!.deco!.sides).toEqual([{ label: 'value' }]);
+    expect(dropTypedValues([poly], corners, new Set(['A', 'B', 'C']), false)[0]!.deco!.sides).toEqual([
+      { label: 'value' },
+    ]);
   });
 });
 
@@ -131,7 +186,11 @@ describe('drawing boxes', () => {
     const b = shapeBox({ x: 0, y: 0 }, { x: -2, y: -1 }, true, false, true);
     expect(b.x0).toBe(-2);
     expect(b.y0).toBeCloseTo(-Math.sqrt(3), 12);
-    expect(boxCorners({ x0: 0, y0: 0, x1: 2, y1: 2 }, true)).toEqual([{ x: 0, y: 0 }, { x: 2, y: 0 }, { x: 1, y: 2 }]);
+    expect(boxCorners({ x0: 0, y0: 0, x1: 2, y1: 2 }, true)).toEqual([
+      { x: 0, y: 0 },
+      { x: 2, y: 0 },
+      { x: 1, y: 2 },
+    ]);
   });
 
   it('reads a drag length exactly where a root form exists', () => {
@@ -146,7 +205,18 @@ describe('drawing boxes', () => {
 describe('quick actions', () => {
   const objects: GeoObj[] = [
     { id: 's', kind: 'segment', name: 's', a: 'A', b: 'B' },
-    { id: 't', kind: 'polygon', name: 't', pts: [], deco: { sides: [{ label: 'hidden', text: 'x' }], corners: [{ label: 'hidden' }], text: 'T', moved: { 't:area': { x: 1, y: 1 } } } },
+    {
+      id: 't',
+      kind: 'polygon',
+      name: 't',
+      pts: [],
+      deco: {
+        sides: [{ label: 'hidden', text: 'x' }],
+        corners: [{ label: 'hidden' }],
+        text: 'T',
+        moved: { 't:area': { x: 1, y: 1 } },
+      },
+    },
     { id: 'c', kind: 'circle', name: 'c', center: 'A', through: 'B', deco: { text: 'r' } },
   ];
   it('shows side lengths on segments and polygons and drops hidden side labels', () => {
@@ -186,7 +256,14 @@ describe('typed values', () => {
 });
 
 describe('angle by sides', () => {
-  const side = (owner: string, index: number, a: string, b: string, pa = { x: 0, y: 0 }, pb = { x: 1, y: 0 }): Side => ({ owner, index, a, b, pa, pb });
+  const side = (
+    owner: string,
+    index: number,
+    a: string,
+    b: string,
+    pa = { x: 0, y: 0 },
+    pb = { x: 1, y: 0 },
+  ): Side => ({ owner, index, a, b, pa, pb });
 
   it('finds the far ends and the one shared point, whichever way round the sides run', () => {
     const cases: [Side, Side, { a: string; vertex: string; c: string } | null][] = [
@@ -203,7 +280,10 @@ describe('angle by sides', () => {
 
   it('takes the nearest side within the radius and never the first side again', () => {
     const id = (p: { x: number; y: number }) => p;
-    const sides = [side('a', 0, 'A', 'B', { x: 0, y: 0 }, { x: 100, y: 0 }), side('b', 0, 'B', 'C', { x: 100, y: 0 }, { x: 100, y: 100 })];
+    const sides = [
+      side('a', 0, 'A', 'B', { x: 0, y: 0 }, { x: 100, y: 0 }),
+      side('b', 0, 'B', 'C', { x: 100, y: 0 }, { x: 100, y: 100 }),
+    ];
     expect(nearestSide(sides, { x: 50, y: 8 }, id, 9)?.owner).toBe('a');
     expect(nearestSide(sides, { x: 50, y: 10 }, id, 9)).toBeNull();
     // Beyond a side's end the distance is to the end, not to the extended line.
@@ -214,15 +294,30 @@ describe('angle by sides', () => {
 });
 
 describe('pen handles', () => {
-  it('turns the other handle opposite, keeping its length, taking this one\'s when it has none, and leaves it when broken', () => {
+  it("turns the other handle opposite, keeping its length, taking this one's when it has none, and leaves it when broken", () => {
     const cases: [Parameters<typeof setPenHandle>, object][] = [
-      [[{ p: 'A', in: { x: -1, y: 0 }, out: { x: 1, y: 0 } }, 'out', { x: 0, y: 2 }, false], { p: 'A', out: { x: 0, y: 2 }, in: { x: -0, y: -1 } }],
-      [[{ p: 'A', in: { x: -1, y: 0 }, out: { x: 1, y: 0 } }, 'in', { x: 3, y: 4 }, false], { p: 'A', in: { x: 3, y: 4 }, out: { x: -0.6, y: -0.8 } }],
+      [
+        [{ p: 'A', in: { x: -1, y: 0 }, out: { x: 1, y: 0 } }, 'out', { x: 0, y: 2 }, false],
+        { p: 'A', out: { x: 0, y: 2 }, in: { x: -0, y: -1 } },
+      ],
+      [
+        [{ p: 'A', in: { x: -1, y: 0 }, out: { x: 1, y: 0 } }, 'in', { x: 3, y: 4 }, false],
+        { p: 'A', in: { x: 3, y: 4 }, out: { x: -0.6, y: -0.8 } },
+      ],
       [[{ p: 'A' }, 'out', { x: 3, y: 4 }, false], { p: 'A', out: { x: 3, y: 4 }, in: { x: -3, y: -4 } }],
-      [[{ p: 'A', out: { x: 0, y: 0 } }, 'in', { x: 0, y: 2 }, false], { p: 'A', in: { x: 0, y: 2 }, out: { x: -0, y: -2 } }],
-      [[{ p: 'A', in: { x: -1, y: 0 }, out: { x: 1, y: 0 } }, 'out', { x: 0, y: 2 }, true], { p: 'A', in: { x: -1, y: 0 }, out: { x: 0, y: 2 } }],
+      [
+        [{ p: 'A', out: { x: 0, y: 0 } }, 'in', { x: 0, y: 2 }, false],
+        { p: 'A', in: { x: 0, y: 2 }, out: { x: -0, y: -2 } },
+      ],
+      [
+        [{ p: 'A', in: { x: -1, y: 0 }, out: { x: 1, y: 0 } }, 'out', { x: 0, y: 2 }, true],
+        { p: 'A', in: { x: -1, y: 0 }, out: { x: 0, y: 2 } },
+      ],
       // Dragged onto the anchor: no direction to turn the other one to.
-      [[{ p: 'A', in: { x: -1, y: 0 }, out: { x: 1, y: 0 } }, 'out', { x: 0, y: 0 }, false], { p: 'A', in: { x: 0, y: 0 }, out: { x: 0, y: 0 } }],
+      [
+        [{ p: 'A', in: { x: -1, y: 0 }, out: { x: 1, y: 0 } }, 'out', { x: 0, y: 0 }, false],
+        { p: 'A', in: { x: 0, y: 0 }, out: { x: 0, y: 0 } },
+      ],
     ];
     for (const [args, expected] of cases) {
       const got = setPenHandle(...args);
@@ -241,7 +336,10 @@ describe('pen handles', () => {
 describe('pinch', () => {
   const W = 800;
   const H = 600;
-  const boardAt = (v: { cx: number; cy: number; s: number }, p: { x: number; y: number }) => ({ x: v.cx + (p.x - W / 2) / v.s, y: v.cy - (p.y - H / 2) / v.s });
+  const boardAt = (v: { cx: number; cy: number; s: number }, p: { x: number; y: number }) => ({
+    x: v.cx + (p.x - W / 2) / v.s,
+    y: v.cy - (p.y - H / 2) / v.s,
+  });
 
   it('keeps the board point under the first midpoint under the current one, and clamps the scale', () => {
     const start = { cx: 1, cy: -2, s: 50 };

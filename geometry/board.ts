@@ -12,7 +12,12 @@ export interface GeoObj {
   kind: string;
   name: string;
   props?: Record<string, unknown>;
-  deco?: { sides?: Record<string, unknown>[]; corners?: Record<string, unknown>[]; text?: string; moved?: Record<string, Vec> };
+  deco?: {
+    sides?: Record<string, unknown>[];
+    corners?: Record<string, unknown>[];
+    text?: string;
+    moved?: Record<string, Vec>;
+  };
   color?: string;
   [field: string]: unknown;
 }
@@ -114,11 +119,18 @@ export const TOOLS: ToolInfo[] = [
   { id: 'rotate', key: 'Q', picks: ['point', 'point'], group: 'construct' },
 ];
 
-export const toolInfo = (id: GeoToolId): ToolInfo => TOOLS.find((t) => t.id === id) ?? { id: 'select', key: 'V', picks: [] };
+export const toolInfo = (id: GeoToolId): ToolInfo =>
+  TOOLS.find((t) => t.id === id) ?? { id: 'select', key: 'V', picks: [] };
 export const toolByKey = (key: string): ToolInfo | undefined => TOOLS.find((t) => t.key === key.toUpperCase());
 
 /** The hint line: the step's text (the last when past them) and the pick count of a multi-pick tool. */
-export function hintText(hints: readonly string[], picks: number, needed: number, waiting: boolean, pickCount: (p: number, n: number) => string): string {
+export function hintText(
+  hints: readonly string[],
+  picks: number,
+  needed: number,
+  waiting: boolean,
+  pickCount: (p: number, n: number) => string,
+): string {
   const step = waiting ? 1 : picks;
   const text = hints[Math.min(step, hints.length - 1)] ?? '';
   return needed > 1 && picks > 0 ? text + pickCount(picks, needed) : text;
@@ -150,7 +162,11 @@ export function fitView(box: Box | null, W: number, H: number): BoardView {
   if (!box) return { cx: 0, cy: 0, s: 50 };
   const bw = Math.max(1, box.x1 - box.x0);
   const bh = Math.max(1, box.y1 - box.y0);
-  return { cx: (box.x0 + box.x1) / 2, cy: (box.y0 + box.y1) / 2, s: Math.min(400, Math.max(4, 0.75 * Math.min(W / bw, H / bh))) };
+  return {
+    cx: (box.x0 + box.x1) / 2,
+    cy: (box.y0 + box.y1) / 2,
+    s: Math.min(400, Math.max(4, 0.75 * Math.min(W / bw, H / bh))),
+  };
 }
 
 // ---------------------------------------------------------------- transforms of free objects
@@ -165,7 +181,13 @@ export function moveObjects(start: readonly GeoObj[], moved: ReadonlySet<string>
 }
 
 /** Every moved object scaled by (fx, fy) about `fixed`; ellipses and images change size, fully moved paths their handles. */
-export function scaleObjects(start: readonly GeoObj[], moved: ReadonlySet<string>, fixed: Vec, fx: number, fy: number): GeoObj[] {
+export function scaleObjects(
+  start: readonly GeoObj[],
+  moved: ReadonlySet<string>,
+  fixed: Vec,
+  fx: number,
+  fy: number,
+): GeoObj[] {
   return start.map((o) => {
     if (o.kind === 'path' && allAnchorsMoved(o, moved)) {
       return { ...o, nodes: mapHandles(o, (h) => ({ x: h.x * fx, y: h.y * fy })) };
@@ -175,7 +197,8 @@ export function scaleObjects(start: readonly GeoObj[], moved: ReadonlySet<string
     if (POSITIONED.has(o.kind)) {
       next = { ...next, x: fixed.x + ((o.x as number) - fixed.x) * fx, y: fixed.y + ((o.y as number) - fixed.y) * fy };
     }
-    if (o.kind === 'ellipse') next = { ...next, rx: (o.rx as number) * Math.abs(fx), ry: (o.ry as number) * Math.abs(fy) };
+    if (o.kind === 'ellipse')
+      next = { ...next, rx: (o.rx as number) * Math.abs(fx), ry: (o.ry as number) * Math.abs(fy) };
     if (o.kind === 'image') next = { ...next, w: (o.w as number) * Math.abs(fx), h: (o.h as number) * Math.abs(fy) };
     return next;
   });
@@ -207,17 +230,29 @@ function allAnchorsMoved(o: GeoObj, moved: ReadonlySet<string>): boolean {
 }
 
 function mapHandles(o: GeoObj, f: (v: Vec) => Vec): PathNode[] {
-  return ((o.nodes as PathNode[]) ?? []).map((n) => ({ ...n, ...(n.in ? { in: f(n.in) } : {}), ...(n.out ? { out: f(n.out) } : {}) }));
+  return ((o.nodes as PathNode[]) ?? []).map((n) => ({
+    ...n,
+    ...(n.in ? { in: f(n.in) } : {}),
+    ...(n.out ? { out: f(n.out) } : {}),
+  }));
 }
 
 /** The resize factors for dragging `handle` of `box` to `pointer`. */
-export function resizeFactors(box: Box, handle: string, pointer: Vec, fromCentre: boolean, keep: boolean): { fixed: Vec; fx: number; fy: number } {
+export function resizeFactors(
+  box: Box,
+  handle: string,
+  pointer: Vec,
+  fromCentre: boolean,
+  keep: boolean,
+): { fixed: Vec; fx: number; fy: number } {
   const horizontal = handle !== 'n' && handle !== 's';
   const vertical = handle !== 'e' && handle !== 'w';
   const movingX = handle.includes('w') ? box.x0 : box.x1;
   const movingY = handle.includes('s') ? box.y0 : box.y1;
   const centre = { x: (box.x0 + box.x1) / 2, y: (box.y0 + box.y1) / 2 };
-  const fixed = fromCentre ? centre : { x: handle.includes('w') ? box.x1 : box.x0, y: handle.includes('s') ? box.y1 : box.y0 };
+  const fixed = fromCentre
+    ? centre
+    : { x: handle.includes('w') ? box.x1 : box.x0, y: handle.includes('s') ? box.y1 : box.y0 };
   const den = (v: number) => (Math.abs(v) < 1e-9 ? 1e-9 : v);
   let fx = horizontal ? (pointer.x - fixed.x) / den(movingX - fixed.x) : 1;
   let fy = vertical ? (pointer.y - fixed.y) / den(movingY - fixed.y) : 1;
@@ -234,7 +269,12 @@ export function resizeFactors(box: Box, handle: string, pointer: Vec, fromCentre
 }
 
 /** Polygons with a moved corner (unless all moved, for a move) lose their typed lengths and angles. */
-export function dropTypedValues(objects: readonly GeoObj[], corners: (o: GeoObj) => string[], moved: ReadonlySet<string>, isMove: boolean): GeoObj[] {
+export function dropTypedValues(
+  objects: readonly GeoObj[],
+  corners: (o: GeoObj) => string[],
+  moved: ReadonlySet<string>,
+  isMove: boolean,
+): GeoObj[] {
   return objects.map((o) => {
     if (o.kind !== 'polygon' && o.kind !== 'regular') return o;
     const ids = corners(o);
@@ -251,14 +291,19 @@ export function dropTypedValues(objects: readonly GeoObj[], corners: (o: GeoObj)
 
 export type QuickAction = 'sideLengths' | 'angles' | 'hideLabels' | 'resetLabels';
 
-const dropHidden = (list?: Record<string, unknown>[]) => list?.map((r) => (r.label === 'hidden' ? withoutKey(r, 'label') : r));
+const dropHidden = (list?: Record<string, unknown>[]) =>
+  list?.map((r) => (r.label === 'hidden' ? withoutKey(r, 'label') : r));
 
 function withoutKey<T extends Record<string, unknown>>(r: T, key: string): T {
   const { [key]: _gone, ...rest } = r;
   return rest as T;
 }
 
-export function quickAction(objects: readonly GeoObj[], targets: ReadonlySet<string> | null, action: QuickAction): GeoObj[] {
+export function quickAction(
+  objects: readonly GeoObj[],
+  targets: ReadonlySet<string> | null,
+  action: QuickAction,
+): GeoObj[] {
   return objects.map((o) => {
     if (targets && !targets.has(o.id)) return o;
     const props = { ...(o.props ?? {}) };
@@ -280,7 +325,8 @@ export function quickAction(objects: readonly GeoObj[], targets: ReadonlySet<str
         else return o;
         break;
       case 'hideLabels':
-        for (const k of ['segLabel', 'sideLabel', 'cornerLabel', 'angleLabel', 'areaLabel', 'circleValue']) props[k] = 'hidden';
+        for (const k of ['segLabel', 'sideLabel', 'cornerLabel', 'angleLabel', 'areaLabel', 'circleValue'])
+          props[k] = 'hidden';
         props.pointLabel = false;
         deco.sides = deco.sides?.map((r) => withoutKey(r, 'label'));
         deco.corners = deco.corners?.map((r) => withoutKey(r, 'label'));
@@ -327,7 +373,13 @@ export interface Side {
 }
 
 /** The side nearest to the pixel `px` within `radius` pixels, skipping `skip`. */
-export function nearestSide(sides: readonly Side[], px: Vec, toScreen: (p: Vec) => Vec, radius: number, skip?: Side | null): Side | null {
+export function nearestSide(
+  sides: readonly Side[],
+  px: Vec,
+  toScreen: (p: Vec) => Vec,
+  radius: number,
+  skip?: Side | null,
+): Side | null {
   let best: Side | null = null;
   let bestD = radius;
   for (const side of sides) {
@@ -391,7 +443,10 @@ export function pinchView(start: BoardView, W: number, H: number, m0: Vec, d0: n
  * The board's number settings as the figure uses them: the application's decimal form wins;
  * under its exact form a document's stored decimal counts as exact.
  */
-export function effectiveDefaults(defaults: Record<string, unknown>, appForm: 'exact' | 'decimal'): Record<string, unknown> {
+export function effectiveDefaults(
+  defaults: Record<string, unknown>,
+  appForm: 'exact' | 'decimal',
+): Record<string, unknown> {
   if (appForm === 'decimal') return { ...defaults, format: 'decimal' };
   if (defaults.format === 'decimal') return { ...defaults, format: 'auto' };
   return defaults;

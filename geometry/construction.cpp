@@ -20,24 +20,37 @@ struct KindName {
   const char* name;
 };
 constexpr KindName kKinds[] = {
-    {GeoKind::Point, "point"},         {GeoKind::Text, "text"},
-    {GeoKind::Image, "image"},         {GeoKind::Midpoint, "midpoint"},
-    {GeoKind::Intersection, "intersection"}, {GeoKind::Reflect, "reflect"},
-    {GeoKind::Rotate, "rotate"},       {GeoKind::Segment, "segment"},
-    {GeoKind::Line, "line"},           {GeoKind::Ray, "ray"},
-    {GeoKind::Perpendicular, "perpendicular"}, {GeoKind::Parallel, "parallel"},
-    {GeoKind::Bisector, "bisector"},   {GeoKind::Circle, "circle"},
-    {GeoKind::Compass, "compass"},     {GeoKind::Polygon, "polygon"},
-    {GeoKind::Regular, "regular"},     {GeoKind::Vertex, "vertex"},
-    {GeoKind::Ellipse, "ellipse"},     {GeoKind::Path, "path"},
+    {GeoKind::Point, "point"},
+    {GeoKind::Text, "text"},
+    {GeoKind::Image, "image"},
+    {GeoKind::Midpoint, "midpoint"},
+    {GeoKind::Intersection, "intersection"},
+    {GeoKind::Reflect, "reflect"},
+    {GeoKind::Rotate, "rotate"},
+    {GeoKind::Segment, "segment"},
+    {GeoKind::Line, "line"},
+    {GeoKind::Ray, "ray"},
+    {GeoKind::Perpendicular, "perpendicular"},
+    {GeoKind::Parallel, "parallel"},
+    {GeoKind::Bisector, "bisector"},
+    {GeoKind::Circle, "circle"},
+    {GeoKind::Compass, "compass"},
+    {GeoKind::Polygon, "polygon"},
+    {GeoKind::Regular, "regular"},
+    {GeoKind::Vertex, "vertex"},
+    {GeoKind::Ellipse, "ellipse"},
+    {GeoKind::Path, "path"},
     {GeoKind::Angle, "angle"},
 };
 
 bool acceptedOn(const GeoShape& line, double t) {
   switch (line.extent) {
-    case LineExtent::Line: return true;
-    case LineExtent::Ray: return t >= -1e-9;
-    case LineExtent::Segment: return t >= -1e-9 && t <= 1 + 1e-9;
+    case LineExtent::Line:
+      return true;
+    case LineExtent::Ray:
+      return t >= -1e-9;
+    case LineExtent::Segment:
+      return t >= -1e-9 && t <= 1 + 1e-9;
   }
   return false;
 }
@@ -124,7 +137,8 @@ class Lookup {
 
 std::optional<GeoShape> evaluateOne(const GeoObject& o, const Lookup& L) {
   switch (o.kind) {
-    case GeoKind::Point: return pointShape({o.x, o.y}, true);
+    case GeoKind::Point:
+      return pointShape({o.x, o.y}, true);
     case GeoKind::Text: {
       GeoShape s;
       s.type = GeoShapeType::Text;
@@ -172,7 +186,8 @@ std::optional<GeoShape> evaluateOne(const GeoObject& o, const Lookup& L) {
       if (!p || !c || !std::isfinite(o.degrees)) return std::nullopt;
       double th = o.degrees * std::numbers::pi / 180;
       GeoVec uv = *p - *c;
-      return pointShape(*c + GeoVec{uv.x * std::cos(th) - uv.y * std::sin(th), uv.x * std::sin(th) + uv.y * std::cos(th)});
+      return pointShape(*c +
+                        GeoVec{uv.x * std::cos(th) - uv.y * std::sin(th), uv.x * std::sin(th) + uv.y * std::cos(th)});
     }
     case GeoKind::Segment:
     case GeoKind::Line:
@@ -464,8 +479,12 @@ std::vector<std::string> describeForGraph(const GeoObjects& objects) {
       case GeoKind::Intersection:
       case GeoKind::Reflect:
       case GeoKind::Rotate:
-      case GeoKind::Vertex: out.push_back(nm(o) + " = " + pointText(s.at)); break;
-      case GeoKind::Regular: out.push_back("polygon(" + joinPoints(s.pts) + ")"); break;
+      case GeoKind::Vertex:
+        out.push_back(nm(o) + " = " + pointText(s.at));
+        break;
+      case GeoKind::Regular:
+        out.push_back("polygon(" + joinPoints(s.pts) + ")");
+        break;
       case GeoKind::Segment:
       case GeoKind::Line:
       case GeoKind::Ray:
@@ -473,8 +492,12 @@ std::vector<std::string> describeForGraph(const GeoObjects& objects) {
         break;
       case GeoKind::Perpendicular:
       case GeoKind::Parallel:
-      case GeoKind::Bisector: out.push_back("line(" + joinPoints({s.a, s.b}) + ")"); break;
-      case GeoKind::Circle: out.push_back("circle(" + nameOf(o.center) + ", " + nameOf(o.through) + ")"); break;
+      case GeoKind::Bisector:
+        out.push_back("line(" + joinPoints({s.a, s.b}) + ")");
+        break;
+      case GeoKind::Circle:
+        out.push_back("circle(" + nameOf(o.center) + ", " + nameOf(o.through) + ")");
+        break;
       case GeoKind::Compass:
         out.push_back("circle(" + nameOf(o.center) + ", length(segment(" + nameOf(o.r1) + ", " + nameOf(o.r2) + ")))");
         break;
@@ -484,7 +507,9 @@ std::vector<std::string> describeForGraph(const GeoObjects& objects) {
         out.push_back(t + ")");
         break;
       }
-      case GeoKind::Path: out.push_back("bezier(" + joinPoints(s.controls) + ")"); break;
+      case GeoKind::Path:
+        out.push_back("bezier(" + joinPoints(s.controls) + ")");
+        break;
       case GeoKind::Ellipse: {
         auto axis = [](const char* var, double h) {
           if (h < 0) return std::string("(") + var + " + " + num3(-h) + ")";
@@ -504,7 +529,8 @@ std::vector<std::string> describeForGraph(const GeoObjects& objects) {
       }
       case GeoKind::Text:
       case GeoKind::Image:
-      case GeoKind::Angle: break;
+      case GeoKind::Angle:
+        break;
     }
   }
   return out;
@@ -518,17 +544,22 @@ std::string nextFreeGreekName(const GeoObjects& objects) { return freeName(names
 
 std::string newObjectName(const GeoObjects& objects, GeoKind kind, const std::string& sourceName) {
   switch (kind) {
-    case GeoKind::Reflect: return (sourceName.empty() ? std::string("P") : sourceName) + "′";
-    case GeoKind::Rotate: return (sourceName.empty() ? std::string("P") : sourceName) + "″";
-    case GeoKind::Angle: return nextFreeGreekName(objects);
-    case GeoKind::Text: return "";
+    case GeoKind::Reflect:
+      return (sourceName.empty() ? std::string("P") : sourceName) + "′";
+    case GeoKind::Rotate:
+      return (sourceName.empty() ? std::string("P") : sourceName) + "″";
+    case GeoKind::Angle:
+      return nextFreeGreekName(objects);
+    case GeoKind::Text:
+      return "";
     case GeoKind::Image: {
       std::size_t n = 0;
       for (const auto& o : objects)
         if (o.kind == GeoKind::Image) ++n;
       return "img" + std::to_string(n + 1);
     }
-    default: return nextFreeName(objects, !takesCapital(kind));
+    default:
+      return nextFreeName(objects, !takesCapital(kind));
   }
 }
 
@@ -536,29 +567,41 @@ std::vector<std::string> parentsOf(const GeoObject& o) {
   switch (o.kind) {
     case GeoKind::Point:
     case GeoKind::Text:
-    case GeoKind::Image: return {};
+    case GeoKind::Image:
+      return {};
     case GeoKind::Midpoint:
     case GeoKind::Segment:
     case GeoKind::Line:
     case GeoKind::Ray:
     case GeoKind::Bisector:
-    case GeoKind::Regular: return {o.a, o.b};
-    case GeoKind::Intersection: return {o.p, o.q};
-    case GeoKind::Reflect: return {o.p, o.line};
-    case GeoKind::Rotate: return {o.p, o.center};
+    case GeoKind::Regular:
+      return {o.a, o.b};
+    case GeoKind::Intersection:
+      return {o.p, o.q};
+    case GeoKind::Reflect:
+      return {o.p, o.line};
+    case GeoKind::Rotate:
+      return {o.p, o.center};
     case GeoKind::Perpendicular:
-    case GeoKind::Parallel: return {o.line, o.through};
-    case GeoKind::Circle: return {o.center, o.through};
-    case GeoKind::Compass: return {o.center, o.r1, o.r2};
-    case GeoKind::Polygon: return o.pts;
-    case GeoKind::Vertex: return {o.poly};
+    case GeoKind::Parallel:
+      return {o.line, o.through};
+    case GeoKind::Circle:
+      return {o.center, o.through};
+    case GeoKind::Compass:
+      return {o.center, o.r1, o.r2};
+    case GeoKind::Polygon:
+      return o.pts;
+    case GeoKind::Vertex:
+      return {o.poly};
     case GeoKind::Path: {
       std::vector<std::string> ids;
       for (const auto& n : o.nodes) ids.push_back(n.p);
       return ids;
     }
-    case GeoKind::Ellipse: return {o.center};
-    case GeoKind::Angle: return {o.a, o.vertex, o.c};
+    case GeoKind::Ellipse:
+      return {o.center};
+    case GeoKind::Angle:
+      return {o.a, o.vertex, o.c};
   }
   return {};
 }
@@ -627,7 +670,8 @@ GeoObjects copyObjects(const GeoObjects& toCopy, const GeoObjects& all, GeoVec o
     std::string id;
     for (int attempt = 0; attempt < 1000 && (id.empty() || taken.count(id)); ++attempt) id = newId ? newId() : "";
     // A source that keeps repeating itself still must not produce clashing ids.
-    for (std::size_t serial = taken.size(); id.empty() || taken.count(id); ++serial) id = "copy" + std::to_string(serial);
+    for (std::size_t serial = taken.size(); id.empty() || taken.count(id); ++serial)
+      id = "copy" + std::to_string(serial);
     taken.insert(id);
     idMap[o.id] = id;
   }
@@ -640,7 +684,8 @@ GeoObjects copyObjects(const GeoObjects& toCopy, const GeoObjects& all, GeoVec o
   for (const auto& src : toCopy) {
     GeoObject o = src;
     o.id = idMap[src.id];
-    for (std::string* ref : {&o.a, &o.b, &o.p, &o.q, &o.line, &o.center, &o.through, &o.r1, &o.r2, &o.vertex, &o.c, &o.poly})
+    for (std::string* ref :
+         {&o.a, &o.b, &o.p, &o.q, &o.line, &o.center, &o.through, &o.r1, &o.r2, &o.vertex, &o.c, &o.poly})
       mapId(*ref);
     for (auto& id : o.pts) mapId(id);
     for (auto& node : o.nodes) mapId(node.p);
@@ -663,7 +708,8 @@ std::vector<std::string> polygonVertexIds(const GeoObject& object, const GeoObje
   std::vector<const GeoObject*> vertices;
   for (const auto& o : objects)
     if (o.kind == GeoKind::Vertex && o.poly == object.id) vertices.push_back(&o);
-  std::stable_sort(vertices.begin(), vertices.end(), [](const GeoObject* x, const GeoObject* y) { return x->k < y->k; });
+  std::stable_sort(vertices.begin(), vertices.end(),
+                   [](const GeoObject* x, const GeoObject* y) { return x->k < y->k; });
   std::vector<std::string> ids = {object.a, object.b};
   for (const auto* v : vertices) ids.push_back(v->id);
   return ids;
@@ -682,8 +728,10 @@ bool isWholeShapeKind(const GeoObject& object) {
     case GeoKind::Regular:
     case GeoKind::Ellipse:
     case GeoKind::Path:
-    case GeoKind::Image: return true;
-    default: return false;
+    case GeoKind::Image:
+      return true;
+    default:
+      return false;
   }
 }
 

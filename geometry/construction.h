@@ -32,8 +32,27 @@ double distance(GeoVec a, GeoVec b);
 GeoVec unit(GeoVec v);
 
 enum class GeoKind {
-  Point, Text, Image, Midpoint, Intersection, Reflect, Rotate, Segment, Line, Ray,
-  Perpendicular, Parallel, Bisector, Circle, Compass, Polygon, Regular, Vertex, Ellipse, Path, Angle
+  Point,
+  Text,
+  Image,
+  Midpoint,
+  Intersection,
+  Reflect,
+  Rotate,
+  Segment,
+  Line,
+  Ray,
+  Perpendicular,
+  Parallel,
+  Bisector,
+  Circle,
+  Compass,
+  Polygon,
+  Regular,
+  Vertex,
+  Ellipse,
+  Path,
+  Angle
 };
 const char* geoKindName(GeoKind kind);
 std::optional<GeoKind> geoKindFromName(const std::string& name);
@@ -54,7 +73,7 @@ struct GeoMarkRecord {
 struct GeoDeco {
   std::vector<GeoMarkRecord> sides;
   std::vector<GeoMarkRecord> corners;
-  std::optional<std::string> text;   // custom label text
+  std::optional<std::string> text;      // custom label text
   std::map<std::string, GeoVec> moved;  // label key → dragged offset
   bool empty() const { return sides.empty() && corners.empty() && !text && moved.empty(); }
 };
@@ -86,12 +105,12 @@ struct GeoObject {
   std::vector<std::string> pts;
   std::vector<GeoPathNode> nodes;
 
-  int which = 0;       // intersection
-  double degrees = 0;  // rotate
-  double n = 0;        // regular: corner count, rounded on evaluation
-  int k = 0;           // vertex: corner index
+  int which = 0;                   // intersection
+  double degrees = 0;              // rotate
+  double n = 0;                    // regular: corner count, rounded on evaluation
+  int k = 0;                       // vertex: corner index
   double rx = 0, ry = 0, rot = 0;  // ellipse
-  bool closed = false;  // path
+  bool closed = false;             // path
 };
 
 enum class GeoShapeType { Point, Text, Image, Line, Circle, Ellipse, Polygon, Path, Angle };
@@ -99,19 +118,19 @@ enum class LineExtent { Segment, Line, Ray };
 
 struct GeoShape {
   GeoShapeType type = GeoShapeType::Point;
-  GeoVec at;       // point, text
+  GeoVec at;  // point, text
   bool free = false;
   std::string text;
-  GeoVec c;        // image, circle, ellipse centre; angle's third point
+  GeoVec c;  // image, circle, ellipse centre; angle's third point
   double w = 0, h = 0, opacity = 1;
   std::string src;
-  GeoVec a, b;     // line; angle's first point (a)
+  GeoVec a, b;  // line; angle's first point (a)
   LineExtent extent = LineExtent::Segment;
   double r = 0, rx = 0, ry = 0, rot = 0;
   std::vector<GeoVec> pts;
   std::vector<GeoVec> controls;
   bool closed = false;
-  GeoVec v;        // angle vertex
+  GeoVec v;  // angle vertex
   double degrees = 0;
 };
 

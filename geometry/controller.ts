@@ -2,12 +2,47 @@
 // storage. The view renders from this object and hands it pointer and key
 // events; everything geometric is asked of the core's session.
 import type { GeoToolId } from '../app/ui/tables/geometry';
-import { GeoSession, geoOperation, type GeometryModule, type ScreenView, type SnapTarget, type Vec, type Box, type GeoShapeData } from './geo-core';
 import {
-  STORAGE_KEY, defaultBoard, dropTypedValues, fitView, gridStep, loadBoard, moveObjects, newId, pushUndo, quickAction,
-  resizeFactors, scaleObjects, toolByKey, toolInfo, turnObjects, zoomAt, clampScale, nearestSide, sidesMeet, setPenHandle,
-  pinchView, effectiveDefaults,
-  type Board, type BoardView, type GeoObj, type GroupId, type PenNode, type QuickAction, type Side, type UndoEntry,
+  GeoSession,
+  geoOperation,
+  type GeometryModule,
+  type ScreenView,
+  type SnapTarget,
+  type Vec,
+  type Box,
+  type GeoShapeData,
+} from './geo-core';
+import {
+  STORAGE_KEY,
+  defaultBoard,
+  dropTypedValues,
+  fitView,
+  gridStep,
+  loadBoard,
+  moveObjects,
+  newId,
+  pushUndo,
+  quickAction,
+  resizeFactors,
+  scaleObjects,
+  toolByKey,
+  toolInfo,
+  turnObjects,
+  zoomAt,
+  clampScale,
+  nearestSide,
+  sidesMeet,
+  setPenHandle,
+  pinchView,
+  effectiveDefaults,
+  type Board,
+  type BoardView,
+  type GeoObj,
+  type GroupId,
+  type PenNode,
+  type QuickAction,
+  type Side,
+  type UndoEntry,
 } from './board';
 
 export type Message = 'pickLine' | 'pickCurve' | 'noCrossing' | 'sidesApart' | 'strokeUnread' | null;
@@ -53,7 +88,20 @@ export interface Knob {
   at: Vec;
 }
 
-const WHOLE_SHAPE = new Set(['point', 'text', 'segment', 'line', 'ray', 'circle', 'compass', 'polygon', 'regular', 'ellipse', 'path', 'image']);
+const WHOLE_SHAPE = new Set([
+  'point',
+  'text',
+  'segment',
+  'line',
+  'ray',
+  'circle',
+  'compass',
+  'polygon',
+  'regular',
+  'ellipse',
+  'path',
+  'image',
+]);
 
 let toolClipboard: GeoObj[] = [];
 
@@ -62,7 +110,7 @@ export interface Preview {
   closed?: boolean;
   circle?: { c: Vec; r: number };
   ellipse?: { c: Vec; rx: number; ry: number };
-  stroke?: Vec[];  // pixels
+  stroke?: Vec[]; // pixels
 }
 
 export class GeoController {
@@ -270,8 +318,15 @@ export class GeoController {
   snapAt(px: Vec, ignore: string[] = []): SnapTarget {
     const b = this.board;
     return this.session.snap({
-      view: this.view, x: px.x, y: px.y, grid: b.snap, points: b.snapPoints, guides: b.guides, coarse: this.coarse,
-      ignore, anchors: this.shownAnchors(),
+      view: this.view,
+      x: px.x,
+      y: px.y,
+      grid: b.snap,
+      points: b.snapPoints,
+      guides: b.guides,
+      coarse: this.coarse,
+      ignore,
+      anchors: this.shownAnchors(),
     });
   }
 
@@ -300,7 +355,13 @@ export class GeoController {
         id = made.id;
       }
     } else {
-      id = this.session.pick({ view: this.view, x: px.x, y: px.y, coarse: this.coarse, what: kind === 'line' ? 'line' : 'curve' });
+      id = this.session.pick({
+        view: this.view,
+        x: px.x,
+        y: px.y,
+        coarse: this.coarse,
+        what: kind === 'line' ? 'line' : 'curve',
+      });
       if (!id) {
         this.message = kind === 'line' ? 'pickLine' : 'pickCurve';
         this.changed();
@@ -353,13 +414,17 @@ export class GeoController {
         const n = Math.min(60, Math.max(3, Math.round(this.sides)));
         let next = add('regular', { a: p1, b: p2, n });
         const poly = next[next.length - 1]!.id;
-        for (let k = 2; k <= n - 1; k++) next = [...next, { id: newId(), kind: 'vertex', name: this.name(next, 'vertex'), poly, k }];
+        for (let k = 2; k <= n - 1; k++)
+          next = [...next, { id: newId(), kind: 'vertex', name: this.name(next, 'vertex'), poly, k }];
         return next;
       }
       case 'intersection': {
         if (p1 === p2) return null;
         const first = add('intersection', { p: p1, q: p2, which: 0 });
-        const trial = this.trialShapes([...first, { id: '__trial', kind: 'intersection', name: '', p: p1, q: p2, which: 1 }]);
+        const trial = this.trialShapes([
+          ...first,
+          { id: '__trial', kind: 'intersection', name: '', p: p1, q: p2, which: 1 },
+        ]);
         const a = trial.get(first[first.length - 1]!.id);
         if (!a?.at) {
           this.message = 'noCrossing';
@@ -367,7 +432,10 @@ export class GeoController {
         }
         const b = trial.get('__trial');
         if (b?.at && Math.hypot(b.at.x - a.at.x, b.at.y - a.at.y) > 1e-9) {
-          return [...first, { id: newId(), kind: 'intersection', name: this.name(first, 'intersection'), p: p1, q: p2, which: 1 }];
+          return [
+            ...first,
+            { id: newId(), kind: 'intersection', name: this.name(first, 'intersection'), p: p1, q: p2, which: 1 },
+          ];
         }
         return first;
       }
@@ -474,7 +542,10 @@ export class GeoController {
     switch (op.type) {
       case 'pan': {
         const v = this.board.view;
-        this.board = { ...this.board, view: { ...v, cx: v.cx - (px.x - op.last.x) / v.s, cy: v.cy + (px.y - op.last.y) / v.s } };
+        this.board = {
+          ...this.board,
+          view: { ...v, cx: v.cx - (px.x - op.last.x) / v.s, cy: v.cy + (px.y - op.last.y) / v.s },
+        };
         op.last = px;
         this.unsaved = true;
         break;
@@ -550,8 +621,13 @@ export class GeoController {
       case 'resize':
         if (!op.changed) this.undoStack = this.undoStack.slice(0, -1);
         else {
-          const corners = (o: GeoObj) => geoOperation<{ ids: string[] }>(this.m, { op: 'corners', objects: this.board.objects, id: o.id }).ids;
-          this.commit(dropTypedValues(this.board.objects, corners, op.moved, op.type === 'move'), this.board.defaults, false);
+          const corners = (o: GeoObj) =>
+            geoOperation<{ ids: string[] }>(this.m, { op: 'corners', objects: this.board.objects, id: o.id }).ids;
+          this.commit(
+            dropTypedValues(this.board.objects, corners, op.moved, op.type === 'move'),
+            this.board.defaults,
+            false,
+          );
         }
         this.readout = '';
         this.snapShown = null;
@@ -628,7 +704,10 @@ export class GeoController {
 
   placesPoints(): boolean {
     const info = toolInfo(this.tool);
-    return ['point', 'polygon', 'bezier', 'rect', 'triangle', 'ellipse'].includes(this.tool) || info.picks[this.picks.length] === 'point';
+    return (
+      ['point', 'polygon', 'bezier', 'rect', 'triangle', 'ellipse'].includes(this.tool) ||
+      info.picks[this.picks.length] === 'point'
+    );
   }
 
   // ------------------------------------------------------------ drawing tools
@@ -670,7 +749,14 @@ export class GeoController {
       const w = box.x1 - box.x0;
       const h = box.y1 - box.y0;
       this.readout = `${Math.abs(w).toFixed(2)} × ${Math.abs(h).toFixed(2)}`;
-      if (this.tool === 'ellipse') this.preview = { ellipse: { c: { x: (box.x0 + box.x1) / 2, y: (box.y0 + box.y1) / 2 }, rx: Math.abs(w) / 2, ry: Math.abs(h) / 2 } };
+      if (this.tool === 'ellipse')
+        this.preview = {
+          ellipse: {
+            c: { x: (box.x0 + box.x1) / 2, y: (box.y0 + box.y1) / 2 },
+            rx: Math.abs(w) / 2,
+            ry: Math.abs(h) / 2,
+          },
+        };
       else this.preview = { pts: boxCorners(box, this.tool === 'triangle'), closed: true };
     }
   }
@@ -724,7 +810,10 @@ export class GeoController {
       const ry = Math.abs(box.y1 - box.y0) / 2;
       if (rx < 1e-9 || ry < 1e-9) return;
       const c = reuse({ x: (box.x0 + box.x1) / 2, y: (box.y0 + box.y1) / 2 });
-      this.commit([...objects, { id: newId(), kind: 'ellipse', name: this.name(objects, 'ellipse'), center: c, rx, ry, rot: 0 }]);
+      this.commit([
+        ...objects,
+        { id: newId(), kind: 'ellipse', name: this.name(objects, 'ellipse'), center: c, rx, ry, rot: 0 },
+      ]);
       return;
     }
     const corners = boxCorners(box, this.tool === 'triangle');
@@ -766,10 +855,14 @@ export class GeoController {
     } else if (shape.kind === 'circle' && shape.c && shape.r) {
       const c = snapped(shape.c);
       const centre = objects.find((o) => o.id === c);
-      const at = this.shape(c)?.at ?? (centre ? { x: centre.x as number, y: centre.y as number } : this.toBoard(shape.c));
+      const at =
+        this.shape(c)?.at ?? (centre ? { x: centre.x as number, y: centre.y as number } : this.toBoard(shape.c));
       const rim = this.newPoint(objects, { x: at.x + shape.r / this.board.view.s, y: at.y });
       objects = [...objects, rim];
-      this.commit([...objects, { id: newId(), kind: 'circle', name: this.name(objects, 'circle'), center: c, through: rim.id }]);
+      this.commit([
+        ...objects,
+        { id: newId(), kind: 'circle', name: this.name(objects, 'circle'), center: c, through: rim.id },
+      ]);
     } else if (shape.kind === 'polygon' && shape.pts) {
       const ids: string[] = [];
       for (const p of shape.pts) {
@@ -810,13 +903,23 @@ export class GeoController {
       objects = [...objects.filter((o) => o.id !== path.id), moved];
     } else {
       pathId = newId();
-      objects = [...objects, { id: pathId, kind: 'path', name: this.name(objects, 'path'), nodes: [{ p: anchor }], closed: false }];
+      objects = [
+        ...objects,
+        { id: pathId, kind: 'path', name: this.name(objects, 'path'), nodes: [{ p: anchor }], closed: false },
+      ];
       this.penPath = pathId;
     }
     // The anchor and the handle pulled out of it are one undo step.
     this.commit(objects);
     const at = this.shape(anchor)?.at ?? { x: t.x, y: t.y };
-    this.op = { type: 'penHandle', path: pathId!, node: path ? nodes.length : 0, anchor: at, moved: false, shift: e.shift };
+    this.op = {
+      type: 'penHandle',
+      path: pathId!,
+      node: path ? nodes.length : 0,
+      anchor: at,
+      moved: false,
+      shift: e.shift,
+    };
   }
 
   private dragPenHandle(op: Extract<Op, { type: 'penHandle' }>, px: Vec): void {
@@ -855,7 +958,10 @@ export class GeoController {
     const p1 = { x: at.x + out.x, y: at.y + out.y };
     for (let i = 0; i <= 20; i++) {
       const s = i / 20;
-      const q = { x: (1 - s) * (1 - s) * at.x + 2 * (1 - s) * s * p1.x + s * s * t.x, y: (1 - s) * (1 - s) * at.y + 2 * (1 - s) * s * p1.y + s * s * t.y };
+      const q = {
+        x: (1 - s) * (1 - s) * at.x + 2 * (1 - s) * s * p1.x + s * s * t.x,
+        y: (1 - s) * (1 - s) * at.y + 2 * (1 - s) * s * p1.y + s * s * t.y,
+      };
       pts.push(q);
     }
     this.preview = { pts };
@@ -869,7 +975,9 @@ export class GeoController {
     const path = this.object(id);
     const nodes = (path?.nodes as unknown[] | undefined) ?? [];
     if (path && nodes.length < 2) {
-      this.commit(geoOperation<{ objects: GeoObj[] }>(this.m, { op: 'remove', objects: this.board.objects, ids: [id] }).objects);
+      this.commit(
+        geoOperation<{ objects: GeoObj[] }>(this.m, { op: 'remove', objects: this.board.objects, ids: [id] }).objects,
+      );
       this.selection = [];
     } else if (path) this.selection = [id];
     this.changed();
@@ -889,7 +997,8 @@ export class GeoController {
         if (!anchor) return;
         for (const which of ['in', 'out'] as const) {
           const h = n[which];
-          if (h && Math.hypot(h.x, h.y) * s > 1) out.push({ path: o.id, node: i, which, anchor, at: { x: anchor.x + h.x, y: anchor.y + h.y } });
+          if (h && Math.hypot(h.x, h.y) * s > 1)
+            out.push({ path: o.id, node: i, which, anchor, at: { x: anchor.x + h.x, y: anchor.y + h.y } });
         }
       });
     }
@@ -929,7 +1038,11 @@ export class GeoController {
         const pb = at(o.b);
         if (pa && pb) out.push({ owner: o.id, index: 0, a: o.a as string, b: o.b as string, pa, pb });
       } else if (o.kind === 'polygon' || o.kind === 'regular') {
-        const ids = geoOperation<{ ids: string[] }>(this.m, { op: 'corners', objects: this.board.objects, id: o.id }).ids;
+        const ids = geoOperation<{ ids: string[] }>(this.m, {
+          op: 'corners',
+          objects: this.board.objects,
+          id: o.id,
+        }).ids;
         ids.forEach((a, i) => {
           const b = ids[(i + 1) % ids.length]!;
           const pa = at(a);
@@ -956,14 +1069,22 @@ export class GeoController {
     if (op.first.owner === second.owner && op.first.owner !== '') {
       const poly = this.object(op.first.owner);
       if (poly && (poly.kind === 'polygon' || poly.kind === 'regular')) {
-        const ids = geoOperation<{ ids: string[] }>(this.m, { op: 'corners', objects: this.board.objects, id: poly.id }).ids;
+        const ids = geoOperation<{ ids: string[] }>(this.m, {
+          op: 'corners',
+          objects: this.board.objects,
+          id: poly.id,
+        }).ids;
         const i = ids.indexOf(meet.vertex);
         const n = ids.length;
-        const corners = Array.from({ length: Math.max(n, poly.deco?.corners?.length ?? 0) }, (_, k) => ({ ...(poly.deco?.corners?.[k] ?? {}) }));
+        const corners = Array.from({ length: Math.max(n, poly.deco?.corners?.length ?? 0) }, (_, k) => ({
+          ...(poly.deco?.corners?.[k] ?? {}),
+        }));
         const rec = corners[i]!;
         corners[i] = { ...rec, label: rec.text ? 'custom' : 'value' };
         this.selection = [poly.id];
-        this.commit(this.board.objects.map((o) => (o.id === poly.id ? { ...o, deco: { ...(o.deco ?? {}), corners } } : o)));
+        this.commit(
+          this.board.objects.map((o) => (o.id === poly.id ? { ...o, deco: { ...(o.deco ?? {}), corners } } : o)),
+        );
         return;
       }
     }
@@ -996,7 +1117,10 @@ export class GeoController {
   pinchMove(p: Vec, q: Vec): void {
     const op = this.op;
     if (op?.type !== 'pinch') return;
-    this.board = { ...this.board, view: pinchView(op.start, this.W, this.H, op.m0, op.d0, mid(p, q), Math.hypot(q.x - p.x, q.y - p.y)) };
+    this.board = {
+      ...this.board,
+      view: pinchView(op.start, this.W, this.H, op.m0, op.d0, mid(p, q), Math.hypot(q.x - p.x, q.y - p.y)),
+    };
     this.unsaved = true;
     this.changed();
   }
@@ -1022,7 +1146,15 @@ export class GeoController {
     if (e.labelKey && e.labelOwner && this.object(e.labelOwner)) {
       const o = this.object(e.labelOwner)!;
       this.undoStack = pushUndo(this.undoStack, { objects: this.board.objects, defaults: this.board.defaults });
-      this.op = { type: 'label', key: e.labelKey, owner: e.labelOwner, startPx: px, startOffset: o.deco?.moved?.[e.labelKey] ?? { x: 0, y: 0 }, moved: false, shift: e.shift };
+      this.op = {
+        type: 'label',
+        key: e.labelKey,
+        owner: e.labelOwner,
+        startPx: px,
+        startOffset: o.deco?.moved?.[e.labelKey] ?? { x: 0, y: 0 },
+        moved: false,
+        shift: e.shift,
+      };
       return;
     }
     const moved = new Set(this.freeBehind(this.wholeShapeIds(this.selection)));
@@ -1033,7 +1165,14 @@ export class GeoController {
         if (e.handle === 'turn') {
           const centre = { x: (box.x0 + box.x1) / 2, y: (box.y0 + box.y1) / 2 };
           const p = this.toBoard(px);
-          this.op = { type: 'turn', centre, from: Math.atan2(p.y - centre.y, p.x - centre.x), start: this.board.objects, moved, changed: false };
+          this.op = {
+            type: 'turn',
+            centre,
+            from: Math.atan2(p.y - centre.y, p.x - centre.x),
+            start: this.board.objects,
+            moved,
+            changed: false,
+          };
         } else {
           this.op = { type: 'resize', handle: e.handle, box, start: this.board.objects, moved, changed: false };
         }
@@ -1128,7 +1267,13 @@ export class GeoController {
       const half = this.step / 2;
       p = { x: Math.round(p.x / half) * half, y: Math.round(p.y / half) * half };
     }
-    const { fixed, fx, fy } = resizeFactors(op.box, op.handle, p, e.alt || this.fromCentre, e.shift || this.regularShape);
+    const { fixed, fx, fy } = resizeFactors(
+      op.box,
+      op.handle,
+      p,
+      e.alt || this.fromCentre,
+      e.shift || this.regularShape,
+    );
     op.changed = true;
     this.setDragged(scaleObjects(op.start, op.moved, fixed, fx, fy));
     this.readout = `${Math.abs((op.box.x1 - op.box.x0) * fx).toFixed(2)} × ${Math.abs((op.box.y1 - op.box.y0) * fy).toFixed(2)}`;
@@ -1150,7 +1295,9 @@ export class GeoController {
     const s = this.board.view.s;
     const offset = { x: op.startOffset.x + (px.x - op.startPx.x) / s, y: op.startOffset.y - (px.y - op.startPx.y) / s };
     const objects = this.board.objects.map((o) =>
-      o.id === op.owner ? { ...o, deco: { ...(o.deco ?? {}), moved: { ...(o.deco?.moved ?? {}), [op.key]: offset } } } : o,
+      o.id === op.owner
+        ? { ...o, deco: { ...(o.deco ?? {}), moved: { ...(o.deco?.moved ?? {}), [op.key]: offset } } }
+        : o,
     );
     this.setDragged(objects);
   }
@@ -1165,7 +1312,17 @@ export class GeoController {
     const c = at ?? { x: this.board.view.cx, y: this.board.view.cy };
     const four = (v: number) => Number(v.toPrecision(4));
     const n = this.board.objects.filter((o) => o.kind === 'image').length + 1;
-    const img: GeoObj = { id: newId(), kind: 'image', name: `img${n}`, x: four(c.x), y: four(c.y), w: four(width), h: four(width / aspect), src: image.src, opacity: 1 };
+    const img: GeoObj = {
+      id: newId(),
+      kind: 'image',
+      name: `img${n}`,
+      x: four(c.x),
+      y: four(c.y),
+      w: four(width),
+      h: four(width / aspect),
+      src: image.src,
+      opacity: 1,
+    };
     this.chooseTool('select');
     this.selection = [img.id];
     this.commit([img, ...this.board.objects]);
@@ -1200,7 +1357,9 @@ export class GeoController {
       if (nodes.length < 2) drop.add(o.id);
       return nodes.length === ((o.nodes as unknown[]) ?? []).length ? o : { ...o, nodes };
     });
-    const ids = [...sel].filter((id) => !(this.object(id)?.kind === 'point' && this.object(id)?.anchor)).concat([...drop]);
+    const ids = [...sel]
+      .filter((id) => !(this.object(id)?.kind === 'point' && this.object(id)?.anchor))
+      .concat([...drop]);
     objects = geoOperation<{ objects: GeoObj[] }>(this.m, { op: 'remove', objects, ids }).objects;
     this.selection = [];
     this.commit(objects);
@@ -1208,13 +1367,19 @@ export class GeoController {
 
   removeObject(id: string): void {
     this.selection = this.selection.filter((s) => s !== id);
-    this.commit(geoOperation<{ objects: GeoObj[] }>(this.m, { op: 'remove', objects: this.board.objects, ids: [id] }).objects);
+    this.commit(
+      geoOperation<{ objects: GeoObj[] }>(this.m, { op: 'remove', objects: this.board.objects, ids: [id] }).objects,
+    );
   }
 
   private copies(source: GeoObj[], ids: string[]): GeoObj[] {
     const step = this.step;
     return geoOperation<{ objects: GeoObj[] }>(this.m, {
-      op: 'copy', objects: [...this.board.objects, ...source.filter((o) => !this.object(o.id))], ids, dx: step, dy: -step,
+      op: 'copy',
+      objects: [...this.board.objects, ...source.filter((o) => !this.object(o.id))],
+      ids,
+      dx: step,
+      dy: -step,
       seed: Math.floor(Math.random() * 2 ** 52),
     }).objects;
   }
@@ -1222,7 +1387,11 @@ export class GeoController {
   duplicate(): void {
     const ids = this.selection.filter((id) => this.object(id));
     if (ids.length === 0) return;
-    const all = geoOperation<{ objects: GeoObj[] }>(this.m, { op: 'ancestors', objects: this.board.objects, ids }).objects;
+    const all = geoOperation<{ objects: GeoObj[] }>(this.m, {
+      op: 'ancestors',
+      objects: this.board.objects,
+      ids,
+    }).objects;
     const copies = this.copies([], ids);
     const byOld = new Map(all.map((o, i) => [o.id, copies[i]?.id]));
     this.tool = 'select';
@@ -1233,7 +1402,11 @@ export class GeoController {
   copy(): void {
     const ids = this.selection.filter((id) => this.object(id));
     if (ids.length === 0) return;
-    toolClipboard = geoOperation<{ objects: GeoObj[] }>(this.m, { op: 'ancestors', objects: this.board.objects, ids }).objects;
+    toolClipboard = geoOperation<{ objects: GeoObj[] }>(this.m, {
+      op: 'ancestors',
+      objects: this.board.objects,
+      ids,
+    }).objects;
     this.changed();
   }
 
@@ -1246,8 +1419,12 @@ export class GeoController {
     // Copies are made against the board plus the clipboard, so references inside the clipboard resolve.
     const source = toolClipboard.map((o) => (this.object(o.id) ? o : o));
     const copies = geoOperation<{ objects: GeoObj[] }>(this.m, {
-      op: 'copy', objects: [...this.board.objects.filter((o) => !source.some((c) => c.id === o.id)), ...source],
-      ids: source.map((o) => o.id), dx: this.step, dy: -this.step, seed: Math.floor(Math.random() * 2 ** 52),
+      op: 'copy',
+      objects: [...this.board.objects.filter((o) => !source.some((c) => c.id === o.id)), ...source],
+      ids: source.map((o) => o.id),
+      dx: this.step,
+      dy: -this.step,
+      seed: Math.floor(Math.random() * 2 ** 52),
     }).objects;
     this.tool = 'select';
     this.selection = copies.map((o) => o.id);
@@ -1280,7 +1457,9 @@ export class GeoController {
   /** A polygon's typed side length or corner angle (null releases it), fitted by the core. */
   setTyped(polygon: string, corner: boolean, index: number, value: number | null): void {
     const out = JSON.parse(
-      this.m.geometrySetTypedValue(JSON.stringify({ objects: this.board.objects, polygon, corner, index, value, now: Date.now() })),
+      this.m.geometrySetTypedValue(
+        JSON.stringify({ objects: this.board.objects, polygon, corner, index, value, now: Date.now() }),
+      ),
     ) as { objects: GeoObj[]; changed: boolean; conflict: boolean } | null;
     if (!out || !out.changed) return;
     this.commit(out.objects);
@@ -1321,7 +1500,12 @@ export class GeoController {
       this.deleteSelection();
       return true;
     }
-    const arrows: Record<string, Vec> = { ArrowLeft: { x: -1, y: 0 }, ArrowRight: { x: 1, y: 0 }, ArrowUp: { x: 0, y: 1 }, ArrowDown: { x: 0, y: -1 } };
+    const arrows: Record<string, Vec> = {
+      ArrowLeft: { x: -1, y: 0 },
+      ArrowRight: { x: 1, y: 0 },
+      ArrowUp: { x: 0, y: 1 },
+      ArrowDown: { x: 0, y: -1 },
+    };
     if (arrows[k]) {
       const amount = e.shift ? this.step : this.step / 10;
       this.nudge(arrows[k].x * amount, arrows[k].y * amount);
@@ -1365,7 +1549,11 @@ export function lengthText(len: number): string {
       // len = √n / q = (a√b)/q with b square-free
       let a = 1;
       let b = n;
-      for (let f = 2; f * f <= b; f++) while (b % (f * f) === 0) { b /= f * f; a *= f; }
+      for (let f = 2; f * f <= b; f++)
+        while (b % (f * f) === 0) {
+          b /= f * f;
+          a *= f;
+        }
       if (b === 1) break;
       const g = gcd(a, q);
       const num = `${a / g === 1 ? '' : a / g}√${b}`;

@@ -19,7 +19,10 @@ export interface GeoSvg {
 /** The figure's SVG (the selection with its ancestors, or everything); null when there is nothing to draw. */
 export function figureSvg(m: GeometryModule, board: Board, only: string[], palette: string[]): GeoSvg | null {
   const out = JSON.parse(
-    m.geometryExportSvg(JSON.stringify(board), JSON.stringify({ only, margin: board.margin, exam: board.exam, palette: palette.map((c) => portableColour(c)) })),
+    m.geometryExportSvg(
+      JSON.stringify(board),
+      JSON.stringify({ only, margin: board.margin, exam: board.exam, palette: palette.map((c) => portableColour(c)) }),
+    ),
   ) as (GeoSvg & { error?: string }) | null;
   if (!out) return null;
   if (out.error) throw new Error(out.error);
@@ -52,7 +55,13 @@ export async function rasterise(svg: GeoSvg, factor: number): Promise<HTMLCanvas
 
 interface PdfModule {
   rgbOfRgba?(rgba: Uint8ClampedArray): { bytes?: Uint8Array; error?: string };
-  writeRasterPdf?(zlibRgb: Uint8Array, cw: number, ch: number, w: number, h: number): { bytes?: Uint8Array; error?: string };
+  writeRasterPdf?(
+    zlibRgb: Uint8Array,
+    cw: number,
+    ch: number,
+    w: number,
+    h: number,
+  ): { bytes?: Uint8Array; error?: string };
 }
 
 /** A one-page PDF holding the figure drawn at 4 pixels per figure pixel. */
@@ -74,7 +83,9 @@ export async function copyFigure(png: Uint8Array, svg: string): Promise<'vector'
   const clip = navigator.clipboard as Clipboard | undefined;
   if (!clip?.write || typeof ClipboardItem === 'undefined') throw new Error('no clipboard');
   try {
-    await clip.write([new ClipboardItem({ 'image/png': pngBlob, 'image/svg+xml': new Blob([svg], { type: 'image/svg+xml' }) })]);
+    await clip.write([
+      new ClipboardItem({ 'image/png': pngBlob, 'image/svg+xml': new Blob([svg], { type: 'image/svg+xml' }) }),
+    ]);
     return 'vector';
   } catch {
     await clip.write([new ClipboardItem({ 'image/png': pngBlob })]);
@@ -82,9 +93,19 @@ export async function copyFigure(png: Uint8Array, svg: string): Promise<'vector'
   }
 }
 
-export type ExportOutcome = { kind: 'nothing' } | { kind: 'saved'; name: string; result: SaveOutcome } | { kind: 'copied'; how: 'vector' | 'image' } | { kind: 'failed' };
+export type ExportOutcome =
+  | { kind: 'nothing' }
+  | { kind: 'saved'; name: string; result: SaveOutcome }
+  | { kind: 'copied'; how: 'vector' | 'image' }
+  | { kind: 'failed' };
 
-export async function exportGeometry(kind: GeoExportKind, m: GeometryModule, board: Board, only: string[], palette: string[]): Promise<ExportOutcome> {
+export async function exportGeometry(
+  kind: GeoExportKind,
+  m: GeometryModule,
+  board: Board,
+  only: string[],
+  palette: string[],
+): Promise<ExportOutcome> {
   let svg: GeoSvg | null;
   try {
     svg = figureSvg(m, board, only, palette);

@@ -217,8 +217,8 @@ FitResult fitPolygon(const std::vector<GeoVec>& corners, const std::vector<bool>
   return result;
 }
 
-TypedValueChange setTypedPolygonValue(const GeoObjects& objects, const std::string& polygonId, bool corner,
-                                      int index, std::optional<double> value, double nowMs) {
+TypedValueChange setTypedPolygonValue(const GeoObjects& objects, const std::string& polygonId, bool corner, int index,
+                                      std::optional<double> value, double nowMs) {
   TypedValueChange change{objects, false, false};
   auto polyIt = std::find_if(change.objects.begin(), change.objects.end(),
                              [&](const GeoObject& o) { return o.id == polygonId && o.kind == GeoKind::Polygon; });
@@ -251,7 +251,8 @@ TypedValueChange setTypedPolygonValue(const GeoObjects& objects, const std::stri
     if (corner) chosen.deg = *value;
     else chosen.len = *value;
     chosen.at = nowMs;
-    if (!chosen.label || *chosen.label == LabelMode::Hidden) chosen.label = chosen.text ? LabelMode::Custom : LabelMode::Value;
+    if (!chosen.label || *chosen.label == LabelMode::Hidden)
+      chosen.label = chosen.text ? LabelMode::Custom : LabelMode::Value;
   } else {
     if (corner) chosen.deg.reset();
     else chosen.len.reset();

@@ -49,7 +49,7 @@ struct TypedValueChange {
 // of a `polygon` object, releases older typed values that over-determine it,
 // fits the free corners and returns the updated construction. `nowMs` is
 // stored as the record's time.
-TypedValueChange setTypedPolygonValue(const GeoObjects& objects, const std::string& polygonId, bool corner,
-                                      int index, std::optional<double> value, double nowMs);
+TypedValueChange setTypedPolygonValue(const GeoObjects& objects, const std::string& polygonId, bool corner, int index,
+                                      std::optional<double> value, double nowMs);
 
 }  // namespace vellumo

@@ -94,7 +94,8 @@ export interface GeometryModule {
 
 export function geometryModule(core: Core): GeometryModule {
   const m = core.module as Partial<GeometryModule> | undefined;
-  if (!m?.GeometrySession || !m.geometryOperation) throw new Error('The math engine was built without the geometry core.');
+  if (!m?.GeometrySession || !m.geometryOperation)
+    throw new Error('The math engine was built without the geometry core.');
   return m as GeometryModule;
 }
 
@@ -134,14 +135,33 @@ export class GeoSession {
   }
 
   markup(view: ScreenView, highlighted: string[], anchors: string[], exam: boolean, palette: string[]): string {
-    return answer<{ svg: string }>(this.handle.markup(JSON.stringify({ view, highlighted, anchors, exam, palette }))).svg;
+    return answer<{ svg: string }>(this.handle.markup(JSON.stringify({ view, highlighted, anchors, exam, palette })))
+      .svg;
   }
 
-  snap(query: { view: ScreenView; x: number; y: number; grid: boolean; points: boolean; guides: boolean; coarse: boolean; ignore?: string[]; anchors?: string[] }): SnapTarget {
+  snap(query: {
+    view: ScreenView;
+    x: number;
+    y: number;
+    grid: boolean;
+    points: boolean;
+    guides: boolean;
+    coarse: boolean;
+    ignore?: string[];
+    anchors?: string[];
+  }): SnapTarget {
     return answer<SnapTarget>(this.handle.snap(JSON.stringify(query)));
   }
 
-  pick(query: { view: ScreenView; x: number; y: number; coarse: boolean; what: 'point' | 'any' | 'line' | 'curve'; ignore?: string[]; anchors?: string[] }): string {
+  pick(query: {
+    view: ScreenView;
+    x: number;
+    y: number;
+    coarse: boolean;
+    what: 'point' | 'any' | 'line' | 'curve';
+    ignore?: string[];
+    anchors?: string[];
+  }): string {
     return answer<{ id: string }>(this.handle.pick(JSON.stringify(query))).id;
   }
 
@@ -177,6 +197,9 @@ export function readNumber(m: GeometryModule, source: string): number | null {
 }
 
 /** Construction edits by the core's rules. */
-export function geoOperation<T>(m: GeometryModule, request: Record<string, unknown> & { objects: readonly GeoObj[] }): T {
+export function geoOperation<T>(
+  m: GeometryModule,
+  request: Record<string, unknown> & { objects: readonly GeoObj[] },
+): T {
   return answer<T>(m.geometryOperation(JSON.stringify(request)));
 }

@@ -115,8 +115,8 @@ std::string geometrySetTypedValue(const std::string& requestText) {
     if (!objects || !polygon || !index) return "null";
     std::optional<double> value = req->numberAt("value");
     auto change = vellumo::setTypedPolygonValue(vellumo::readGeoObjects(*objects), *polygon,
-                                                req->boolAt("corner").value_or(false), static_cast<int>(*index),
-                                                value, req->numberAt("now").value_or(0));
+                                                req->boolAt("corner").value_or(false), static_cast<int>(*index), value,
+                                                req->numberAt("now").value_or(0));
     Json out = Json::object();
     out.set("objects", vellumo::geoObjectsJson(change.objects));
     out.set("changed", change.changed);
@@ -300,7 +300,7 @@ class GeometrySession {
         id = vellumo::geoPickPoint(board_.objects, shapes_, screenOf(q), pointerOf(q), coarse, idSet(q, "ignore"),
                                    idSet(q, "anchors"));
       } else {
-        auto kind = what == "line" ? vellumo::GeoPickKind::Line
+        auto kind = what == "line"    ? vellumo::GeoPickKind::Line
                     : what == "curve" ? vellumo::GeoPickKind::Curve
                                       : vellumo::GeoPickKind::Any;
         id = vellumo::geoPickObject(board_.objects, shapes_, screenOf(q), pointerOf(q), kind, coarse);
@@ -315,8 +315,9 @@ class GeometrySession {
   std::string boxSelect(const std::string& queryText) {
     return guard([&] {
       Json q = query(queryText);
-      auto ids = vellumo::geoBoxSelect(board_.objects, shapes_, {q.numberAt("x0").value_or(0), q.numberAt("y0").value_or(0)},
-                                       {q.numberAt("x1").value_or(0), q.numberAt("y1").value_or(0)}, idSet(q, "anchors"));
+      auto ids =
+          vellumo::geoBoxSelect(board_.objects, shapes_, {q.numberAt("x0").value_or(0), q.numberAt("y0").value_or(0)},
+                                {q.numberAt("x1").value_or(0), q.numberAt("y1").value_or(0)}, idSet(q, "anchors"));
       Json list = Json::array();
       for (const auto& id : ids) list.push(id);
       Json out = Json::object();

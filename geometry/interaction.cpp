@@ -51,8 +51,6 @@ bool insidePolygon(GeoVec p, const std::vector<GeoVec>& pts) {
   return in;
 }
 
-
-
 // Screen markup is written for every pointer move: numbers are printed with
 // integer arithmetic rather than snprintf, which dominates in WebAssembly.
 void appendNum(std::string& out, double v) {
@@ -84,10 +82,18 @@ void appendNum(std::string& out, double v) {
 void appendEscaped(std::string& out, const std::string& s) {
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         if (static_cast<unsigned char>(c) >= 0x20) out += c;
     }
@@ -353,22 +359,27 @@ std::optional<std::string> geoPickObject(const GeoObjects& objects, const GeoSha
     auto it = shapes.find(o.id);
     if (it == shapes.end()) continue;
     const GeoShape& sh = it->second;
-    bool allowed = kind == GeoPickKind::Any ? sh.type != GeoShapeType::Point
+    bool allowed = kind == GeoPickKind::Any    ? sh.type != GeoShapeType::Point
                    : kind == GeoPickKind::Line ? sh.type == GeoShapeType::Line
                                                : sh.type == GeoShapeType::Line || sh.type == GeoShapeType::Circle;
     if (!allowed) continue;
     double d = std::numeric_limits<double>::infinity();
     switch (sh.type) {
-      case GeoShapeType::Circle: d = std::fabs(distance(P, sh.c) * s - sh.r * s); break;
+      case GeoShapeType::Circle:
+        d = std::fabs(distance(P, sh.c) * s - sh.r * s);
+        break;
       case GeoShapeType::Ellipse: {
         if (sh.rx <= 0 || sh.ry <= 0) break;
         double th = -sh.rot * M_PI / 180;
         GeoVec q = P - sh.c;
         double u = q.x * std::cos(th) - q.y * std::sin(th), v = q.x * std::sin(th) + q.y * std::cos(th);
-        d = std::fabs(std::sqrt((u / sh.rx) * (u / sh.rx) + (v / sh.ry) * (v / sh.ry)) - 1) * std::min(sh.rx, sh.ry) * s;
+        d = std::fabs(std::sqrt((u / sh.rx) * (u / sh.rx) + (v / sh.ry) * (v / sh.ry)) - 1) * std::min(sh.rx, sh.ry) *
+            s;
         break;
       }
-      case GeoShapeType::Line: d = screenDistToSeg(sh.a, sh.b, sh.extent); break;
+      case GeoShapeType::Line:
+        d = screenDistToSeg(sh.a, sh.b, sh.extent);
+        break;
       case GeoShapeType::Polygon:
         for (std::size_t i = 0; i < sh.pts.size(); ++i)
           d = std::min(d, screenDistToSeg(sh.pts[i], sh.pts[(i + 1) % sh.pts.size()], LineExtent::Segment));
@@ -380,7 +391,8 @@ std::optional<std::string> geoPickObject(const GeoObjects& objects, const GeoSha
       case GeoShapeType::Angle:
         if (distance(view.toScreen(sh.v), pointer) <= 26) d = 0;
         break;
-      default: break;
+      default:
+        break;
     }
     if (d < best) {
       best = d;
@@ -422,18 +434,32 @@ std::vector<std::string> geoBoxSelect(const GeoObjects& objects, const GeoShapes
     std::vector<GeoVec> keys;
     switch (s.type) {
       case GeoShapeType::Point:
-      case GeoShapeType::Text: keys = {s.at}; break;
-      case GeoShapeType::Line: keys = {s.a, s.b}; break;
-      case GeoShapeType::Circle: keys = {s.c - GeoVec{s.r, s.r}, s.c + GeoVec{s.r, s.r}}; break;
+      case GeoShapeType::Text:
+        keys = {s.at};
+        break;
+      case GeoShapeType::Line:
+        keys = {s.a, s.b};
+        break;
+      case GeoShapeType::Circle:
+        keys = {s.c - GeoVec{s.r, s.r}, s.c + GeoVec{s.r, s.r}};
+        break;
       case GeoShapeType::Ellipse: {
         double m = std::max(s.rx, s.ry);
         keys = {s.c - GeoVec{m, m}, s.c + GeoVec{m, m}};
         break;
       }
-      case GeoShapeType::Polygon: keys = s.pts; break;
-      case GeoShapeType::Path: keys = s.controls.empty() ? s.pts : s.controls; break;
-      case GeoShapeType::Image: keys = {s.c - GeoVec{s.w / 2, s.h / 2}, s.c + GeoVec{s.w / 2, s.h / 2}}; break;
-      case GeoShapeType::Angle: keys = {s.a, s.v, s.c}; break;
+      case GeoShapeType::Polygon:
+        keys = s.pts;
+        break;
+      case GeoShapeType::Path:
+        keys = s.controls.empty() ? s.pts : s.controls;
+        break;
+      case GeoShapeType::Image:
+        keys = {s.c - GeoVec{s.w / 2, s.h / 2}, s.c + GeoVec{s.w / 2, s.h / 2}};
+        break;
+      case GeoShapeType::Angle:
+        keys = {s.a, s.v, s.c};
+        break;
     }
     if (!keys.empty() && std::all_of(keys.begin(), keys.end(), in)) out.push_back(o.id);
   }
@@ -470,7 +496,8 @@ GeoRows geoMeasureRows(const GeoObjects& objects, const GeoShapes& shapes, const
       bool reflex = ccw ? turn < 0 : turn > 0;
       Measure measured = angleMeasure(prev, at, next, reflex);
       std::optional<double> typed = i < o->deco.corners.size() ? o->deco.corners[i].deg : std::nullopt;
-      if (typed && std::fabs(*typed - measured.value) > 1e-4) rows.corners.push_back(row(angleFromDegrees(*typed), true));
+      if (typed && std::fabs(*typed - measured.value) > 1e-4)
+        rows.corners.push_back(row(angleFromDegrees(*typed), true));
       else rows.corners.push_back(row(measured, typed.has_value()));
     }
   } else if (s.type == GeoShapeType::Circle) {

@@ -40,16 +40,27 @@ class LayerBuilder {
       const GeoShape& s = it->second;
       MeasureStyle style = overlay(defaults_, o.props);
       switch (s.type) {
-        case GeoShapeType::Point: pointLabel(o, s, style); break;
-        case GeoShapeType::Line: lineMarks(o, s, style); break;
-        case GeoShapeType::Polygon: polygonMarks(o, s, style); break;
-        case GeoShapeType::Circle: circleMarks(o, s, style); break;
-        case GeoShapeType::Ellipse: ellipseMarks(o, s, style); break;
-        case GeoShapeType::Angle:
-          angleDecoration(o, style, s.a, s.v, s.c, style.angleLabel, o.deco.text, style.angleArcs, false,
-                          std::nullopt, o.id + ":angle");
+        case GeoShapeType::Point:
+          pointLabel(o, s, style);
           break;
-        default: break;
+        case GeoShapeType::Line:
+          lineMarks(o, s, style);
+          break;
+        case GeoShapeType::Polygon:
+          polygonMarks(o, s, style);
+          break;
+        case GeoShapeType::Circle:
+          circleMarks(o, s, style);
+          break;
+        case GeoShapeType::Ellipse:
+          ellipseMarks(o, s, style);
+          break;
+        case GeoShapeType::Angle:
+          angleDecoration(o, style, s.a, s.v, s.c, style.angleLabel, o.deco.text, style.angleArcs, false, std::nullopt,
+                          o.id + ":angle");
+          break;
+        default:
+          break;
       }
     }
     applyMovedOffsets();
@@ -121,7 +132,8 @@ class LayerBuilder {
       out.emplace_back(0, o.a);
       out.emplace_back(1, o.b);
       for (const auto& v : objects_)
-        if (v.kind == GeoKind::Vertex && v.poly == o.id && v.k >= 0) out.emplace_back(static_cast<std::size_t>(v.k), v.id);
+        if (v.kind == GeoKind::Vertex && v.poly == o.id && v.k >= 0)
+          out.emplace_back(static_cast<std::size_t>(v.k), v.id);
     }
     return out;
   }
@@ -177,7 +189,7 @@ class LayerBuilder {
       GeoVec p = pts[i], q = pts[(i + 1) % n];
       GeoVec d = unit(q - p);
       GeoVec normal = ccw ? GeoVec{d.y, -d.x} : GeoVec{-d.y, d.x};
-      int ticks = rec.ticks ? *rec.ticks
+      int ticks = rec.ticks       ? *rec.ticks
                   : o.props.ticks ? *o.props.ticks
                                   : autoTicksFor(o.id + ":" + std::to_string(i)).value_or(style.ticks);
       int arrows = rec.arrows.value_or(style.arrows);
@@ -227,11 +239,24 @@ class LayerBuilder {
       std::optional<Measure> measure;
       const char* prefix = "";
       switch (quantity) {
-        case CircleValue::Radius: measure = m.radius; prefix = "r = "; break;
-        case CircleValue::Diameter: measure = m.diameter; prefix = "d = "; break;
-        case CircleValue::Area: measure = m.area; prefix = "S = "; break;
-        case CircleValue::Circumference: measure = m.circumference; prefix = "l = "; break;
-        case CircleValue::Hidden: break;
+        case CircleValue::Radius:
+          measure = m.radius;
+          prefix = "r = ";
+          break;
+        case CircleValue::Diameter:
+          measure = m.diameter;
+          prefix = "d = ";
+          break;
+        case CircleValue::Area:
+          measure = m.area;
+          prefix = "S = ";
+          break;
+        case CircleValue::Circumference:
+          measure = m.circumference;
+          prefix = "l = ";
+          break;
+        case CircleValue::Hidden:
+          break;
       }
       if (!measure) return;
       MeasureText mt = measureText(*measure, textStyleOf(style));
@@ -445,7 +470,8 @@ Measure angleFromDegrees(double D) {
   Measure m;
   m.kind = MeasureKind::Angle;
   m.value = D;
-  if (std::isfinite(D) && std::fabs(D - std::round(D)) < 1e-6) m.exact = Surd{static_cast<std::int64_t>(std::round(D)), 1, 1};
+  if (std::isfinite(D) && std::fabs(D - std::round(D)) < 1e-6)
+    m.exact = Surd{static_cast<std::int64_t>(std::round(D)), 1, 1};
   return m;
 }
 
@@ -508,12 +534,15 @@ ShapeMeasures measuresOfShape(const GeoObject& object, const GeoShape& s) {
       m.circumference = circ;
       break;
     }
-    case GeoShapeType::Ellipse: m.area = areaMeasure(kPiD * s.rx * s.ry, true); break;
+    case GeoShapeType::Ellipse:
+      m.area = areaMeasure(kPiD * s.rx * s.ry, true);
+      break;
     case GeoShapeType::Angle:
       m.angle = std::fabs(angleDegreesOf(s.a, s.v, s.c) - s.degrees) <= 1e-9 ? angleMeasure(s.a, s.v, s.c)
                                                                              : angleFromDegrees(s.degrees);
       break;
-    default: break;
+    default:
+      break;
   }
   (void)object;
   return m;

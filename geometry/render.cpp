@@ -34,11 +34,21 @@ std::string escapeXml(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
       default:
         // Control characters are not allowed in XML 1.0.
         if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') out += c;
@@ -127,7 +137,10 @@ class Renderer {
       case GeoShapeType::Line: {
         bool own = o.kind == GeoKind::Segment || o.kind == GeoKind::Line || o.kind == GeoKind::Ray;
         auto& e = add(GeoElementType::Polyline, GeoLayer::Strokes,
-                      !own ? "built-line" : s.extent == LineExtent::Segment ? "segment" : "line", o);
+                      !own                              ? "built-line"
+                      : s.extent == LineExtent::Segment ? "segment"
+                                                        : "line",
+                      o);
         GeoVec u = unit(s.b - s.a);
         GeoVec a = s.a, b = s.b;
         if (s.extent != LineExtent::Segment) b = b + u * in_.far;
@@ -200,7 +213,8 @@ class Renderer {
         }
         break;
       }
-      case GeoShapeType::Angle: break;  // drawn by its label-layer arcs
+      case GeoShapeType::Angle:
+        break;  // drawn by its label-layer arcs
     }
   }
 
@@ -211,7 +225,8 @@ class Renderer {
     return it == byId_.end() ? nullptr : it->second;
   }
 
-  GeoElement& addLayerElement(GeoElementType type, GeoLayer layer, const std::string& role, const std::string& ownerId) {
+  GeoElement& addLayerElement(GeoElementType type, GeoLayer layer, const std::string& role,
+                              const std::string& ownerId) {
     GeoElement e;
     e.type = type;
     e.layer = layer;
@@ -284,14 +299,14 @@ void paintAttributes(std::string& out, const GeoElement& e) {
 }  // namespace
 
 const GeoPaintTheme& geoNormalTheme() {
-  static const GeoPaintTheme t{"#1a1d24", "#2b5fbf", "rgba(43, 95, 191, 0.10)", "#ffffff", 1.8,
-                               "'Times New Roman', KaTeX_Main, serif"};
+  static const GeoPaintTheme t{"#1a1d24", "#2b5fbf", "rgba(43, 95, 191, 0.10)",
+                               "#ffffff", 1.8,       "'Times New Roman', KaTeX_Main, serif"};
   return t;
 }
 
 const GeoPaintTheme& geoExamTheme() {
-  static const GeoPaintTheme t{"#000000", "#000000", "none", "#ffffff", 1.4,
-                               "'Times New Roman', KaTeX_Main, 'Nanum Myeongjo', serif"};
+  static const GeoPaintTheme t{"#000000", "#000000", "none",
+                               "#ffffff", 1.4,       "'Times New Roman', KaTeX_Main, 'Nanum Myeongjo', serif"};
   return t;
 }
 
@@ -320,7 +335,9 @@ std::optional<GeoBox> geometryBoundingBox(const GeoObjects& objects, const GeoSh
     const GeoShape& s = it->second;
     switch (s.type) {
       case GeoShapeType::Point:
-      case GeoShapeType::Text: add(s.at); break;
+      case GeoShapeType::Text:
+        add(s.at);
+        break;
       case GeoShapeType::Line:
         add(s.a);
         add(s.b);
@@ -339,7 +356,9 @@ std::optional<GeoBox> geometryBoundingBox(const GeoObjects& objects, const GeoSh
         add(s.c + GeoVec{m, m});
         break;
       }
-      case GeoShapeType::Angle: add(s.v); break;
+      case GeoShapeType::Angle:
+        add(s.v);
+        break;
       case GeoShapeType::Image:
         add(s.c - GeoVec{s.w / 2, s.h / 2});
         add(s.c + GeoVec{s.w / 2, s.h / 2});
@@ -387,7 +406,8 @@ std::string geoElementsSvg(const std::vector<GeoElement>& elements) {
         out += "/>\n";
         break;
       case GeoElementType::Ellipse:
-        out += "<ellipse cx=\"" + num(e.c.x) + "\" cy=\"" + num(e.c.y) + "\" rx=\"" + num(e.rx) + "\" ry=\"" + num(e.ry) + "\"";
+        out += "<ellipse cx=\"" + num(e.c.x) + "\" cy=\"" + num(e.c.y) + "\" rx=\"" + num(e.rx) + "\" ry=\"" +
+               num(e.ry) + "\"";
         if (e.rotate != 0) out += " transform=\"rotate(" + num(e.rotate) + " " + num(e.c.x) + " " + num(e.c.y) + ")\"";
         {
           GeoElement copy = e;
@@ -447,8 +467,7 @@ std::optional<GeoSvg> exportGeometrySvg(const GeoObjects& objects, const GeoShap
   // Absurd figures are refused rather than written as a page of astronomical
   // size (100 000 px is over 26 m).
   constexpr double kMaxPixels = 1e5;
-  if (!std::isfinite(bw * scale) || !std::isfinite(bh * scale) || bw * scale > kMaxPixels ||
-      bh * scale > kMaxPixels) {
+  if (!std::isfinite(bw * scale) || !std::isfinite(bh * scale) || bw * scale > kMaxPixels || bh * scale > kMaxPixels) {
     result.error = "The figure is too large to export: its objects lie too far apart";
     return result;
   }

@@ -41,9 +41,9 @@ struct GeoElement {
 
   std::vector<GeoVec> pts;  // screen pixels, rounded to 2 decimals
   bool closed = false;
-  GeoVec c;  // circle and ellipse centre
+  GeoVec c;                                  // circle and ellipse centre
   double r = 0, rx = 0, ry = 0, rotate = 0;  // rotate: degrees, screen orientation
-  double x = 0, y = 0, w = 0, h = 0;  // image box; text position (x, y)
+  double x = 0, y = 0, w = 0, h = 0;         // image box; text position (x, y)
   std::string href;
   double opacity = 1;
 

@@ -18,24 +18,36 @@ Json pointsJson(const std::vector<GeoVec>& pts) {
 
 const char* shapeTypeName(GeoShapeType t) {
   switch (t) {
-    case GeoShapeType::Point: return "point";
-    case GeoShapeType::Text: return "text";
-    case GeoShapeType::Image: return "image";
-    case GeoShapeType::Line: return "line";
-    case GeoShapeType::Circle: return "circle";
-    case GeoShapeType::Ellipse: return "ellipse";
-    case GeoShapeType::Polygon: return "polygon";
-    case GeoShapeType::Path: return "path";
-    case GeoShapeType::Angle: return "angle";
+    case GeoShapeType::Point:
+      return "point";
+    case GeoShapeType::Text:
+      return "text";
+    case GeoShapeType::Image:
+      return "image";
+    case GeoShapeType::Line:
+      return "line";
+    case GeoShapeType::Circle:
+      return "circle";
+    case GeoShapeType::Ellipse:
+      return "ellipse";
+    case GeoShapeType::Polygon:
+      return "polygon";
+    case GeoShapeType::Path:
+      return "path";
+    case GeoShapeType::Angle:
+      return "angle";
   }
   return "point";
 }
 
 const char* extentName(LineExtent e) {
   switch (e) {
-    case LineExtent::Segment: return "segment";
-    case LineExtent::Line: return "line";
-    case LineExtent::Ray: return "ray";
+    case LineExtent::Segment:
+      return "segment";
+    case LineExtent::Line:
+      return "line";
+    case LineExtent::Ray:
+      return "ray";
   }
   return "segment";
 }
@@ -83,7 +95,9 @@ Json geoShapeJson(const GeoShape& s) {
       j.set("ry", s.ry);
       j.set("rot", s.rot);
       break;
-    case GeoShapeType::Polygon: j.set("pts", pointsJson(s.pts)); break;
+    case GeoShapeType::Polygon:
+      j.set("pts", pointsJson(s.pts));
+      break;
     case GeoShapeType::Path:
       j.set("pts", pointsJson(s.pts));
       j.set("controls", pointsJson(s.controls));

@@ -92,7 +92,8 @@ std::optional<StrokeShape> recogniseStroke(const std::vector<GeoVec>& stroke) {
       if (distance(simple[i], simple[(i + 1) % simple.size()]) > 0.08 * L) corners.push_back(simple[i]);
     if (corners.size() >= 3) {
       double perimeter = 0;
-      for (std::size_t i = 0; i < corners.size(); ++i) perimeter += distance(corners[i], corners[(i + 1) % corners.size()]);
+      for (std::size_t i = 0; i < corners.size(); ++i)
+        perimeter += distance(corners[i], corners[(i + 1) % corners.size()]);
       if (perimeter > 0.8 * L) {
         StrokeShape s;
         s.kind = StrokeShapeKind::Polygon;

@@ -17,30 +17,30 @@ enum class CircleValue { Hidden, Radius, Diameter, Area, Circumference };
 
 // Every field of the style: type, name, default. One list keeps the record,
 // its overrides, reading and writing in step.
-#define VELLUMO_MEASURE_STYLE_FIELDS(X)             \
-  X(MeasureFormat, format, MeasureFormat::Auto)     \
-  X(double, decimals, 2)                            \
-  X(std::string, unit, "")                          \
-  X(LabelMode, segLabel, LabelMode::Value)          \
-  X(LabelMode, sideLabel, LabelMode::Hidden)        \
-  X(SideStyle, sideStyle, SideStyle::Beside)        \
-  X(double, dimOffset, 0.6)                         \
-  X(LabelMode, angleLabel, LabelMode::Value)        \
-  X(LabelMode, cornerLabel, LabelMode::Hidden)      \
-  X(int, angleArcs, 1)                              \
-  X(double, arcSize, 0.5)                           \
-  X(RightMark, rightMark, RightMark::Auto)          \
-  X(CircleLine, circleLine, CircleLine::None)       \
-  X(CircleValue, circleValue, CircleValue::Hidden)  \
-  X(bool, centerMark, true)                         \
-  X(LabelMode, areaLabel, LabelMode::Hidden)        \
-  X(int, ticks, 0)                                  \
-  X(int, arrows, 0)                                 \
-  X(bool, pointLabel, true)                         \
-  X(bool, imageRatio, true)                         \
-  X(AngleForm, angleForm, AngleForm::Degree)        \
-  X(double, fontSize, 0.36)                         \
-  X(bool, italic, true)                             \
+#define VELLUMO_MEASURE_STYLE_FIELDS(X)            \
+  X(MeasureFormat, format, MeasureFormat::Auto)    \
+  X(double, decimals, 2)                           \
+  X(std::string, unit, "")                         \
+  X(LabelMode, segLabel, LabelMode::Value)         \
+  X(LabelMode, sideLabel, LabelMode::Hidden)       \
+  X(SideStyle, sideStyle, SideStyle::Beside)       \
+  X(double, dimOffset, 0.6)                        \
+  X(LabelMode, angleLabel, LabelMode::Value)       \
+  X(LabelMode, cornerLabel, LabelMode::Hidden)     \
+  X(int, angleArcs, 1)                             \
+  X(double, arcSize, 0.5)                          \
+  X(RightMark, rightMark, RightMark::Auto)         \
+  X(CircleLine, circleLine, CircleLine::None)      \
+  X(CircleValue, circleValue, CircleValue::Hidden) \
+  X(bool, centerMark, true)                        \
+  X(LabelMode, areaLabel, LabelMode::Hidden)       \
+  X(int, ticks, 0)                                 \
+  X(int, arrows, 0)                                \
+  X(bool, pointLabel, true)                        \
+  X(bool, imageRatio, true)                        \
+  X(AngleForm, angleForm, AngleForm::Degree)       \
+  X(double, fontSize, 0.36)                        \
+  X(bool, italic, true)                            \
   X(bool, autoTicks, false)
 
 struct MeasureStyle {

@@ -113,17 +113,20 @@ export function DrawLayer(props: Props) {
   };
 
   const byId = useMemo(() => new Map(graphables.map((g) => [g.id, g])), [graphables]);
-  const explicitFn = (id: string) => (isExplicitCurve(byId.get(id)) ? (x: number) => live.current.valueOf(id, x) : null);
+  const explicitFn = (id: string) =>
+    isExplicitCurve(byId.get(id)) ? (x: number) => live.current.valueOf(id, x) : null;
   const selectedLine = selected ? byId.get(selected) : undefined;
   const nonPointSelected = selectedLine && selectedLine.kind !== 'point' ? selectedLine.id : null;
 
   // Crossing markers, recomputed after each paint.
-  const showMarkers = tool !== 'pen' && (style === 'screen' || tool === 'point') && (nonPointSelected !== null || tool === 'point');
+  const showMarkers =
+    tool !== 'pen' && (style === 'screen' || tool === 'point') && (nonPointSelected !== null || tool === 'point');
   const markers = useMemo<XY[]>(() => {
     const scene = props.scene;
     if (!showMarkers || !scene || view.width <= 0) return [];
     const avoid: XY[] = [...props.points];
-    for (const g of graphables) if (g.kind === 'point' && typeof g.x === 'number' && typeof g.y === 'number') avoid.push({ x: g.x, y: g.y });
+    for (const g of graphables)
+      if (g.kind === 'point' && typeof g.x === 'number' && typeof g.y === 'number') avoid.push({ x: g.x, y: g.y });
     try {
       return crossingMarkers({
         scene: scene.data,
@@ -163,7 +166,12 @@ export function DrawLayer(props: Props) {
   const snap = (px: number, py: number, shift: boolean, touch: boolean): XY => {
     const p = live.current;
     return snapPoint(
-      { view: p.view, specials: specialPoints(), curveAt: (x, y, tol) => p.scene?.curveAt(x, y, tol) ?? null, explicitFn },
+      {
+        view: p.view,
+        specials: specialPoints(),
+        curveAt: (x, y, tol) => p.scene?.curveAt(x, y, tol) ?? null,
+        explicitFn,
+      },
       px,
       py,
       shift,
@@ -224,7 +232,11 @@ export function DrawLayer(props: Props) {
         el.focus({ preventScroll: true });
         const list = anchorsNow.current;
         const first = list[0];
-        if (list.length >= 2 && first && Math.hypot(toScreenX(p.view, first.x) - at.x, toScreenY(p.view, first.y) - at.y) <= (touch ? 22 : 10)) {
+        if (
+          list.length >= 2 &&
+          first &&
+          Math.hypot(toScreenX(p.view, first.x) - at.x, toScreenY(p.view, first.y) - at.y) <= (touch ? 22 : 10)
+        ) {
           finishPen(true);
           return;
         }
@@ -240,7 +252,10 @@ export function DrawLayer(props: Props) {
       if (src === undefined || p.scene?.curveAt(at.x, at.y, touch ? 20 : 10) !== sel) return;
       event.stopPropagation();
       el.focus({ preventScroll: true });
-      const named = namedPoints(src, new Set(namedAtNow.current.keys())).map((name) => ({ name, ...namedAtNow.current.get(name)! }));
+      const named = namedPoints(src, new Set(namedAtNow.current.keys())).map((name) => ({
+        name,
+        ...namedAtNow.current.get(name)!,
+      }));
       gesture.current = {
         kind: 'shape',
         pointer: event.pointerId,
@@ -294,7 +309,8 @@ export function DrawLayer(props: Props) {
       if (!g || g.pointer !== event.pointerId) return;
       event.stopPropagation();
       gesture.current = null;
-      if (g.kind === 'shape' && !g.moved && event.type === 'pointerup') live.current.onClick(local(event), event.shiftKey, g.touch);
+      if (g.kind === 'shape' && !g.moved && event.type === 'pointerup')
+        live.current.onClick(local(event), event.shiftKey, g.touch);
     };
     const onLeave = () => {
       if (!gesture.current) setMouse(null);
@@ -386,7 +402,9 @@ export function DrawLayer(props: Props) {
         {knobs.map((k) => {
           if (!k.control || k.anchor === undefined) return null;
           const a = literalPos[k.anchor];
-          return a ? <line key={`arm${k.index}`} class="draw-arm" x1={sx(a.x)} y1={sy(a.y)} x2={sx(k.x)} y2={sy(k.y)} /> : null;
+          return a ? (
+            <line key={`arm${k.index}`} class="draw-arm" x1={sx(a.x)} y1={sy(a.y)} x2={sx(k.x)} y2={sy(k.y)} />
+          ) : null;
         })}
         {knobs.map((k) => (
           <circle
@@ -406,14 +424,26 @@ export function DrawLayer(props: Props) {
             {anchors.map((a, i) =>
               a.out ? (
                 <g key={`h${i}`}>
-                  <line class="draw-arm" x1={sx(a.x - a.out.x)} y1={sy(a.y - a.out.y)} x2={sx(a.x + a.out.x)} y2={sy(a.y + a.out.y)} />
+                  <line
+                    class="draw-arm"
+                    x1={sx(a.x - a.out.x)}
+                    y1={sy(a.y - a.out.y)}
+                    x2={sx(a.x + a.out.x)}
+                    y2={sy(a.y + a.out.y)}
+                  />
                   <circle class="draw-pen-knob" cx={sx(a.x - a.out.x)} cy={sy(a.y - a.out.y)} r={3.5} />
                   <circle class="draw-pen-knob" cx={sx(a.x + a.out.x)} cy={sy(a.y + a.out.y)} r={3.5} />
                 </g>
               ) : null,
             )}
             {anchors.map((a, i) => (
-              <circle key={`a${i}`} class="draw-pen-anchor" cx={sx(a.x)} cy={sy(a.y)} r={i === 0 && anchors.length >= 2 ? 6 : 4.5} />
+              <circle
+                key={`a${i}`}
+                class="draw-pen-anchor"
+                cx={sx(a.x)}
+                cy={sy(a.y)}
+                r={i === 0 && anchors.length >= 2 ? 6 : 4.5}
+              />
             ))}
           </g>
         )}

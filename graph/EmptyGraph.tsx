@@ -51,7 +51,10 @@ export function emptyGraphPlace(width: number, height: number, ax: number, ay: n
     { right: EDGE_GAP, top: TOP_BAR, maxWidth: rightW, w: rightW, h: highH },
   ];
   const roomy = quadrants.slice(0, 2).filter((q) => q.w >= MIN_WIDTH && q.h >= MIN_HEIGHT);
-  const best = roomy.length > 0 ? roomy.reduce((a, b) => (b.w > a.w ? b : a)) : quadrants.reduce((a, b) => (b.w * b.h > a.w * a.h ? b : a));
+  const best =
+    roomy.length > 0
+      ? roomy.reduce((a, b) => (b.w > a.w ? b : a))
+      : quadrants.reduce((a, b) => (b.w * b.h > a.w * a.h ? b : a));
   const { w: _w, h: _h, ...place } = best;
   return { ...place, maxWidth: Math.max(0, Math.floor(place.maxWidth)) };
 }

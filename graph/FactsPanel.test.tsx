@@ -80,14 +80,21 @@ describe('facts panel', () => {
     const constant: Facts = { ...empty, allReals: true, constant: true, yIntercept: ev('5', 5) };
     expect(shown(constant)).toContain('Domain: all real numbers');
     expect(shown(constant)).toContain('Constant: neither rises nor falls');
-    const line: Facts = { ...empty, allReals: true, straight: true, increasing: [{ lo: null, hi: null, loClosed: false, hiClosed: false }] };
+    const line: Facts = {
+      ...empty,
+      allReals: true,
+      straight: true,
+      increasing: [{ lo: null, hi: null, loClosed: false, hiClosed: false }],
+    };
     expect(shown(line)).toContain('A straight line: it does not bend');
     expect(shown(line, ko)).toContain('직선: 휘지 않음');
     expect(shown(line, ko)).toContain('정의역: 모든 실수');
   });
 
   it('shows the reason when there are no facts', () => {
-    expect(shown(null, en, 'Facts are found for curves written as y = f(x).')).toBe('Facts are found for curves written as y = f(x).');
+    expect(shown(null, en, 'Facts are found for curves written as y = f(x).')).toBe(
+      'Facts are found for curves written as y = f(x).',
+    );
   });
 });
 

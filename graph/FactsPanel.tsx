@@ -124,7 +124,8 @@ export function FactsPanel({ ex, facts, error }: Props) {
   const f = facts;
   let domain: ComponentChildren;
   if (f.allReals) domain = ex.allReals;
-  else if (f.excludedEvery) domain = [...filled(ex.excludedEvery, f.excludedEvery.start, f.excludedEvery.step), ' ', ex.everyWhole];
+  else if (f.excludedEvery)
+    domain = [...filled(ex.excludedEvery, f.excludedEvery.start, f.excludedEvery.step), ' ', ex.everyWhole];
   else if (f.excluded.length > 0)
     domain = joined(
       f.excluded.map((v, i) => <MathText key={i} text={`x != ${v.text}`} />),

@@ -45,7 +45,12 @@ export function typedWindow(texts: WindowTexts): Range | null {
 }
 
 function shownBounds(bounds: Range): WindowTexts {
-  return { xmin: boundText(bounds.xmin), xmax: boundText(bounds.xmax), ymin: boundText(bounds.ymin), ymax: boundText(bounds.ymax) };
+  return {
+    xmin: boundText(bounds.xmin),
+    xmax: boundText(bounds.xmax),
+    ymin: boundText(bounds.ymin),
+    ymax: boundText(bounds.ymax),
+  };
 }
 
 export function FigureSettingsMenu({ figure, onFigure, bounds, onWindow }: Props) {
@@ -107,10 +112,18 @@ export function FigureSettingsMenu({ figure, onFigure, bounds, onWindow }: Props
           <div class="setting">
             <span id="figure-xnumbers-label">{t.xNumbers}</span>
             <div class="segmented" role="group" aria-labelledby="figure-xnumbers-label">
-              <button type="button" aria-pressed={figure.piTicks !== true} onClick={() => onFigure({ ...figure, piTicks: false })}>
+              <button
+                type="button"
+                aria-pressed={figure.piTicks !== true}
+                onClick={() => onFigure({ ...figure, piTicks: false })}
+              >
                 {t.xDecimal}
               </button>
-              <button type="button" aria-pressed={figure.piTicks === true} onClick={() => onFigure({ ...figure, piTicks: true })}>
+              <button
+                type="button"
+                aria-pressed={figure.piTicks === true}
+                onClick={() => onFigure({ ...figure, piTicks: true })}
+              >
                 {t.xPi}
               </button>
             </div>
@@ -119,7 +132,9 @@ export function FigureSettingsMenu({ figure, onFigure, bounds, onWindow }: Props
             <input
               type="checkbox"
               checked={figure.pointLabels !== false}
-              onChange={(event) => onFigure({ ...figure, pointLabels: (event.currentTarget as HTMLInputElement).checked })}
+              onChange={(event) =>
+                onFigure({ ...figure, pointLabels: (event.currentTarget as HTMLInputElement).checked })
+              }
             />
             <span>{t.pointCoords}</span>
           </label>

@@ -18,7 +18,9 @@ import { mountPoint } from '../tests/support/mount';
 const dom = mountPoint();
 
 const button = (name: string) =>
-  [...dom.el.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent?.trim().startsWith(name) || b.getAttribute('aria-label') === name);
+  [...dom.el.querySelectorAll<HTMLButtonElement>('button')].find(
+    (b) => b.textContent?.trim().startsWith(name) || b.getAttribute('aria-label') === name,
+  );
 const click = (el: Element | null | undefined) => act(() => void (el as HTMLElement).click());
 const key = (target: EventTarget, k: string) =>
   act(() => void target.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true })));
@@ -30,7 +32,12 @@ interface Mount {
   onNotice: ReturnType<typeof vi.fn>;
 }
 
-function mount(start: FigureSettings = DEFAULT_FIGURE, pointIds: string[] = [], bounds: Range = { xmin: -10, xmax: 10, ymin: -5.123456, ymax: 5 }, lang: Lang = 'en'): Mount {
+function mount(
+  start: FigureSettings = DEFAULT_FIGURE,
+  pointIds: string[] = [],
+  bounds: Range = { xmin: -10, xmax: 10, ymin: -5.123456, ymax: 5 },
+  lang: Lang = 'en',
+): Mount {
   let current = start;
   const onTemplate = vi.fn();
   const onWindow = vi.fn();
@@ -82,7 +89,10 @@ describe('graph options', () => {
   });
 
   it('brings hidden guides of drawn points back', () => {
-    const m = mount({ ...DEFAULT_FIGURE, style: 'exam', guides: { 'p:x': null, 'p:y': null, 'gone:x': null, 'q:x': '2' } }, ['p', 'q']);
+    const m = mount(
+      { ...DEFAULT_FIGURE, style: 'exam', guides: { 'p:x': null, 'p:y': null, 'gone:x': null, 'q:x': '2' } },
+      ['p', 'q'],
+    );
     click(button('Graph options'));
     click(button('Show 2 hidden'));
     expect(m.figure().guides).toEqual({ 'q:x': '2' });
@@ -116,7 +126,10 @@ describe('menus', () => {
 
   it.each([
     ['Escape', () => key(document.activeElement ?? document.body, 'Escape')],
-    ['a pointer down outside', () => act(() => void document.body.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true })))],
+    [
+      'a pointer down outside',
+      () => act(() => void document.body.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }))),
+    ],
   ])('closes a menu on %s, but not on a pointer down inside', (_name, close) => {
     mount();
     click(button('Export'));
@@ -156,8 +169,14 @@ describe('graph settings', () => {
   });
 
   it.each<[Record<keyof Range, string>, Range | null]>([
-    [{ xmin: '0', xmax: '10', ymin: '-1', ymax: '1' }, { xmin: 0, xmax: 10, ymin: -1, ymax: 1 }],
-    [{ xmin: ' −2 ', xmax: '2e1', ymin: '.5', ymax: '1.' }, { xmin: -2, xmax: 20, ymin: 0.5, ymax: 1 }],
+    [
+      { xmin: '0', xmax: '10', ymin: '-1', ymax: '1' },
+      { xmin: 0, xmax: 10, ymin: -1, ymax: 1 },
+    ],
+    [
+      { xmin: ' −2 ', xmax: '2e1', ymin: '.5', ymax: '1.' },
+      { xmin: -2, xmax: 20, ymin: 0.5, ymax: 1 },
+    ],
     [{ xmin: '', xmax: '10', ymin: '-1', ymax: '1' }, null],
     [{ xmin: '1', xmax: '1', ymin: '-1', ymax: '1' }, null],
     [{ xmin: '0', xmax: '1', ymin: '2', ymax: '1' }, null],

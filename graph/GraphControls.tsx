@@ -63,7 +63,12 @@ export function GraphControls(props: Props) {
           <div id="graph-options" class="graph-options">
             <div class="segmented" role="group" aria-label={t.graphStyle}>
               {styles.map(([style, label]) => (
-                <button key={style} type="button" aria-pressed={figure.style === style} onClick={() => onFigure({ ...figure, style })}>
+                <button
+                  key={style}
+                  type="button"
+                  aria-pressed={figure.style === style}
+                  onClick={() => onFigure({ ...figure, style })}
+                >
                   {label}
                 </button>
               ))}
@@ -72,11 +77,20 @@ export function GraphControls(props: Props) {
               <>
                 <TemplatesMenu onTemplate={props.onTemplate} />
                 {props.children}
-                <button type="button" aria-pressed={figure.axes} onClick={() => onFigure({ ...figure, axes: !figure.axes })}>
+                <button
+                  type="button"
+                  aria-pressed={figure.axes}
+                  onClick={() => onFigure({ ...figure, axes: !figure.axes })}
+                >
                   {t.axes}
                 </button>
                 {figure.style === 'screen' && (
-                  <FigureSettingsMenu figure={figure} onFigure={onFigure} bounds={props.bounds} onWindow={props.onWindow} />
+                  <FigureSettingsMenu
+                    figure={figure}
+                    onFigure={onFigure}
+                    bounds={props.bounds}
+                    onWindow={props.onWindow}
+                  />
                 )}
                 {exam && (
                   <>
@@ -202,7 +216,12 @@ function TemplatesMenu({ onTemplate }: { onTemplate: (template: FigureTemplate) 
       className="templates-menu"
       label={f.templates}
       listLabel={f.templatesList}
-      items={FIGURE_TEMPLATES.map((tpl) => ({ key: tpl.id, value: tpl, text: templateName(tpl, lang), note: templateNote(tpl, lang) }))}
+      items={FIGURE_TEMPLATES.map((tpl) => ({
+        key: tpl.id,
+        value: tpl,
+        text: templateName(tpl, lang),
+        note: templateNote(tpl, lang),
+      }))}
       onChoose={onTemplate}
     />
   );

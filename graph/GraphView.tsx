@@ -61,7 +61,18 @@ import {
   zoomBoxRange,
   type GraphableLike,
 } from './view-logic';
-import { DEFAULT_CENTRE, panBy, tickSpacing, toScreenX, toScreenY, toWorld, viewRange, zoomAt, type Range, type Viewport } from './viewport';
+import {
+  DEFAULT_CENTRE,
+  panBy,
+  tickSpacing,
+  toScreenX,
+  toScreenY,
+  toWorld,
+  viewRange,
+  zoomAt,
+  type Range,
+  type Viewport,
+} from './viewport';
 import { errorText } from '../app/ui/error-text';
 
 export type GraphTool = 'select' | 'point' | 'pen';
@@ -263,7 +274,10 @@ export function GraphView(props: Props) {
 
   // ------------------------------------------------------------ what is drawn
   const style = figure.style === 'exam' ? 'exam' : 'screen';
-  const drawn = useMemo(() => drawnGraphables(graphables, figure.style, selected), [graphables, figure.style, selected]);
+  const drawn = useMemo(
+    () => drawnGraphables(graphables, figure.style, selected),
+    [graphables, figure.style, selected],
+  );
   const drawnIds = useMemo(() => drawn.map((g) => g.id), [drawn]);
   const idsKey = drawnIds.join('\n');
   const complex = figure.style === 'screen' ? (shownComplex(drawn) ?? null) : null;
@@ -315,7 +329,17 @@ export function GraphView(props: Props) {
     scene.current?.release();
     scene.current = next;
     setSceneTick((n) => n + 1);
-  }, [module, props.source.worksheet, props.source.revision, optionsJson, size, centre, themeTick, props.pictures.list, pictureUnderlay.key]);
+  }, [
+    module,
+    props.source.worksheet,
+    props.source.revision,
+    optionsJson,
+    size,
+    centre,
+    themeTick,
+    props.pictures.list,
+    pictureUnderlay.key,
+  ]);
 
   useEffect(
     () => () => {
@@ -429,7 +453,16 @@ export function GraphView(props: Props) {
     pointers.current.set(event.pointerId, p);
     if (pointers.current.size === 1) {
       const touch = event.pointerType === 'touch';
-      const grab = tool === 'pen' ? null : pointUnder(drawn, (x, y) => ({ x: toScreenX(viewNow.current, x), y: toScreenY(viewNow.current, y) }), p.x, p.y, pointGrabRadius(event.pointerType));
+      const grab =
+        tool === 'pen'
+          ? null
+          : pointUnder(
+              drawn,
+              (x, y) => ({ x: toScreenX(viewNow.current, x), y: toScreenY(viewNow.current, y) }),
+              p.x,
+              p.y,
+              pointGrabRadius(event.pointerType),
+            );
       gesture.current = { x: p.x, y: p.y, moved: false, touch, drag: grab?.label ?? null, dragged: false, last: null };
     } else {
       // A second finger turns the gesture into a pinch; nothing is dragged any more.
@@ -477,7 +510,8 @@ export function GraphView(props: Props) {
     if (!other) return;
     const before = Math.hypot(prev.x - other.x, prev.y - other.y);
     const after = Math.hypot(p.x - other.x, p.y - other.y);
-    if (before > 0 && after > 0) setView(zoomAt(viewNow.current, after / before, (p.x + other.x) / 2, (p.y + other.y) / 2));
+    if (before > 0 && after > 0)
+      setView(zoomAt(viewNow.current, after / before, (p.x + other.x) / 2, (p.y + other.y) / 2));
   };
 
   const endPointer = (event: PointerEvent, cancelled: boolean) => {
@@ -589,14 +623,21 @@ export function GraphView(props: Props) {
   const shownPoi = hoveredPoi ?? pinned;
   const tip =
     style === 'screen' && shownPoi
-      ? { text: poiText(t, shownPoi, props.source.lineNumber), x: toScreenX(view, shownPoi.x), y: toScreenY(view, shownPoi.y) }
+      ? {
+          text: poiText(t, shownPoi, props.source.lineNumber),
+          x: toScreenX(view, shownPoi.x),
+          y: toScreenY(view, shownPoi.y),
+        }
       : null;
   const readoutAt = trace ?? (hover ? toWorld(view, hover.x, hover.y) : null);
   const readout =
     style === 'screen' && readoutAt
       ? `(${coordText(roundSignificant(readoutAt.x, 4))}, ${coordText(roundSignificant(readoutAt.y, 4))})`
       : null;
-  const showInfo = style === 'screen' && !props.pictures.selected && (K !== null || complex !== null || props.source.sliders.length > 0);
+  const showInfo =
+    style === 'screen' &&
+    !props.pictures.selected &&
+    (K !== null || complex !== null || props.source.sliders.length > 0);
   // The function facts are found only while they are open, once per revision of the results.
   const [factsOpen, setFactsOpen] = useState(false);
   const facts = useMemo<{ facts: Facts | null; error: string | null }>(() => {
@@ -643,7 +684,11 @@ export function GraphView(props: Props) {
   };
   const notice = (text: string) => props.onNotice?.(text);
   const animation = useAnimationExport({
-    sweep: (name) => worksheetSweep(props.source.worksheet, props.source.sliders.find((s) => s.name === name)),
+    sweep: (name) =>
+      worksheetSweep(
+        props.source.worksheet,
+        props.source.sliders.find((s) => s.name === name),
+      ),
     source: exportSource,
     encode: coreGifEncoder(props.source.module),
     style: figure.style,
@@ -655,7 +700,12 @@ export function GraphView(props: Props) {
   });
 
   const boxRect = box
-    ? { left: Math.min(box.x0, box.x1), top: Math.min(box.y0, box.y1), width: Math.abs(box.x1 - box.x0), height: Math.abs(box.y1 - box.y0) }
+    ? {
+        left: Math.min(box.x0, box.x1),
+        top: Math.min(box.y0, box.y1),
+        width: Math.abs(box.x1 - box.x0),
+        height: Math.abs(box.y1 - box.y0),
+      }
     : null;
 
   const controls = (
@@ -760,7 +810,9 @@ export function GraphView(props: Props) {
             return [];
           }
         }}
-        valueOf={(id, x) => (module && props.source.worksheet ? curveValue(module, props.source.worksheet, id, x) : Number.NaN)}
+        valueOf={(id, x) =>
+          module && props.source.worksheet ? curveValue(module, props.source.worksheet, id, x) : Number.NaN
+        }
         sourceOf={props.source.sourceOf}
         onEditLine={props.edits.onEditLine}
         onMovePoint={props.edits.onMovePoint}
@@ -793,27 +845,38 @@ export function GraphView(props: Props) {
           <ExportMenu exportSource={exportSource} onNotice={notice} />
         </div>
         <div class="graph-zoom" role="group" aria-label={t.zoom}>
-        <button type="button" title={t.zoomIn} aria-label={t.zoomIn} onClick={() => centreZoom(1.25)}>
-          +
-        </button>
-        <button type="button" title={t.zoomOut} aria-label={t.zoomOut} onClick={() => centreZoom(0.8)}>
-          −
-        </button>
-        <button type="button" title={t.resetView} aria-label={t.resetView} onClick={() => setView({ ...viewNow.current, ...DEFAULT_CENTRE })}>
-          ⌂
-        </button>
-        <button
-          type="button"
-          title={t.zoomBoxHint}
-          aria-label={t.zoomBox}
-          aria-pressed={zoomMode}
-          onClick={() => setZoomMode((on) => !on)}
-        >
-          ⬚
-        </button>
-        <button type="button" title={t.fitCurves} aria-label={t.fitCurves} disabled={graphables.length === 0} onClick={fitToContent}>
-          ⤢
-        </button>
+          <button type="button" title={t.zoomIn} aria-label={t.zoomIn} onClick={() => centreZoom(1.25)}>
+            +
+          </button>
+          <button type="button" title={t.zoomOut} aria-label={t.zoomOut} onClick={() => centreZoom(0.8)}>
+            −
+          </button>
+          <button
+            type="button"
+            title={t.resetView}
+            aria-label={t.resetView}
+            onClick={() => setView({ ...viewNow.current, ...DEFAULT_CENTRE })}
+          >
+            ⌂
+          </button>
+          <button
+            type="button"
+            title={t.zoomBoxHint}
+            aria-label={t.zoomBox}
+            aria-pressed={zoomMode}
+            onClick={() => setZoomMode((on) => !on)}
+          >
+            ⬚
+          </button>
+          <button
+            type="button"
+            title={t.fitCurves}
+            aria-label={t.fitCurves}
+            disabled={graphables.length === 0}
+            onClick={fitToContent}
+          >
+            ⤢
+          </button>
         </div>
       </div>
       {style === 'exam' && tool === 'select' && scene.current && (
@@ -840,7 +903,11 @@ export function GraphView(props: Props) {
       {graphables.length === 0 && style === 'screen' && (
         <EmptyGraph
           onInsert={props.edits.onInsert}
-          place={view.width > 0 ? emptyGraphPlace(view.width, view.height, toScreenX(view, 0), toScreenY(view, 0)) : undefined}
+          place={
+            view.width > 0
+              ? emptyGraphPlace(view.width, view.height, toScreenX(view, 0), toScreenY(view, 0))
+              : undefined
+          }
         />
       )}
       {showInfo && (
@@ -860,7 +927,11 @@ export function GraphView(props: Props) {
           animation={animation}
           folded={poiFolded}
           onFolded={setPoiFolded}
-          explain={{ open: factsOpen, onOpen: setFactsOpen, facts: <FactsPanel ex={t.ex} facts={facts.facts} error={facts.error} /> }}
+          explain={{
+            open: factsOpen,
+            onOpen: setFactsOpen,
+            facts: <FactsPanel ex={t.ex} facts={facts.facts} error={facts.error} />,
+          }}
         />
       )}
       <p id="graph-help" class="visually-hidden">

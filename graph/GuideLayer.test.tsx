@@ -39,7 +39,16 @@ function mount(start: FigureSettings) {
     selected = s;
     editing = e;
     return (
-      <GuideLayer labels={labels} figure={f} onFigure={setF} selected={s} onSelect={setS} editing={e} onEditing={setE} onClearLine={onClearLine} />
+      <GuideLayer
+        labels={labels}
+        figure={f}
+        onFigure={setF}
+        selected={s}
+        onSelect={setS}
+        editing={e}
+        onEditing={setE}
+        onClearLine={onClearLine}
+      />
     );
   }
   act(() => render(<Harness />, host));
@@ -48,10 +57,12 @@ function mount(start: FigureSettings) {
 
 const exam: FigureSettings = { ...DEFAULT_FIGURE, style: 'exam' };
 const box = (key: string) => host.querySelector<HTMLButtonElement>(`[data-guide="${key}"]`);
-const menuButton = (name: string) => [...host.querySelectorAll<HTMLButtonElement>('.guide-menu button')].find((b) => b.textContent === name);
+const menuButton = (name: string) =>
+  [...host.querySelectorAll<HTMLButtonElement>('.guide-menu button')].find((b) => b.textContent === name);
 const field = () => host.querySelector<HTMLInputElement>('.guide-field');
 const fire = (el: Element, event: Event) => act(() => void el.dispatchEvent(event));
-const key = (el: Element, k: string) => fire(el, new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true }));
+const key = (el: Element, k: string) =>
+  fire(el, new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true }));
 const type = (text: string) => {
   const input = field()!;
   input.value = text;
@@ -82,7 +93,11 @@ describe('guide layer', () => {
     expect(m.onClearLine).toHaveBeenCalled();
     expect([...host.querySelectorAll('.guide-menu button')].map((b) => b.textContent)).toEqual(['Edit', 'Delete']);
     act(() => box('p:y')!.click());
-    expect([...host.querySelectorAll('.guide-menu button')].map((b) => b.textContent)).toEqual(['Edit', 'Delete', 'As drawn']);
+    expect([...host.querySelectorAll('.guide-menu button')].map((b) => b.textContent)).toEqual([
+      'Edit',
+      'Delete',
+      'As drawn',
+    ]);
     act(() => menuButton('As drawn')!.click());
     expect(m.figure().guides).toBeUndefined();
     act(() => menuButton('Delete')!.click());

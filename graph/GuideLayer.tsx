@@ -149,7 +149,16 @@ function GuideField({ box, initial, label, onDone }: FieldProps) {
   const replaced = useRef(false);
   replaced.current = typeset;
   if (typeset) {
-    return <LiveGuideField box={box} initial={text.current} label={label} mathlive={mathlive} engine={engine} onDone={finish} />;
+    return (
+      <LiveGuideField
+        box={box}
+        initial={text.current}
+        label={label}
+        mathlive={mathlive}
+        engine={engine}
+        onDone={finish}
+      />
+    );
   }
   return (
     <PlainGuideField

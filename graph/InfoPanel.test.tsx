@@ -79,14 +79,20 @@ describe('information panel', () => {
     const onFolded = vi.fn();
     mount({ folded: false, onFolded });
     const toggle = () => dom.el.querySelector<HTMLButtonElement>('.graph-info-fold')!;
-    expect([toggle().getAttribute('aria-label'), toggle().getAttribute('aria-expanded')]).toEqual([t.hidePoints, 'true']);
+    expect([toggle().getAttribute('aria-label'), toggle().getAttribute('aria-expanded')]).toEqual([
+      t.hidePoints,
+      'true',
+    ]);
     act(() => toggle().click());
     expect(onFolded).toHaveBeenCalledWith(true);
 
     // Folded by its owner: no list, and the toggle says how many points it holds.
     mount({ folded: true, onFolded, sliders: [{ name: 'a' }] });
     expect(dom.el.querySelectorAll('.graph-poi').length).toBe(0);
-    expect([toggle().getAttribute('aria-label'), toggle().getAttribute('aria-expanded')]).toEqual([t.showPoints(2), 'false']);
+    expect([toggle().getAttribute('aria-label'), toggle().getAttribute('aria-expanded')]).toEqual([
+      t.showPoints(2),
+      'false',
+    ]);
     expect(dom.el.querySelector('.graph-info-slider')?.textContent).toBe('a');
 
     // Without an owner the panel keeps the choice itself; with nothing to list there is no toggle.
@@ -100,7 +106,11 @@ describe('information panel', () => {
   it.each([
     ['a field', { line: { id: 'f', kind: 'field', label: 'Slope field' }, explicit: false }, t.fieldHint],
     ['a curve without points in view', { points: [] }, t.poiNone],
-    ['a curve that is not y = f(x)', { line: { id: 'c', kind: 'implicit', label: 'x^2 + y^2 = 9' }, explicit: false }, t.poiOnlyExplicit],
+    [
+      'a curve that is not y = f(x)',
+      { line: { id: 'c', kind: 'implicit', label: 'x^2 + y^2 = 9' }, explicit: false },
+      t.poiOnlyExplicit,
+    ],
   ])('explains %s', (_name, props, note) => {
     mount(props);
     expect(dom.el.querySelector('.graph-info-note')?.textContent).toBe(note);

@@ -56,7 +56,23 @@ function labelOf(g: GraphableLike): string {
   return typeof g.label === 'string' ? g.label : '';
 }
 
-export function InfoPanel({ line, swatch, explicit, points, pinned, onPin, onMark, lineNumber, complex, sliders, animated, onAnimated, animation, explain, ...fold }: Props) {
+export function InfoPanel({
+  line,
+  swatch,
+  explicit,
+  points,
+  pinned,
+  onPin,
+  onMark,
+  lineNumber,
+  complex,
+  sliders,
+  animated,
+  onAnimated,
+  animation,
+  explain,
+  ...fold
+}: Props) {
   const t = useTexts(mainTexts);
   const chosen = sliders.find((s) => s.name === animated) ?? sliders[0];
   const [ownFolded, setOwnFolded] = useState(false);
@@ -86,7 +102,13 @@ export function InfoPanel({ line, swatch, explicit, points, pinned, onPin, onMar
             )}
           </p>
           {explicit && line.kind !== 'field' && explain && (
-            <button type="button" class="graph-info-explain" aria-expanded={explaining} aria-controls="graph-facts" onClick={() => explain.onOpen(!explaining)}>
+            <button
+              type="button"
+              class="graph-info-explain"
+              aria-expanded={explaining}
+              aria-controls="graph-facts"
+              onClick={() => explain.onOpen(!explaining)}
+            >
               {explaining ? t.ex.hideExplain : t.ex.explain}
             </button>
           )}
@@ -114,7 +136,13 @@ export function InfoPanel({ line, swatch, explicit, points, pinned, onPin, onMar
                     >
                       {poiText(t, p, lineNumber)}
                     </button>
-                    <button type="button" class="graph-poi-mark" aria-label={t.markPoint(at)} title={t.markPoint(at)} onClick={() => onMark(p.x, p.y)}>
+                    <button
+                      type="button"
+                      class="graph-poi-mark"
+                      aria-label={t.markPoint(at)}
+                      title={t.markPoint(at)}
+                      onClick={() => onMark(p.x, p.y)}
+                    >
                       +
                     </button>
                   </li>

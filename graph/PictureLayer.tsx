@@ -71,7 +71,10 @@ export function useStoredPictures(): [readonly Picture[], PicturesUpdate] {
 }
 
 /** The underlay painter for the view: repaints are asked for when an image finishes loading. */
-export function usePictureUnderlay(pictures: readonly Picture[]): { key: number; underlay: (view: Viewport) => Underlay } {
+export function usePictureUnderlay(pictures: readonly Picture[]): {
+  key: number;
+  underlay: (view: Viewport) => Underlay;
+} {
   const [key, setKey] = useState(0);
   const images = useMemo(() => new PictureImages(() => setKey((n) => n + 1)), []);
   useEffect(() => images.keepOnly(pictures), [pictures]);
@@ -107,7 +110,17 @@ interface Active extends PictureDrag {
   touch: boolean;
 }
 
-export function PictureLayer({ stage, view, active, pictures, setPictures, picSel, onPicSel, placeRef, onClick }: Props) {
+export function PictureLayer({
+  stage,
+  view,
+  active,
+  pictures,
+  setPictures,
+  picSel,
+  onPicSel,
+  placeRef,
+  onClick,
+}: Props) {
   const t = useTexts(mainTexts);
   const drag = useRef<Active | null>(null);
   const live = useRef({ view, active, pictures, picSel, onClick, setPictures, onPicSel });
@@ -134,7 +147,17 @@ export function PictureLayer({ stage, view, active, pictures, setPictures, picSe
   const begin = (event: PointerEvent, mode: PictureDrag['mode'], start: Picture, target: Element) => {
     const p = local(event);
     const w = toWorld(live.current.view, p.x, p.y);
-    drag.current = { mode, start, x0: w.x, y0: w.y, pointer: event.pointerId, px: p.x, py: p.y, moved: mode !== 'move', touch: event.pointerType === 'touch' };
+    drag.current = {
+      mode,
+      start,
+      x0: w.x,
+      y0: w.y,
+      pointer: event.pointerId,
+      px: p.x,
+      py: p.y,
+      moved: mode !== 'move',
+      touch: event.pointerType === 'touch',
+    };
     try {
       target.setPointerCapture(event.pointerId);
     } catch {
@@ -151,7 +174,11 @@ export function PictureLayer({ stage, view, active, pictures, setPictures, picSe
     const v = live.current.view;
     const w = toWorld(v, p.x, p.y);
     const next = dragPicture(d, w.x, w.y, event.shiftKey, v.scale);
-    live.current.setPictures((list) => list.map((q) => (q.id === next.id ? { ...q, cx: next.cx, cy: next.cy, w: next.w, h: next.h, angle: next.angle } : q)));
+    live.current.setPictures((list) =>
+      list.map((q) =>
+        q.id === next.id ? { ...q, cx: next.cx, cy: next.cy, w: next.w, h: next.h, angle: next.angle } : q,
+      ),
+    );
     return true;
   };
 
@@ -246,17 +273,38 @@ export function PictureLayer({ stage, view, active, pictures, setPictures, picSe
     onPointerUp: (event: PointerEvent) => end(event, false),
     onPointerCancel: (event: PointerEvent) => end(event, true),
   });
-  const corner = (c: Corner) => ({ x: (c.includes('w') ? -1 : 1) * (f.pw / 2), y: (c.includes('n') ? -1 : 1) * (f.ph / 2) });
+  const corner = (c: Corner) => ({
+    x: (c.includes('w') ? -1 : 1) * (f.pw / 2),
+    y: (c.includes('n') ? -1 : 1) * (f.ph / 2),
+  });
   return (
     <svg class="picture-layer" width={view.width} height={view.height} aria-hidden="true">
       <g transform={`translate(${f.px} ${f.py}) rotate(${f.deg})`} data-picture={selected.id}>
         <title>{t.pictureHint}</title>
         <rect class="picture-frame" x={-f.pw / 2} y={-f.ph / 2} width={f.pw} height={f.ph} {...handle('move')} />
         <line class="picture-arm" x1={0} y1={-f.ph / 2} x2={0} y2={-f.ph / 2 - ARM_PX} />
-        <circle class="picture-handle picture-turn" data-handle="turn" cx={0} cy={-f.ph / 2 - ARM_PX} r={6} {...handle('turn')} />
+        <circle
+          class="picture-handle picture-turn"
+          data-handle="turn"
+          cx={0}
+          cy={-f.ph / 2 - ARM_PX}
+          r={6}
+          {...handle('turn')}
+        />
         {CORNERS.map((c) => {
           const at = corner(c);
-          return <rect key={c} class={`picture-handle picture-${c}`} data-handle={c} x={at.x - 5} y={at.y - 5} width={10} height={10} {...handle(c)} />;
+          return (
+            <rect
+              key={c}
+              class={`picture-handle picture-${c}`}
+              data-handle={c}
+              x={at.x - 5}
+              y={at.y - 5}
+              width={10}
+              height={10}
+              {...handle(c)}
+            />
+          );
         })}
       </g>
     </svg>

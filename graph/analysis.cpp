@@ -229,9 +229,12 @@ WorldPoint nearer(WorldPoint p, WorldPoint q, WorldPoint near) {
 
 int order(const Form& f) {
   switch (f.kind) {
-    case Form::Kind::Line: return 0;
-    case Form::Kind::Circle: return 1;
-    case Form::Kind::Fn: return 2;
+    case Form::Kind::Line:
+      return 0;
+    case Form::Kind::Circle:
+      return 1;
+    case Form::Kind::Fn:
+      return 2;
   }
   return 3;
 }

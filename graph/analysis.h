@@ -53,16 +53,15 @@ struct PixelPoint {
   double x = 0;
   double y = 0;
 };
-std::vector<PixelPoint> segmentCrossings(const std::vector<double>& A, const std::vector<double>& B,
-                                         size_t limit = 60);
+std::vector<PixelPoint> segmentCrossings(const std::vector<double>& A, const std::vector<double>& B, size_t limit = 60);
 
 // Geometric forms for exact crossings.
 struct Form {
   enum class Kind { Fn, Line, Circle } kind = Kind::Line;
-  Fn1 f;                       // Fn
-  WorldPoint a{}, b{};         // Line through a and b
-  WorldPoint c{};              // Circle centre
-  double r = 0;                // Circle radius
+  Fn1 f;                // Fn
+  WorldPoint a{}, b{};  // Line through a and b
+  WorldPoint c{};       // Circle centre
+  double r = 0;         // Circle radius
 };
 std::optional<WorldPoint> intersectForms(const Form& F, const Form& G, WorldPoint near, double r);
 

@@ -63,7 +63,10 @@ function isSliderWorksheet(w: unknown): w is SliderWorksheet {
  * such line. The line's text is taken now and written back by `restore`, so the
  * worksheet ends as it was whatever happens in between.
  */
-export function worksheetSweep(worksheet: unknown, slider: { name: string; min?: number; max?: number } | undefined): Sweep | null {
+export function worksheetSweep(
+  worksheet: unknown,
+  slider: { name: string; min?: number; max?: number } | undefined,
+): Sweep | null {
   if (!slider || !isSliderWorksheet(worksheet)) return null;
   let line: { id: string; source: string } | undefined;
   try {
@@ -178,7 +181,8 @@ export async function exportGif(
 /** The first video format the platform can record from a canvas, or null. */
 export function videoFormat(): { mime: string; extension: string } | null {
   if (typeof MediaRecorder === 'undefined' || typeof MediaRecorder.isTypeSupported !== 'function') return null;
-  if (typeof HTMLCanvasElement === 'undefined' || typeof HTMLCanvasElement.prototype.captureStream !== 'function') return null;
+  if (typeof HTMLCanvasElement === 'undefined' || typeof HTMLCanvasElement.prototype.captureStream !== 'function')
+    return null;
   return VIDEO_FORMATS.find((f) => MediaRecorder.isTypeSupported(f.mime)) ?? null;
 }
 

@@ -76,7 +76,10 @@ void squareGrid(const Viewport& v, const TickSpacing& ts, const std::optional<Pi
     bool minorPass = pass == 0;
     double step = minorPass ? ts.minor : ts.major;
     auto& list = minorPass ? out.gridMinor : out.gridMajor;
-    auto vertical = [&](double x) { double px = toScreenX(v, x); segment(list, px, 0, px, v.height); };
+    auto vertical = [&](double x) {
+      double px = toScreenX(v, x);
+      segment(list, px, 0, px, v.height);
+    };
     if (!pi) {
       forMultiples(xmin(v), xmax(v), step, [&](double x) {
         if (minorPass && isMultiple(x, ts.major)) return;

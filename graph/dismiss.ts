@@ -3,7 +3,11 @@
 import type { RefObject } from 'preact';
 import { useEffect } from 'preact/hooks';
 
-export function useDismiss(open: boolean, box: RefObject<HTMLElement | null>, close: (how: 'escape' | 'outside') => void): void {
+export function useDismiss(
+  open: boolean,
+  box: RefObject<HTMLElement | null>,
+  close: (how: 'escape' | 'outside') => void,
+): void {
   useEffect(() => {
     if (!open) return;
     const onPointer = (event: PointerEvent) => {

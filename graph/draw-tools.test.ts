@@ -23,9 +23,22 @@ const px = (p: XY) => ({ x: toScreenX(VIEW, p.x), y: toScreenY(VIEW, p.y) });
 
 describe('coordinate literals', () => {
   it.each([
-    ['polygon((0, 0), (4, 0), (0, 3))', [[0, 0], [4, 0], [0, 3]]],
+    [
+      'polygon((0, 0), (4, 0), (0, 3))',
+      [
+        [0, 0],
+        [4, 0],
+        [0, 3],
+      ],
+    ],
     ['segment(A, (2,1))', [[2, 1]]],
-    ['bezier(( -1.5 , \u22122 ), (1e2, 2.5e-1))', [[-1.5, -2], [100, 0.25]]],
+    [
+      'bezier(( -1.5 , \u22122 ), (1e2, 2.5e-1))',
+      [
+        [-1.5, -2],
+        [100, 0.25],
+      ],
+    ],
     ['circle((1., 2), 3)', []],
     ['f((1, 2, 3))', []],
     ['(a, 1)', []],
@@ -96,7 +109,14 @@ describe('pen text', () => {
     [[p0], false, null],
     [[p0, p1, p2], false, 'bezier((0, 0), (0, 0), (1, 2), (1, 2), (1, 2), (3, -1), (3, -1))'],
     [[p0, p1, p2], true, 'bezier((0, 0), (0, 0), (1, 2), (1, 2), (1, 2), (3, -1), (3, -1), (3, -1), (0, 0), (0, 0))'],
-    [[{ x: 0, y: 0, out: { x: 1, y: 0.004 } }, { x: 2, y: 0, out: { x: 0, y: 1 } }], false, 'bezier((0, 0), (1, 0), (2, -1), (2, 0))'],
+    [
+      [
+        { x: 0, y: 0, out: { x: 1, y: 0.004 } },
+        { x: 2, y: 0, out: { x: 0, y: 1 } },
+      ],
+      false,
+      'bezier((0, 0), (1, 0), (2, -1), (2, 0))',
+    ],
     [[{ x: 0.333333, y: -0.001 }, p1], false, 'bezier((0.33, 0), (0.33, 0), (1, 2), (1, 2))'],
   ])('%j closed=%s', (anchors, closed, text) => expect(bezierText(anchors as Anchor[], closed as boolean)).toBe(text));
 });
@@ -113,13 +133,55 @@ describe('crossings', () => {
 
   const line = (a: XY, b: XY): Form => ({ kind: 'line', a, b });
   it.each<[string, Form, Form, XY, XY | null]>([
-    ['two lines', line({ x: 0, y: 0 }, { x: 1, y: 1 }), line({ x: 0, y: 2 }, { x: 2, y: 0 }), { x: 1, y: 1 }, { x: 1, y: 1 }],
-    ['parallel lines', line({ x: 0, y: 0 }, { x: 1, y: 1 }), line({ x: 0, y: 1 }, { x: 1, y: 2 }), { x: 0, y: 0 }, null],
-    ['line through the centre, nearer side', { kind: 'circle', c: { x: 0, y: 0 }, r: 2 }, line({ x: -5, y: 0 }, { x: 5, y: 0 }), { x: -1.9, y: 0.1 }, { x: -2, y: 0 }],
-    ['circles', { kind: 'circle', c: { x: 0, y: 0 }, r: 1 }, { kind: 'circle', c: { x: 1, y: 0 }, r: 1 }, { x: 0.5, y: -1 }, { x: 0.5, y: -Math.sqrt(3) / 2 }],
-    ['function and line', { kind: 'fn', f: (x) => x * x }, line({ x: 0, y: 1 }, { x: 1, y: 1 }), { x: 1.01, y: 1 }, { x: 1, y: 1 }],
-    ['function and vertical line', line({ x: 2, y: 0 }, { x: 2, y: 5 }), { kind: 'fn', f: (x) => x * x }, { x: 2, y: 4 }, { x: 2, y: 4 }],
-    ['function and circle', { kind: 'fn', f: (x) => x }, { kind: 'circle', c: { x: 0, y: 0 }, r: 1 }, { x: 0.7, y: 0.7 }, null],
+    [
+      'two lines',
+      line({ x: 0, y: 0 }, { x: 1, y: 1 }),
+      line({ x: 0, y: 2 }, { x: 2, y: 0 }),
+      { x: 1, y: 1 },
+      { x: 1, y: 1 },
+    ],
+    [
+      'parallel lines',
+      line({ x: 0, y: 0 }, { x: 1, y: 1 }),
+      line({ x: 0, y: 1 }, { x: 1, y: 2 }),
+      { x: 0, y: 0 },
+      null,
+    ],
+    [
+      'line through the centre, nearer side',
+      { kind: 'circle', c: { x: 0, y: 0 }, r: 2 },
+      line({ x: -5, y: 0 }, { x: 5, y: 0 }),
+      { x: -1.9, y: 0.1 },
+      { x: -2, y: 0 },
+    ],
+    [
+      'circles',
+      { kind: 'circle', c: { x: 0, y: 0 }, r: 1 },
+      { kind: 'circle', c: { x: 1, y: 0 }, r: 1 },
+      { x: 0.5, y: -1 },
+      { x: 0.5, y: -Math.sqrt(3) / 2 },
+    ],
+    [
+      'function and line',
+      { kind: 'fn', f: (x) => x * x },
+      line({ x: 0, y: 1 }, { x: 1, y: 1 }),
+      { x: 1.01, y: 1 },
+      { x: 1, y: 1 },
+    ],
+    [
+      'function and vertical line',
+      line({ x: 2, y: 0 }, { x: 2, y: 5 }),
+      { kind: 'fn', f: (x) => x * x },
+      { x: 2, y: 4 },
+      { x: 2, y: 4 },
+    ],
+    [
+      'function and circle',
+      { kind: 'fn', f: (x) => x },
+      { kind: 'circle', c: { x: 0, y: 0 }, r: 1 },
+      { x: 0.7, y: 0.7 },
+      null,
+    ],
   ])('%s', (_, F, G, near, expected) => {
     const p = intersectForms(F, G, near, 0.1);
     if (expected === null) expect(p).toBeNull();
@@ -130,9 +192,21 @@ describe('crossings', () => {
   });
 
   it('takes the polygon edge nearest to the point', () => {
-    const square = [{ x: 0, y: 0 }, { x: 4, y: 0 }, { x: 4, y: 4 }, { x: 0, y: 4 }];
-    expect(shapeForm('polygon', square, { x: 3.9, y: 2 })).toEqual({ kind: 'line', a: { x: 4, y: 0 }, b: { x: 4, y: 4 } });
-    const ring = Array.from({ length: 257 }, (_, k) => ({ x: 1 + 2 * Math.cos((2 * Math.PI * k) / 256), y: 2 * Math.sin((2 * Math.PI * k) / 256) }));
+    const square = [
+      { x: 0, y: 0 },
+      { x: 4, y: 0 },
+      { x: 4, y: 4 },
+      { x: 0, y: 4 },
+    ];
+    expect(shapeForm('polygon', square, { x: 3.9, y: 2 })).toEqual({
+      kind: 'line',
+      a: { x: 4, y: 0 },
+      b: { x: 4, y: 4 },
+    });
+    const ring = Array.from({ length: 257 }, (_, k) => ({
+      x: 1 + 2 * Math.cos((2 * Math.PI * k) / 256),
+      y: 2 * Math.sin((2 * Math.PI * k) / 256),
+    }));
     const circle = shapeForm('circle', ring, { x: 0, y: 0 }) as Extract<Form, { kind: 'circle' }>;
     expect(circle.c.x).toBeCloseTo(1, 12);
     expect(circle.r).toBeCloseTo(2, 12);
@@ -179,7 +253,14 @@ describe('crossings', () => {
         { id: 'd', lines: [polyline(() => -0.5, -10, 10, 2)], segs: new Float64Array() },
       ],
     } as never;
-    const markers = crossingMarkers({ scene, view: VIEW, selected: null, explicitFn: () => null, shapeOf: () => null, avoid: [] });
+    const markers = crossingMarkers({
+      scene,
+      view: VIEW,
+      selected: null,
+      explicitFn: () => null,
+      shapeOf: () => null,
+      avoid: [],
+    });
     expect(markers).toHaveLength(80);
   });
 });

@@ -191,7 +191,8 @@ export function curveSegments(curve: { lines: readonly Float64Array[]; segs: Flo
   for (const line of curve.lines) {
     for (let i = 0; i + 3 < line.length; i += 2) out.push(line[i]!, line[i + 1]!, line[i + 2]!, line[i + 3]!);
   }
-  for (let i = 0; i + 3 < curve.segs.length; i += 4) out.push(curve.segs[i]!, curve.segs[i + 1]!, curve.segs[i + 2]!, curve.segs[i + 3]!);
+  for (let i = 0; i + 3 < curve.segs.length; i += 4)
+    out.push(curve.segs[i]!, curve.segs[i + 1]!, curve.segs[i + 2]!, curve.segs[i + 3]!);
   return out;
 }
 
@@ -203,8 +204,10 @@ export function segmentCrossings(A: readonly number[], B: readonly number[], lim
   if (A.length > 24000 || B.length > 400000) return found;
   const buckets = new Map<string, number[]>();
   for (let j = 0; j + 3 < B.length; j += 4) {
-    const x0 = Math.min(B[j]!, B[j + 2]!), x1 = Math.max(B[j]!, B[j + 2]!);
-    const y0 = Math.min(B[j + 1]!, B[j + 3]!), y1 = Math.max(B[j + 1]!, B[j + 3]!);
+    const x0 = Math.min(B[j]!, B[j + 2]!),
+      x1 = Math.max(B[j]!, B[j + 2]!);
+    const y0 = Math.min(B[j + 1]!, B[j + 3]!),
+      y1 = Math.max(B[j + 1]!, B[j + 3]!);
     if (!(x1 - x0 <= 4000 && y1 - y0 <= 4000)) continue;
     for (let bx = Math.floor(x0 / BUCKET); bx <= Math.floor(x1 / BUCKET); bx++) {
       for (let by = Math.floor(y0 / BUCKET); by <= Math.floor(y1 / BUCKET); by++) {
@@ -216,7 +219,10 @@ export function segmentCrossings(A: readonly number[], B: readonly number[], lim
     }
   }
   for (let i = 0; i + 3 < A.length && found.length < limit; i += 4) {
-    const x1 = A[i]!, y1 = A[i + 1]!, x2 = A[i + 2]!, y2 = A[i + 3]!;
+    const x1 = A[i]!,
+      y1 = A[i + 1]!,
+      x2 = A[i + 2]!,
+      y2 = A[i + 3]!;
     if (![x1, y1, x2, y2].every(Number.isFinite)) continue;
     const seen = new Set<number>();
     for (let bx = Math.floor(Math.min(x1, x2) / BUCKET); bx <= Math.floor(Math.max(x1, x2) / BUCKET); bx++) {
@@ -224,7 +230,10 @@ export function segmentCrossings(A: readonly number[], B: readonly number[], lim
         for (const j of buckets.get(`${bx},${by}`) ?? []) {
           if (seen.has(j) || found.length >= limit) continue;
           seen.add(j);
-          const x3 = B[j]!, y3 = B[j + 1]!, x4 = B[j + 2]!, y4 = B[j + 3]!;
+          const x3 = B[j]!,
+            y3 = B[j + 1]!,
+            x4 = B[j + 2]!,
+            y4 = B[j + 3]!;
           const den = (x2 - x1) * (y4 - y3) - (y2 - y1) * (x4 - x3);
           if (Math.abs(den) < 1e-12) continue;
           const t = ((x3 - x1) * (y4 - y3) - (y3 - y1) * (x4 - x3)) / den;
@@ -244,9 +253,7 @@ export function segmentCrossings(A: readonly number[], B: readonly number[], lim
 // ---- Exact crossings of geometric forms ----
 
 export type Form =
-  | { kind: 'fn'; f: (x: number) => number }
-  | { kind: 'line'; a: XY; b: XY }
-  | { kind: 'circle'; c: XY; r: number };
+  { kind: 'fn'; f: (x: number) => number } | { kind: 'line'; a: XY; b: XY } | { kind: 'circle'; c: XY; r: number };
 
 function segmentDistance(p: XY, a: XY, b: XY): number {
   const dx = b.x - a.x;
@@ -262,7 +269,10 @@ function circumcircle(p: XY, q: XY, s: XY): { c: XY; r: number } | null {
   const p2 = p.x * p.x + p.y * p.y;
   const q2 = q.x * q.x + q.y * q.y;
   const s2 = s.x * s.x + s.y * s.y;
-  const c = { x: (p2 * (q.y - s.y) + q2 * (s.y - p.y) + s2 * (p.y - q.y)) / d, y: (p2 * (s.x - q.x) + q2 * (p.x - s.x) + s2 * (q.x - p.x)) / d };
+  const c = {
+    x: (p2 * (q.y - s.y) + q2 * (s.y - p.y) + s2 * (p.y - q.y)) / d,
+    y: (p2 * (s.x - q.x) + q2 * (p.x - s.x) + s2 * (q.x - p.x)) / d,
+  };
   return { c, r: Math.hypot(p.x - c.x, p.y - c.y) };
 }
 
@@ -422,7 +432,8 @@ export function crossingMarkers(input: CrossingInput): XY[] {
     const pts: XY[] = [];
     for (const curve of input.scene.curves) {
       if (curve.id !== id) continue;
-      for (const line of curve.lines) for (let i = 0; i + 1 < line.length; i += 2) pts.push(toWorld(view, line[i]!, line[i + 1]!));
+      for (const line of curve.lines)
+        for (let i = 0; i + 1 < line.length; i += 2) pts.push(toWorld(view, line[i]!, line[i + 1]!));
     }
     return pts;
   };

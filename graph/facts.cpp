@@ -243,10 +243,8 @@ Facts functionFacts(const std::function<double(double)>& fn, double R) {
   auto edge = [&](double inside, double outside) {
     for (int k = 0; k < 80; ++k) {
       double m = 0.5 * (inside + outside);
-      if (std::isfinite(f(m)))
-        inside = m;
-      else
-        outside = m;
+      if (std::isfinite(f(m))) inside = m;
+      else outside = m;
     }
     return inside;
   };
@@ -275,8 +273,9 @@ Facts functionFacts(const std::function<double(double)>& fn, double R) {
   std::vector<ExactValue> excluded;
   for (double x : excludedRaw) excluded.push_back(exactValue(x, 1e-7));
   auto isExcluded = [&](double x) {
-    return std::any_of(excluded.begin(), excluded.end(),
-                       [&](const ExactValue& e) { return std::fabs(e.value - x) <= 1e-9 * std::max(1.0, std::fabs(x)); });
+    return std::any_of(excluded.begin(), excluded.end(), [&](const ExactValue& e) {
+      return std::fabs(e.value - x) <= 1e-9 * std::max(1.0, std::fabs(x));
+    });
   };
   std::vector<OpenInterval> open;
   for (const auto& iv : out.domain) {
@@ -341,9 +340,8 @@ Facts functionFacts(const std::function<double(double)>& fn, double R) {
     double prevX = 0, prevD = 0;
     for (int i = 0; i <= N; i += 4) {
       double x = xs[i];
-      if (where[i] < 0 || (have && std::any_of(excluded.begin(), excluded.end(), [&](const ExactValue& e) {
-                             return e.value > prevX && e.value < x;
-                           }))) {
+      if (where[i] < 0 || (have && std::any_of(excluded.begin(), excluded.end(),
+                                               [&](const ExactValue& e) { return e.value > prevX && e.value < x; }))) {
         have = false;
         continue;
       }
@@ -631,7 +629,10 @@ Facts functionFacts(const std::function<double(double)>& fn, double R) {
 }
 
 Json exactValueJson(const ExactValue& v) {
-  return Json::object().set("value", std::isfinite(v.value) ? Json(v.value) : Json()).set("text", v.text).set("approx", v.approx);
+  return Json::object()
+      .set("value", std::isfinite(v.value) ? Json(v.value) : Json())
+      .set("text", v.text)
+      .set("approx", v.approx);
 }
 
 namespace {
@@ -665,12 +666,14 @@ Json pointsJson(const std::vector<FactPoint>& list) {
 
 Json factsJson(const Facts& facts) {
   Json horizontal = Json::array(), oblique = Json::array();
-  for (const auto& hz : facts.horizontal) horizontal.push(Json::object().set("side", hz.side).set("y", exactValueJson(hz.y)));
+  for (const auto& hz : facts.horizontal)
+    horizontal.push(Json::object().set("side", hz.side).set("y", exactValueJson(hz.y)));
   for (const auto& s : facts.oblique)
     oblique.push(Json::object().set("side", s.side).set("m", exactValueJson(s.m)).set("b", exactValueJson(s.b)));
   Json every;
   if (facts.everyStart && facts.everyStep)
-    every = Json::object().set("start", exactValueJson(*facts.everyStart)).set("step", exactValueJson(*facts.everyStep));
+    every =
+        Json::object().set("start", exactValueJson(*facts.everyStart)).set("step", exactValueJson(*facts.everyStep));
   return Json::object()
       .set("range", facts.range)
       .set("domain", intervalsJson(facts.domain))

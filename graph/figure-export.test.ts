@@ -8,8 +8,22 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { DEFAULT_FIGURE, figureSceneOptions } from './figure-settings';
 import type { FigureTheme } from '../export/paint';
-import { exportFigure, exportFileName, figureSvg, portableColour, portableTheme, type FigureSource } from './figure-export';
-import { buildScene, sceneModule, type BuiltScene, type CoreWorksheet, type SceneModule, type SceneOptions } from './scene-client';
+import {
+  exportFigure,
+  exportFileName,
+  figureSvg,
+  portableColour,
+  portableTheme,
+  type FigureSource,
+} from './figure-export';
+import {
+  buildScene,
+  sceneModule,
+  type BuiltScene,
+  type CoreWorksheet,
+  type SceneModule,
+  type SceneOptions,
+} from './scene-client';
 import { templateById } from './templates';
 
 describe('portable colours', () => {
@@ -151,13 +165,17 @@ const coreWasm = coreMjs.replace(/\.mjs$/, '.wasm');
 const hasCore = existsSync(coreMjs) && existsSync(coreWasm) && readFileSync(coreWasm).includes('buildScene');
 const hasRsvg = spawnSync('rsvg-convert', ['--version']).status === 0;
 
-type LiveCore = SceneModule & { Worksheet: new (angle: string, complex: boolean) => CoreWorksheet & { set(id: string, text: string): string } };
+type LiveCore = SceneModule & {
+  Worksheet: new (angle: string, complex: boolean) => CoreWorksheet & { set(id: string, text: string): string };
+};
 
 async function loadCore(): Promise<LiveCore> {
   const g = globalThis as { require?: unknown; __dirname?: string };
   g.require ??= createRequire(import.meta.url);
   g.__dirname ??= dirname(coreMjs);
-  const { default: factory } = (await import(/* @vite-ignore */ pathToFileURL(coreMjs).href)) as { default: (o: object) => Promise<unknown> };
+  const { default: factory } = (await import(/* @vite-ignore */ pathToFileURL(coreMjs).href)) as {
+    default: (o: object) => Promise<unknown>;
+  };
   return sceneModule(await factory({ wasmBinary: readFileSync(coreWasm), print() {} })) as LiveCore;
 }
 

@@ -48,7 +48,8 @@ export function exportTheme(exam: boolean, styles: StyleSource): FigureTheme {
 
 // ---------------------------------------------------------------- portable colours
 
-const OKLCH = /^oklch\(\s*([+-]?[\d.]+)(%?)\s+([+-]?[\d.]+)(%?)\s+([+-]?[\d.]+)(?:deg)?\s*(?:\/\s*([\d.]+)(%?))?\s*\)$/i;
+const OKLCH =
+  /^oklch\(\s*([+-]?[\d.]+)(%?)\s+([+-]?[\d.]+)(%?)\s+([+-]?[\d.]+)(?:deg)?\s*(?:\/\s*([\d.]+)(%?))?\s*\)$/i;
 
 function toSrgb(linear: number): number {
   const c = Math.min(1, Math.max(0, linear));
@@ -228,7 +229,11 @@ export async function rasterFigurePdf(source: FigureSource, failure = 'PNG faile
 }
 
 /** Writes the current figure as SVG, PNG, PDF or TikZ and saves it; the outcome is for a notice. */
-export async function exportFigure(kind: ExportKind, source: FigureSource, pngFailure = 'PNG failed'): Promise<ExportResult> {
+export async function exportFigure(
+  kind: ExportKind,
+  source: FigureSource,
+  pngFailure = 'PNG failed',
+): Promise<ExportResult> {
   const name = exportFileName(kind, source.style);
   try {
     if (kind === 'svg') {
@@ -236,7 +241,8 @@ export async function exportFigure(kind: ExportKind, source: FigureSource, pngFa
       return { name, result: await saveFile(name, 'image/svg+xml', bytes) };
     }
     if (kind === 'pdf' || kind === 'tikz') {
-      const bytes = kind === 'pdf' && source.extra ? await rasterFigurePdf(source, pngFailure) : figureFile(kind, source);
+      const bytes =
+        kind === 'pdf' && source.extra ? await rasterFigurePdf(source, pngFailure) : figureFile(kind, source);
       return { name, result: await saveFile(name, kind === 'pdf' ? 'application/pdf' : 'text/x-tex', bytes) };
     }
     const bytes = await canvasToPng(figureCanvas(source, PNG_PIXEL_RATIO, pngFailure), pngFailure);
@@ -266,7 +272,9 @@ export async function copyFigure(
   }
   const image = () => new Blob([png.slice()], { type: 'image/png' });
   try {
-    await clipboard.write([new ClipboardItem({ 'image/png': image(), 'image/svg+xml': new Blob([svg], { type: 'image/svg+xml' }) })]);
+    await clipboard.write([
+      new ClipboardItem({ 'image/png': image(), 'image/svg+xml': new Blob([svg], { type: 'image/svg+xml' }) }),
+    ]);
     return 'vector';
   } catch {
     await clipboard.write([new ClipboardItem({ 'image/png': image() })]);

@@ -28,17 +28,24 @@ const coreWasm = coreMjs.replace(/\.mjs$/, '.wasm');
 const hasWriters = existsSync(coreWasm) && readFileSync(coreWasm).includes('writeRasterPdf');
 const has = (tool: string) => spawnSync(tool, ['--version']).status === 0;
 
-type LiveCore = SceneModule & { Worksheet: new (angle: string, complex: boolean) => CoreWorksheet & { set(id: string, text: string): string } };
+type LiveCore = SceneModule & {
+  Worksheet: new (angle: string, complex: boolean) => CoreWorksheet & { set(id: string, text: string): string };
+};
 
 async function loadCore(): Promise<LiveCore> {
   const g = globalThis as { require?: unknown; __dirname?: string };
   g.require ??= createRequire(import.meta.url);
   g.__dirname ??= dirname(coreMjs);
-  const { default: factory } = (await import(/* @vite-ignore */ pathToFileURL(coreMjs).href)) as { default: (o: object) => Promise<unknown> };
+  const { default: factory } = (await import(/* @vite-ignore */ pathToFileURL(coreMjs).href)) as {
+    default: (o: object) => Promise<unknown>;
+  };
   return sceneModule(await factory({ wasmBinary: readFileSync(coreWasm), print() {} })) as LiveCore;
 }
 
-const pageStyles = { getPropertyValue: (name: string) => ({ '--color-paper': 'oklch(100% 0 0)', '--color-ink': 'oklch(23% .012 265)' })[name] ?? '' };
+const pageStyles = {
+  getPropertyValue: (name: string) =>
+    ({ '--color-paper': 'oklch(100% 0 0)', '--color-ink': 'oklch(23% .012 265)' })[name] ?? '',
+};
 
 describe.skipIf(!hasWriters)('PDF and TikZ of a real figure', () => {
   let dir = '';
@@ -103,7 +110,8 @@ describe.skipIf(!hasWriters)('PDF and TikZ of a real figure', () => {
   it('wraps canvas pixels in a raster PDF through the platform compressor', async () => {
     const { ws, source } = await figure('screen', 40);
     const scene = source.build(source.options);
-    const w = 160, h = 1200;
+    const w = 160,
+      h = 1200;
     const rgba = new Uint8ClampedArray(w * h * 4).map((_, i) => (i % 4 === 3 ? 255 : (i * 7) % 256));
     const pdf = await scene.rasterPdf(rgba, w, h, zlibCompress);
     scene.release();

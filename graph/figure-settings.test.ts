@@ -32,7 +32,11 @@ describe('figure settings read from the store', () => {
     ['axes off', { axes: false }, { axes: false }],
     ['axes as null', { axes: null }, {}],
     ['style is never restored', { style: 'exam', axisNumbers: true, curveLabels: false }, {}],
-    ['guides', { guides: { 'abc12345:x': 'sqrt(2)', 'abc12345:y': null } }, { guides: { 'abc12345:x': 'sqrt(2)', 'abc12345:y': null } }],
+    [
+      'guides',
+      { guides: { 'abc12345:x': 'sqrt(2)', 'abc12345:y': null } },
+      { guides: { 'abc12345:x': 'sqrt(2)', 'abc12345:y': null } },
+    ],
     ['guides as an array', { guides: ['a:x'] }, {}],
     ['prototype keys are plain data', JSON.parse('{"__proto__": {"grid": "polar"}, "guides": {"__proto__": "x"}}'), {}],
   ])('%s', (_name, stored, expected) => {
@@ -40,7 +44,11 @@ describe('figure settings read from the store', () => {
   });
 
   it.each<[string, unknown, Record<string, string | null> | undefined]>([
-    ['bad keys', { 'a:z': 'x', ':x': 'x', 'a\nb:x': 'x', 'id:x:y': 'x', 'x': '1', 'ok:y': '1', 'line 1.a:x': '2' }, { 'id:x:y': 'x', 'ok:y': '1', 'line 1.a:x': '2' }],
+    [
+      'bad keys',
+      { 'a:z': 'x', ':x': 'x', 'a\nb:x': 'x', 'id:x:y': 'x', x: '1', 'ok:y': '1', 'line 1.a:x': '2' },
+      { 'id:x:y': 'x', 'ok:y': '1', 'line 1.a:x': '2' },
+    ],
     ['bad values', { 'a:x': 3, 'b:x': {}, 'c:x': '   ', 'd:x': ' 1/2 ', 'e:x': false }, { 'd:x': '1/2' }],
     ['only bad entries', { 'a:x': 3 }, undefined],
     ['long text is cut', { 'a:x': 'y'.repeat(5000) }, { 'a:x': 'y'.repeat(MAX_GUIDE_TEXT) }],
@@ -74,9 +82,21 @@ describe('figure settings written to the store', () => {
   });
 
   it('reads back what it wrote, with the style starting over', () => {
-    const figure: FigureSettings = { ...DEFAULT_FIGURE, style: 'exam', grid: 'polar', piTicks: true, pointLabels: false, guides: { 'p:x': '2' } };
+    const figure: FigureSettings = {
+      ...DEFAULT_FIGURE,
+      style: 'exam',
+      grid: 'polar',
+      piTicks: true,
+      pointLabels: false,
+      guides: { 'p:x': '2' },
+    };
     saveFigure(figure);
-    expect(JSON.parse(localStorage.getItem(FIGURE_KEY) ?? '')).toEqual({ grid: 'polar', piTicks: true, pointLabels: false, guides: { 'p:x': '2' } });
+    expect(JSON.parse(localStorage.getItem(FIGURE_KEY) ?? '')).toEqual({
+      grid: 'polar',
+      piTicks: true,
+      pointLabels: false,
+      guides: { 'p:x': '2' },
+    });
     expect(loadFigure()).toEqual({ ...figure, style: 'screen' });
   });
 
@@ -91,10 +111,23 @@ describe('scene options of the figure', () => {
     [
       'defaults',
       DEFAULT_FIGURE,
-      { style: 'screen', examTicks: 'none', curveLabels: true, axes: true, grid: 'cartesian', piTicks: false, pointLabels: true, guideText: {} },
+      {
+        style: 'screen',
+        examTicks: 'none',
+        curveLabels: true,
+        axes: true,
+        grid: 'cartesian',
+        piTicks: false,
+        pointLabels: true,
+        guideText: {},
+      },
     ],
     ['3D draws as a screen graph', { ...DEFAULT_FIGURE, style: '3d' }, { style: 'screen' }],
-    ['exam with axis numbers', { ...DEFAULT_FIGURE, style: 'exam', axisNumbers: true }, { style: 'exam', examTicks: 'integers' }],
+    [
+      'exam with axis numbers',
+      { ...DEFAULT_FIGURE, style: 'exam', axisNumbers: true },
+      { style: 'exam', examTicks: 'integers' },
+    ],
     [
       'guide texts are shown compactly, hidden ones stay hidden',
       { ...DEFAULT_FIGURE, guides: { 'p:x': 'sqrt(2)', 'p:y': null, 'q:x': '2*pi/3' } },

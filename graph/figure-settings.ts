@@ -106,7 +106,8 @@ export function figureSceneOptions(figure: FigureSettings): {
   guideText: Record<string, string | null>;
 } {
   const guideText: Record<string, string | null> = {};
-  for (const [key, text] of Object.entries(figure.guides ?? {})) guideText[key] = text === null ? null : prettyFormula(text);
+  for (const [key, text] of Object.entries(figure.guides ?? {}))
+    guideText[key] = text === null ? null : prettyFormula(text);
   return {
     style: figure.style === 'exam' ? 'exam' : 'screen',
     examTicks: figure.axisNumbers ? 'integers' : 'none',

@@ -146,11 +146,14 @@ std::string contentSamplesJson(const std::vector<Graphable>& all, double xlo, do
           curve(x, y);
         }
         break;
-      case GraphableKind::Point: point(g.x, g.y); break;
+      case GraphableKind::Point:
+        point(g.x, g.y);
+        break;
       case GraphableKind::Scatter:
         for (const auto& p : g.pts) point(p.x, p.y);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return Json::object().set("xs", xs).set("ys", ys).set("px", px).set("py", py).dump();

@@ -59,7 +59,12 @@ describe('guide hit boxes', () => {
   });
 
   it('gives boxes only to labels with a guide key', () => {
-    const boxes = guideBoxes([label({}), label({ ref: 'a:x' }), label({ kind: 'point', text: 'P' }), label({ ref: 'a:y', text: '3' })]);
+    const boxes = guideBoxes([
+      label({}),
+      label({ ref: 'a:x' }),
+      label({ kind: 'point', text: 'P' }),
+      label({ ref: 'a:y', text: '3' }),
+    ]);
     expect(boxes.map((b) => [b.key, b.text])).toEqual([
       ['a:x', '2'],
       ['a:y', '3'],
@@ -92,12 +97,24 @@ describe('guide texts', () => {
   });
 
   it.each<[string, FigureSettings, FigureSettings]>([
-    ['stores trimmed text', storeGuide(DEFAULT_FIGURE, 'a:x', '  2pi '), { ...DEFAULT_FIGURE, guides: { 'a:x': '2pi' } }],
-    ['an empty text hides', storeGuide(figure, 'p:x', '   '), { ...DEFAULT_FIGURE, guides: { 'p:x': null, 'p:y': null } }],
+    [
+      'stores trimmed text',
+      storeGuide(DEFAULT_FIGURE, 'a:x', '  2pi '),
+      { ...DEFAULT_FIGURE, guides: { 'a:x': '2pi' } },
+    ],
+    [
+      'an empty text hides',
+      storeGuide(figure, 'p:x', '   '),
+      { ...DEFAULT_FIGURE, guides: { 'p:x': null, 'p:y': null } },
+    ],
     ['hides', hideGuide(DEFAULT_FIGURE, 'a:y'), { ...DEFAULT_FIGURE, guides: { 'a:y': null } }],
     ['ignores a key that is not a guide key', storeGuide(DEFAULT_FIGURE, '__proto__', 'x'), DEFAULT_FIGURE],
     ['as drawn forgets the text', resetGuide(figure, 'p:x'), { ...DEFAULT_FIGURE, guides: { 'p:y': null } }],
-    ['as drawn of the last entry drops the map', resetGuide({ ...DEFAULT_FIGURE, guides: { 'a:x': '1' } }, 'a:x'), DEFAULT_FIGURE],
+    [
+      'as drawn of the last entry drops the map',
+      resetGuide({ ...DEFAULT_FIGURE, guides: { 'a:x': '1' } }, 'a:x'),
+      DEFAULT_FIGURE,
+    ],
     ['as drawn of an unknown key changes nothing', resetGuide(figure, 'z:x'), figure],
     ['shows hidden guides', showHiddenGuides(figure), { ...DEFAULT_FIGURE, guides: { 'p:x': 'sqrt(3)' } }],
   ])('%s', (_name, got, expected) => {

@@ -14,8 +14,8 @@ namespace vellumo {
 
 inline constexpr int kMeshCells = 96;
 inline constexpr int kMeshSide = kMeshCells + 1;  // vertices per row
-inline constexpr double kMeshHalf = 5;           // x and y in [−5, 5]
-inline constexpr double kMeshHeight = 10;        // heights beyond ±10 are left out
+inline constexpr double kMeshHalf = 5;            // x and y in [−5, 5]
+inline constexpr double kMeshHeight = 10;         // heights beyond ±10 are left out
 
 using Rgb = std::array<double, 3>;  // each 0…1
 

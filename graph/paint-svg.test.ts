@@ -76,7 +76,15 @@ function canvasItems(ops: DrawOp[]): Item[] {
   for (const o of ops) {
     if (o.op === 'mark') items.push({ kind: 'mark' });
     else if (o.op === 'stroke')
-      items.push({ kind: 'stroke', path: canvasPath(o.path), color: o.color, width: o.width, dash: o.dash, join: o.join, cap: o.cap });
+      items.push({
+        kind: 'stroke',
+        path: canvasPath(o.path),
+        color: o.color,
+        width: o.width,
+        dash: o.dash,
+        join: o.join,
+        cap: o.cap,
+      });
     else if (o.op === 'fill') items.push({ kind: 'fill', path: canvasPath(o.path), color: o.color, alpha: o.alpha });
     else if (o.op === 'text') {
       const f = parseFont(o.font);
@@ -106,7 +114,11 @@ function attrs(tag: string): Record<string, string> {
 
 function unescape(text: string): string {
   expect(text).not.toMatch(/[<>"]|&(?!amp;|lt;|gt;|quot;)/);
-  return text.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&amp;/g, '&');
+  return text
+    .replace(/&lt;/g, '<')
+    .replace(/&gt;/g, '>')
+    .replace(/&quot;/g, '"')
+    .replace(/&amp;/g, '&');
 }
 
 function svgPath(d: string): Cmd[] {
@@ -165,7 +177,14 @@ function svgItems(svg: string, extra: string): Item[] {
     if (line.startsWith('<rect')) {
       if (a.width === '100%') items.push({ kind: 'fill', path: [['R', 0, 0, W, H]], color: a.fill!, alpha: 1 });
       // Otherwise the bar of a stacked fraction (see `tol`).
-      else items.push({ kind: 'fill', path: [['R', +a.x!, +a.y!, +a.width!, +a.height!]], color: a.fill!, alpha: 1, tol: 0.5 });
+      else
+        items.push({
+          kind: 'fill',
+          path: [['R', +a.x!, +a.y!, +a.width!, +a.height!]],
+          color: a.fill!,
+          alpha: 1,
+          tol: 0.5,
+        });
     } else if (line.startsWith('<path')) {
       const path = svgPath(a.d!);
       if (a.stroke && a.stroke !== 'none') {
@@ -209,14 +228,29 @@ function svgText(line: string, a: Record<string, string>, rootFamily: string, ro
         const sup = t['baseline-shift'] === 'super';
         if (sup) expect(t['font-size']).toBe('70%');
         // The canvas sets whole-pixel superscripts.
-        return { text: unescape(m[2]!), italic: t['font-style'] === 'italic', size: sup ? Math.round(0.7 * size) : size, family: t['font-family']!, sup };
+        return {
+          text: unescape(m[2]!),
+          italic: t['font-style'] === 'italic',
+          size: sup ? Math.round(0.7 * size) : size,
+          family: t['font-family']!,
+          sup,
+        };
       })
     : [{ text: unescape(body), italic: false, size, family: a['font-family'] ?? rootFamily, sup: false }];
   const total = runs.reduce((s, r) => s + estimateWidth(r.text, r.size), 0);
   let left = anchor === 'middle' ? x - total / 2 : anchor === 'end' ? x - total : x;
   const items: Item[] = [];
   for (const r of runs) {
-    const common = { text: r.text, left, y: r.sup ? y - 0.35 * size : y, baseline, size: r.size, family: r.family, italic: r.italic, ...(tol ? { tol } : {}) };
+    const common = {
+      text: r.text,
+      left,
+      y: r.sup ? y - 0.35 * size : y,
+      baseline,
+      size: r.size,
+      family: r.family,
+      italic: r.italic,
+      ...(tol ? { tol } : {}),
+    };
     if (a.stroke) {
       expect(a['stroke-linejoin']).toBe('round');
       expect(a['paint-order']).toBe('stroke');
@@ -241,7 +275,8 @@ function differences(canvas: Item[], svg: Item[]): string[] {
   for (let i = 0; i < n; i++) {
     const c = canvas[i];
     const s = svg[i];
-    const fail = (what: string) => out.push(`#${i} ${what}\n  canvas ${JSON.stringify(c)}\n  svg    ${JSON.stringify(s)}`);
+    const fail = (what: string) =>
+      out.push(`#${i} ${what}\n  canvas ${JSON.stringify(c)}\n  svg    ${JSON.stringify(s)}`);
     if (!c || !s || c.kind !== s.kind) {
       fail('kind');
       continue;
@@ -252,14 +287,19 @@ function differences(canvas: Item[], svg: Item[]): string[] {
       if (c.dash.length !== s.dash.length || c.dash.some((d, k) => !close(d, s.dash[k]!, 1e-9))) fail('dash');
       if ((s.join && c.join !== s.join) || (s.cap && c.cap !== s.cap)) fail('join or cap');
     }
-    if (c.kind === 'fill' && s.kind === 'fill' && (c.color !== s.color || !close(c.alpha, s.alpha, 1e-12))) fail('fill style');
+    if (c.kind === 'fill' && s.kind === 'fill' && (c.color !== s.color || !close(c.alpha, s.alpha, 1e-12)))
+      fail('fill style');
     if ((c.kind === 'stroke' || c.kind === 'fill') && (s.kind === 'stroke' || s.kind === 'fill')) {
       const tol = (s.kind === 'fill' && s.tol) || COORD;
       const same =
         c.path.length === s.path.length &&
         c.path.every((cmd, k) => {
           const o = s.path[k]!;
-          return cmd.length === o.length && cmd[0] === o[0] && cmd.slice(1).every((v, j) => close(v as number, o[j + 1] as number, tol));
+          return (
+            cmd.length === o.length &&
+            cmd[0] === o[0] &&
+            cmd.slice(1).every((v, j) => close(v as number, o[j + 1] as number, tol))
+          );
         });
       if (!same) fail('path');
     }
@@ -267,7 +307,8 @@ function differences(canvas: Item[], svg: Item[]): string[] {
       const tol = s.tol ?? COORD;
       if (c.text !== s.text) fail('text');
       if (!close(c.left, s.left, tol) || !close(c.y, s.y, tol)) fail('position');
-      if (c.baseline !== s.baseline || c.size !== s.size || c.family !== s.family || c.italic !== s.italic) fail('font');
+      if (c.baseline !== s.baseline || c.size !== s.size || c.family !== s.family || c.italic !== s.italic)
+        fail('font');
       if (c.color !== s.color || c.width !== s.width) fail('colour');
     }
   }
@@ -310,7 +351,9 @@ const coreWasm = coreMjs.replace(/\.mjs$/, '.wasm');
 // Embind names live in the binary's data section.
 const hasSceneCore = existsSync(coreMjs) && existsSync(coreWasm) && readFileSync(coreWasm).includes('buildScene');
 
-type LiveCore = SceneModule & { Worksheet: new (angle: string, complex: boolean) => CoreWorksheet & { set(id: string, text: string): string } };
+type LiveCore = SceneModule & {
+  Worksheet: new (angle: string, complex: boolean) => CoreWorksheet & { set(id: string, text: string): string };
+};
 let live: Promise<LiveCore> | undefined;
 
 function loadCoreModule(): Promise<LiveCore> {
@@ -349,12 +392,15 @@ describe.skipIf(!hasSceneCore)('with the WebAssembly core', () => {
     }
   }
 
-  it.each(['screen', 'exam', 'bare'])('%s: the painter matches the SVG of the scene the core builds now', async (name) => {
-    const { fixture, data, svg } = await liveScene(name);
-    const ctx = new RecordingContext();
-    paintScene(ctx.asContext(), data, fixture.theme, fixture.extra ? () => ctx.mark('underlay') : undefined);
-    expect(differences(canvasItems(ctx.ops), svgItems(svg, fixture.extra))).toEqual([]);
-  });
+  it.each(['screen', 'exam', 'bare'])(
+    '%s: the painter matches the SVG of the scene the core builds now',
+    async (name) => {
+      const { fixture, data, svg } = await liveScene(name);
+      const ctx = new RecordingContext();
+      paintScene(ctx.asContext(), data, fixture.theme, fixture.extra ? () => ctx.mark('underlay') : undefined);
+      expect(differences(canvasItems(ctx.ops), svgItems(svg, fixture.extra))).toEqual([]);
+    },
+  );
 
   it.each(['screen', 'exam', 'bare'])('%s: the fixture is current (else rerun make-fixtures.mjs)', async (name) => {
     const { fixtureSvg, svg } = await liveScene(name);

@@ -26,8 +26,16 @@ describe('stored pictures', () => {
   it.each<[string, unknown, number]>([
     ['not an array', { src: PNG }, 0],
     ['entries without src', [{ cx: 1 }, null, 3, 'x'], 0],
-    ['script and remote sources', [{ src: 'javascript:alert(1)' }, { src: 'https://example.org/a.png' }, { src: 'data:text/html;base64,PHN2Zz4=' }], 0],
-    ['an SVG drawing as base64 data', [{ src: 'data:image/svg+xml;base64,PHN2Zz4=' }, { src: 'data:image/svg+xml,<svg></svg>' }], 1],
+    [
+      'script and remote sources',
+      [{ src: 'javascript:alert(1)' }, { src: 'https://example.org/a.png' }, { src: 'data:text/html;base64,PHN2Zz4=' }],
+      0,
+    ],
+    [
+      'an SVG drawing as base64 data',
+      [{ src: 'data:image/svg+xml;base64,PHN2Zz4=' }, { src: 'data:image/svg+xml,<svg></svg>' }],
+      1,
+    ],
     ['data URL with stray characters', [{ src: `${PNG}"><script>` }], 0],
     ['valid and broken mixed', [{ src: PNG }, { src: 42 }, { src: 'data:image/jpeg;base64,/9j/' }], 2],
   ])('%s', (_, value, count) => expect(checkPictures(value)).toHaveLength(count));
@@ -45,24 +53,52 @@ describe('stored pictures', () => {
 
   it('survives a round trip through storage and a broken store', () => {
     const store = new Map<string, string>();
-    const storage = { getItem: (k: string) => store.get(k) ?? null, setItem: (k: string, v: string) => void store.set(k, v) };
+    const storage = {
+      getItem: (k: string) => store.get(k) ?? null,
+      setItem: (k: string, v: string) => void store.set(k, v),
+    };
     savePictures([pic()], storage);
     expect(loadPictures(storage)).toEqual([pic()]);
     store.set('vellumo.graph.pictures', '{not json');
     expect(loadPictures(storage)).toEqual([]);
-    const full = { setItem: () => { throw new Error('quota'); } };
+    const full = {
+      setItem: () => {
+        throw new Error('quota');
+      },
+    };
     expect(() => savePictures([pic()], full)).not.toThrow();
   });
 });
 
 describe('import and placing', () => {
   it.each<[string, string, number, number, number, unknown]>([
-    ['a big JPEG shrinks to 1600 px as JPEG', 'image/jpeg', 3_000_000, 4000, 3000, { keep: false, w: 1600, h: 1200, format: 'image/jpeg' }],
+    [
+      'a big JPEG shrinks to 1600 px as JPEG',
+      'image/jpeg',
+      3_000_000,
+      4000,
+      3000,
+      { keep: false, w: 1600, h: 1200, format: 'image/jpeg' },
+    ],
     ['a small PNG is kept', 'image/png', 50_000, 300, 200, { keep: true }],
-    ['a large small-pixel PNG is re-encoded', 'image/png', 500_000, 300, 200, { keep: false, w: 300, h: 200, format: 'image/png' }],
+    [
+      'a large small-pixel PNG is re-encoded',
+      'image/png',
+      500_000,
+      300,
+      200,
+      { keep: false, w: 300, h: 200, format: 'image/png' },
+    ],
     ['an SVG is kept as drawn', 'image/svg+xml', 2_000, 300, 150, { keep: true }],
     ['an SVG is kept even when large', 'image/svg+xml', 900_000, 4000, 3000, { keep: true }],
-    ['a tall thin image keeps at least a pixel', 'image/png', 10, 1, 5000, { keep: false, w: 1, h: 1600, format: 'image/png' }],
+    [
+      'a tall thin image keeps at least a pixel',
+      'image/png',
+      10,
+      1,
+      5000,
+      { keep: false, w: 1, h: 1600, format: 'image/png' },
+    ],
   ])('%s', (_, type, bytes, w, h, plan) => expect(importPlan(type, bytes, w, h)).toEqual(plan));
 
   it('sizes a new picture to the view', () => {
@@ -71,7 +107,11 @@ describe('import and placing', () => {
     expect(square.id).toMatch(/^[0-9a-z]{8}$/);
     const wide = placePicture({ src: PNG, w: 400, h: 100, name: '' }, { ...VIEW, width: 0, height: 0 }, { x: 1, y: 2 });
     expect(wide).toMatchObject({ cx: 1, cy: 2, w: 12, h: 3 });
-    expect(replaceImage(wide, { src: PNG, w: 300, h: 200, name: 'b.png' })).toMatchObject({ w: 12, h: 8, name: 'b.png' });
+    expect(replaceImage(wide, { src: PNG, w: 300, h: 200, name: 'b.png' })).toMatchObject({
+      w: 12,
+      h: 8,
+      name: 'b.png',
+    });
   });
 });
 
@@ -83,7 +123,9 @@ describe('hit test', () => {
     ['turned: tall now', [turned], { x: 0.9, y: 1.9 }, 'turned'],
     ['turned: no longer wide', [turned], { x: 1.9, y: 0 }, null],
     ['topmost wins', [pic(), pic({ id: 'top' })], { x: 0, y: 0 }, 'top'],
-  ])('%s', (_, pictures, w, id) => expect(pictureAt(pictures, VIEW, toScreenX(VIEW, w.x), toScreenY(VIEW, w.y))).toBe(id));
+  ])('%s', (_, pictures, w, id) =>
+    expect(pictureAt(pictures, VIEW, toScreenX(VIEW, w.x), toScreenY(VIEW, w.y))).toBe(id),
+  );
 });
 
 describe('manipulation', () => {
@@ -110,14 +152,20 @@ describe('manipulation', () => {
     const sy = c === 'ne' ? 1 : -1;
     const u = (sx * p.w) / 2;
     const v = (sy * p.h) / 2;
-    return { x: p.cx + u * Math.cos(p.angle) - v * Math.sin(p.angle), y: p.cy + u * Math.sin(p.angle) + v * Math.cos(p.angle) };
+    return {
+      x: p.cx + u * Math.cos(p.angle) - v * Math.sin(p.angle),
+      y: p.cy + u * Math.sin(p.angle) + v * Math.cos(p.angle),
+    };
   }
 
   it.each([0, Math.PI / 6, -2])('resizing from ne keeps sw in place (angle %s)', (angle) => {
     const start = pic({ cx: 1, cy: 1, angle });
     const sw = corner(start, 'sw');
     // Where the ne corner of a 6 × 3 picture with the same sw corner lies.
-    const ne = { x: sw.x + 6 * Math.cos(angle) - 3 * Math.sin(angle), y: sw.y + 6 * Math.sin(angle) + 3 * Math.cos(angle) };
+    const ne = {
+      x: sw.x + 6 * Math.cos(angle) - 3 * Math.sin(angle),
+      y: sw.y + 6 * Math.sin(angle) + 3 * Math.cos(angle),
+    };
     const out = dragPicture(drag('ne', start), ne.x, ne.y, false, 40);
     expect(out.w).toBeCloseTo(6, 3);
     expect(out.h).toBeCloseTo(3, 3);

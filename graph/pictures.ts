@@ -99,7 +99,8 @@ export function checkPictures(value: unknown): Picture[] {
     ids.add(id);
     const w = size(r.w) ?? 10;
     const h = size(r.h) ?? w;
-    const opacity = typeof r.opacity === 'number' && Number.isFinite(r.opacity) ? Math.min(1, Math.max(0, r.opacity)) : 1;
+    const opacity =
+      typeof r.opacity === 'number' && Number.isFinite(r.opacity) ? Math.min(1, Math.max(0, r.opacity)) : 1;
     out.push({
       id,
       src: r.src,
@@ -135,7 +136,10 @@ export function loadPictures(storage: Pick<Storage, 'getItem'> | null = windowSt
 }
 
 /** Stores the list; a full or missing store is not an error the user can act on. */
-export function savePictures(pictures: readonly Picture[], storage: Pick<Storage, 'setItem'> | null = windowStore()): void {
+export function savePictures(
+  pictures: readonly Picture[],
+  storage: Pick<Storage, 'setItem'> | null = windowStore(),
+): void {
   try {
     storage?.setItem(PICTURES_KEY, JSON.stringify(pictures));
   } catch {
@@ -153,7 +157,12 @@ export function importSize(width: number, height: number): { w: number; h: numbe
  * How an imported image is stored: unchanged when it is small enough and in a
  * format kept as is, else redrawn at `importSize` as JPEG (from a JPEG) or PNG.
  */
-export function importPlan(type: string, bytes: number, width: number, height: number): { keep: true } | { keep: false; w: number; h: number; format: 'image/jpeg' | 'image/png' } {
+export function importPlan(
+  type: string,
+  bytes: number,
+  width: number,
+  height: number,
+): { keep: true } | { keep: false; w: number; h: number; format: 'image/jpeg' | 'image/png' } {
   const { w, h, k } = importSize(width, height);
   // A drawing scales without loss, so it is kept as drawn at any size.
   if (type === 'image/svg+xml') return { keep: true };
@@ -165,7 +174,8 @@ export function importPlan(type: string, bytes: number, width: number, height: n
 function readDataUrl(file: Blob): Promise<string> {
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
-    reader.onload = () => (typeof reader.result === 'string' ? resolve(reader.result) : reject(new Error('unreadable')));
+    reader.onload = () =>
+      typeof reader.result === 'string' ? resolve(reader.result) : reject(new Error('unreadable'));
     reader.onerror = () => reject(reader.error ?? new Error('unreadable'));
     reader.readAsDataURL(file);
   });
@@ -362,7 +372,10 @@ export function dragPicture(drag: PictureDrag, x: number, y: number, shift: bool
 }
 
 /** Where the selected picture's frame sits on screen. */
-export function pictureFrame(p: Picture, view: Viewport): { px: number; py: number; pw: number; ph: number; deg: number } {
+export function pictureFrame(
+  p: Picture,
+  view: Viewport,
+): { px: number; py: number; pw: number; ph: number; deg: number } {
   return {
     px: toScreenX(view, p.cx),
     py: toScreenY(view, p.cy),
@@ -435,7 +448,8 @@ export function picturesSvg(pictures: readonly Picture[], view: Viewport): strin
     let el =
       `<image href="${attr(p.src)}" x="${(px - pw / 2).toFixed(2)}" y="${(py - ph / 2).toFixed(2)}"` +
       ` width="${pw.toFixed(2)}" height="${ph.toFixed(2)}" opacity="${opacity}" preserveAspectRatio="none"`;
-    if (p.angle !== 0) el += ` transform="rotate(${((-p.angle * 180) / Math.PI).toFixed(3)} ${px.toFixed(2)} ${py.toFixed(2)})"`;
+    if (p.angle !== 0)
+      el += ` transform="rotate(${((-p.angle * 180) / Math.PI).toFixed(3)} ${px.toFixed(2)} ${py.toFixed(2)})"`;
     out += `${el}/>`;
   }
   return out;

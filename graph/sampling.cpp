@@ -41,19 +41,50 @@ void marchCell(double x0, double y0, double c, double a, double b, double d, dou
   const double Lp[2] = {x0, y0 + u(a, h) * c};
   auto seg = [&](const double* p, const double* q) { segs.insert(segs.end(), {p[0], p[1], q[0], q[1]}); };
   switch (index) {
-    case 1: case 14: seg(Lp, B); break;
-    case 2: case 13: seg(B, R); break;
-    case 3: case 12: seg(Lp, R); break;
-    case 4: case 11: seg(T, R); break;
-    case 6: case 9: seg(T, B); break;
-    case 7: case 8: seg(Lp, T); break;
+    case 1:
+    case 14:
+      seg(Lp, B);
+      break;
+    case 2:
+    case 13:
+      seg(B, R);
+      break;
+    case 3:
+    case 12:
+      seg(Lp, R);
+      break;
+    case 4:
+    case 11:
+      seg(T, R);
+      break;
+    case 6:
+    case 9:
+      seg(T, B);
+      break;
+    case 7:
+    case 8:
+      seg(Lp, T);
+      break;
     case 5:
-      if (m > 0) { seg(Lp, T); seg(B, R); } else { seg(Lp, B); seg(T, R); }
+      if (m > 0) {
+        seg(Lp, T);
+        seg(B, R);
+      } else {
+        seg(Lp, B);
+        seg(T, R);
+      }
       break;
     case 10:
-      if (m > 0) { seg(Lp, B); seg(T, R); } else { seg(Lp, T); seg(B, R); }
+      if (m > 0) {
+        seg(Lp, B);
+        seg(T, R);
+      } else {
+        seg(Lp, T);
+        seg(B, R);
+      }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -333,9 +364,8 @@ class ReliableSweep {
 
 }  // namespace
 
-ExplicitSample sampleExplicitReliable(const Fn1& f, const IntervalFn1& fi, char dir, const Viewport& view,
-                                      double step, const Mask& mask, std::vector<double> cuts,
-                                      const std::vector<double>& holes) {
+ExplicitSample sampleExplicitReliable(const Fn1& f, const IntervalFn1& fi, char dir, const Viewport& view, double step,
+                                      const Mask& mask, std::vector<double> cuts, const std::vector<double>& holes) {
   if (!fi) return {sampleExplicit(f, dir, view, step, mask, std::move(cuts), holes), {}};
   const bool ydir = dir != 'x';
   const double L = ydir ? view.width : view.height;
@@ -407,7 +437,8 @@ std::vector<Polyline> inequalityBands(const Runs& runs, char dir, const std::str
   return out;
 }
 
-std::vector<double> implicitSegments(const Fn2& f, const Viewport& view, double c, const Mask& mask, const RowFn2& row) {
+std::vector<double> implicitSegments(const Fn2& f, const Viewport& view, double c, const Mask& mask,
+                                     const RowFn2& row) {
   std::vector<double> segs;
   if (!(c > 0) || !(view.width > 0) || !(view.height > 0)) return segs;
   const long cols = static_cast<long>(std::ceil(view.width / c)) + 1;
@@ -478,7 +509,6 @@ std::vector<double> inequalityCells(const Fn2& f, const std::string& op, const V
 
 namespace {
 
-
 class ImplicitTracer {
  public:
   ImplicitTracer(const Fn2& f, const IntervalFn2& fi, const Viewport& view, double cell, const Mask& mask,
@@ -547,7 +577,6 @@ class ImplicitTracer {
       }
     }
   }
-
 
   // A square of n × n cells at row r, column k.
   void visit(long r, long k, long n) {
@@ -655,8 +684,7 @@ class ImplicitTracer {
     // curve, not a touching point.
     if (!touches_.empty() && !segs_.empty()) {
       std::map<std::pair<long long, long long>, char> ends;
-      for (size_t i = 0; i + 1 < segs_.size(); i += 2)
-        ends[{std::llround(segs_[i]), std::llround(segs_[i + 1])}] = 1;
+      for (size_t i = 0; i + 1 < segs_.size(); i += 2) ends[{std::llround(segs_[i]), std::llround(segs_[i + 1])}] = 1;
       std::vector<Pt2> kept;
       for (const auto& t : touches_) {
         bool onCurve = false;
@@ -804,7 +832,9 @@ std::vector<double> inequalityCellsReliable(const Fn2& f, const IntervalFn2& fi,
   for (double y = 0; y < H; y += B)
     for (double x = 0; x < W; x += B) visit(x, y, std::min(B, W - x), std::min(B, H - y));
   // Neighbours in a row with the same height join into one rectangle.
-  struct R { double x, y, w, h; };
+  struct R {
+    double x, y, w, h;
+  };
   std::vector<R> rs;
   for (size_t i = 0; i + 3 < rects.size(); i += 4) rs.push_back({rects[i], rects[i + 1], rects[i + 2], rects[i + 3]});
   std::sort(rs.begin(), rs.end(), [](const R& a, const R& b) {
@@ -827,7 +857,8 @@ Runs chainSegments(const std::vector<double>& segs) {
   const size_t n = segs.size() / 4;
   if (n == 0) return out;
   auto key = [](double x, double y) {
-    return std::make_pair(static_cast<long long>(std::llround(x * 1024)), static_cast<long long>(std::llround(y * 1024)));
+    return std::make_pair(static_cast<long long>(std::llround(x * 1024)),
+                          static_cast<long long>(std::llround(y * 1024)));
   };
   // Segment ends sorted by point, in the order they were listed at each point (a sorted
   // array: a map of lists cost a fifth of drawing an implicit curve).
@@ -850,7 +881,8 @@ Runs chainSegments(const std::vector<double>& segs) {
   // The unused segment at point (x, y), and its far end.
   auto nextFrom = [&](double x, double y, double& nx, double& ny) -> bool {
     const auto k = key(x, y);
-    auto it = std::lower_bound(ends.begin(), ends.end(), k, [](const End& e, const std::pair<long long, long long>& v) { return e.at < v; });
+    auto it = std::lower_bound(ends.begin(), ends.end(), k,
+                               [](const End& e, const std::pair<long long, long long>& v) { return e.at < v; });
     for (; it != ends.end() && it->at == k; ++it) {
       const size_t j = it->seg;
       if (used[j]) continue;
@@ -934,11 +966,13 @@ Runs chainSegments(const std::vector<double>& segs) {
   return out;
 }
 
-Runs sampleParametric(const Fn1& fx, const Fn1& fy, double tmin, double tmax, const Viewport& view,
-                      const Mask& mask, int N) {
+Runs sampleParametric(const Fn1& fx, const Fn1& fy, double tmin, double tmax, const Viewport& view, const Mask& mask,
+                      int N) {
   RunBuilder out;
   if (N < 1 || N > 10'000'000 || !std::isfinite(tmin) || !std::isfinite(tmax)) return {};
-  struct P { double x, y; };
+  struct P {
+    double x, y;
+  };
   auto point = [&](double t, P& p) {
     double X = fx(t), Y = fy(t);
     if (!std::isfinite(X) || !std::isfinite(Y)) return false;

@@ -59,7 +59,15 @@ describe('scene client', () => {
   it('passes the view and the options as JSON, and decodes the answer', () => {
     const { module } = fakeCore();
     const scene = buildScene(module, ws, view, { style: 'exam', series: { a: 2 }, guideText: { 'p:x': null } });
-    expect(module.buildScene).toHaveBeenCalledWith(ws, 1, -2, 40, 40, 30, '{"style":"exam","series":{"a":2},"guideText":{"p:x":null}}');
+    expect(module.buildScene).toHaveBeenCalledWith(
+      ws,
+      1,
+      -2,
+      40,
+      40,
+      30,
+      '{"style":"exam","series":{"a":2},"guideText":{"p:x":null}}',
+    );
     expect(Array.from(scene.data.axes)).toEqual([0, 15, 40, 15]);
     expect(Array.from(scene.data.curves[0]!.lines[0]!)).toEqual([1, 2, 3, 4]);
     // No raster in this scene: the (large) image is not copied out.
@@ -71,12 +79,19 @@ describe('scene client', () => {
     module.pointsOfInterest.mockReturnValue('{"error":"The curve could not be scanned"}');
     module.contentSamples.mockReturnValue('{"error":"The curve could not be sampled"}');
     expect(() => pointsOfInterest(module, ws, view, 'k')).toThrow('The curve could not be scanned');
-    expect(() => contentSamples(module, ws, { xmin: -1, xmax: 1, ymin: -1, ymax: 1 })).toThrow('The curve could not be sampled');
+    expect(() => contentSamples(module, ws, { xmin: -1, xmax: 1, ymin: -1, ymax: 1 })).toThrow(
+      'The curve could not be sampled',
+    );
     // Empty answers stay empty.
     module.pointsOfInterest.mockReturnValue('[]');
     module.contentSamples.mockReturnValue('{}');
     expect(pointsOfInterest(module, ws, view, 'k')).toEqual([]);
-    expect(contentSamples(module, ws, { xmin: -1, xmax: 1, ymin: -1, ymax: 1 })).toEqual({ xs: [], ys: [], px: [], py: [] });
+    expect(contentSamples(module, ws, { xmin: -1, xmax: 1, ymin: -1, ymax: 1 })).toEqual({
+      xs: [],
+      ys: [],
+      px: [],
+      py: [],
+    });
   });
 
   it('fetches the colouring raster for scenes that have one', () => {
@@ -132,29 +147,34 @@ describe('graph queries over the WebAssembly core', () => {
     return { module: sceneModule(core.module), ws };
   }
 
-  it.skipIf(!built)('finds the intercepts and the minimum of y = x^2 - 2x and its crossing with another curve', async () => {
-    const { module, ws } = await sheet([
-      ['k', 'y = x^2 - 2x'],
-      ['m', 'y = x'],
-    ]);
-    try {
-      const pts = pointsOfInterest(module, ws.raw, stage, 'k');
-      expect(pts.map((p) => [p.kind, p.x, p.y])).toEqual([
-        ['intersection', 0, 0],
-        ['x-intercept', 0, 0],
-        ['y-intercept', 0, 0],
-        ['min', 1, -1],
-        ['x-intercept', 2, 0],
-        ['intersection', 3, 3],
+  it.skipIf(!built)(
+    'finds the intercepts and the minimum of y = x^2 - 2x and its crossing with another curve',
+    async () => {
+      const { module, ws } = await sheet([
+        ['k', 'y = x^2 - 2x'],
+        ['m', 'y = x'],
       ]);
-      expect(pts.find((p) => p.x === 3)?.ids).toEqual(['k', 'm']);
-      // A line left out of the drawn ids is not crossed.
-      expect(pointsOfInterest(module, ws.raw, stage, 'k', { ids: ['k'] }).some((p) => p.kind === 'intersection')).toBe(false);
-      expect(pointsOfInterest(module, ws.raw, stage, 'nothing')).toEqual([]);
-    } finally {
-      ws.release();
-    }
-  });
+      try {
+        const pts = pointsOfInterest(module, ws.raw, stage, 'k');
+        expect(pts.map((p) => [p.kind, p.x, p.y])).toEqual([
+          ['intersection', 0, 0],
+          ['x-intercept', 0, 0],
+          ['y-intercept', 0, 0],
+          ['min', 1, -1],
+          ['x-intercept', 2, 0],
+          ['intersection', 3, 3],
+        ]);
+        expect(pts.find((p) => p.x === 3)?.ids).toEqual(['k', 'm']);
+        // A line left out of the drawn ids is not crossed.
+        expect(
+          pointsOfInterest(module, ws.raw, stage, 'k', { ids: ['k'] }).some((p) => p.kind === 'intersection'),
+        ).toBe(false);
+        expect(pointsOfInterest(module, ws.raw, stage, 'nothing')).toEqual([]);
+      } finally {
+        ws.release();
+      }
+    },
+  );
 
   it.skipIf(!built)('evaluates an explicit curve for the hover trace, with its restriction', async () => {
     const { module, ws } = await sheet([
@@ -191,27 +211,30 @@ describe('graph queries over the WebAssembly core', () => {
     }
   });
 
-  it.skipIf(!built)('pulls a typed window that cannot be drawn back to one that can, and keeps ordinary ones', async () => {
-    const core = await createNodeCore();
-    const module = sceneModule(core.module);
-    const cases: { view: typeof stage; same: boolean }[] = [
-      { view: stage, same: true },
-      { view: { ...stage, cx: 1e6, cy: -3.5, scale: 1e-3 }, same: true },
-      { view: { ...stage, cx: 5e15, scale: 40 }, same: false },
-      { view: { ...stage, cx: 1e308, cy: -1e308, scale: 1e300 }, same: false },
-    ];
-    for (const { view, same } of cases) {
-      const v = drawableView(module, view);
-      expect([v.width, v.height]).toEqual([view.width, view.height]);
-      if (same) expect(v).toEqual(view);
-      else {
-        expect(v).not.toEqual(view);
-        for (const n of [v.cx, v.cy, v.scale]) expect(Number.isFinite(n)).toBe(true);
-        // The pixels of the pulled-in view are still numbers apart.
-        expect(v.cx + 1 / v.scale).not.toBe(v.cx);
+  it.skipIf(!built)(
+    'pulls a typed window that cannot be drawn back to one that can, and keeps ordinary ones',
+    async () => {
+      const core = await createNodeCore();
+      const module = sceneModule(core.module);
+      const cases: { view: typeof stage; same: boolean }[] = [
+        { view: stage, same: true },
+        { view: { ...stage, cx: 1e6, cy: -3.5, scale: 1e-3 }, same: true },
+        { view: { ...stage, cx: 5e15, scale: 40 }, same: false },
+        { view: { ...stage, cx: 1e308, cy: -1e308, scale: 1e300 }, same: false },
+      ];
+      for (const { view, same } of cases) {
+        const v = drawableView(module, view);
+        expect([v.width, v.height]).toEqual([view.width, view.height]);
+        if (same) expect(v).toEqual(view);
+        else {
+          expect(v).not.toEqual(view);
+          for (const n of [v.cx, v.cy, v.scale]) expect(Number.isFinite(n)).toBe(true);
+          // The pixels of the pulled-in view are still numbers apart.
+          expect(v.cx + 1 / v.scale).not.toBe(v.cx);
+        }
       }
-    }
-  });
+    },
+  );
 
   it.skipIf(!built)('writes point coordinates in exact form when asked, and draws only the listed lines', async () => {
     const { module, ws } = await sheet([
@@ -222,7 +245,10 @@ describe('graph queries over the WebAssembly core', () => {
       const text = (options: SceneOptions) => {
         const scene = buildScene(module, ws.raw, stage, options);
         try {
-          return { labels: scene.data.labels.filter((l) => l.kind === 'point').map((l) => l.text), curves: scene.data.curves.map((c) => c.id) };
+          return {
+            labels: scene.data.labels.filter((l) => l.kind === 'point').map((l) => l.text),
+            curves: scene.data.curves.map((c) => c.id),
+          };
         } finally {
           scene.release();
         }

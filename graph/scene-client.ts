@@ -47,7 +47,14 @@ export interface SceneModule {
   curveValue(worksheet: CoreWorksheet, id: string, x: number): number;
   /** The nearest view the core can draw, as JSON (a core built before it lacks it). */
   clampView?(cx: number, cy: number, scale: number, width: number, height: number): string;
-  contentSamples(worksheet: CoreWorksheet, xmin: number, xmax: number, ymin: number, ymax: number, optionsJson: string): string;
+  contentSamples(
+    worksheet: CoreWorksheet,
+    xmin: number,
+    xmax: number,
+    ymin: number,
+    ymax: number,
+    optionsJson: string,
+  ): string;
   /** The raster PDF writer (a core built before it lacks them). */
   rgbOfRgba?(rgba: Uint8Array | Uint8ClampedArray): { bytes?: Uint8Array; error?: string };
   writeRasterPdf?(
@@ -113,7 +120,13 @@ export interface ContentSamples {
 /** Checks that a loaded core module carries the scene bindings and gives it its type. */
 export function sceneModule(module: unknown): SceneModule {
   const m = module as Partial<Record<keyof SceneModule, unknown>> | null;
-  const names: (keyof SceneModule)[] = ['buildScene', 'domainImage', 'pointsOfInterest', 'curveValue', 'contentSamples'];
+  const names: (keyof SceneModule)[] = [
+    'buildScene',
+    'domainImage',
+    'pointsOfInterest',
+    'curveValue',
+    'contentSamples',
+  ];
   if (!m || names.some((name) => typeof m[name] !== 'function')) {
     throw new Error('The math engine was built without the graph scene functions.');
   }
@@ -185,7 +198,13 @@ export class BuiltScene {
     if (!m?.rgbOfRgba || !m.writeRasterPdf) throw new Error('The math engine was built without the PDF writer.');
     const rgb = m.rgbOfRgba(rgba);
     if (!rgb.bytes) throw new Error(rgb.error ?? 'The image could not be read.');
-    const out = m.writeRasterPdf(await compress(rgb.bytes), canvasWidth, canvasHeight, this.data.width, this.data.height);
+    const out = m.writeRasterPdf(
+      await compress(rgb.bytes),
+      canvasWidth,
+      canvasHeight,
+      this.data.width,
+      this.data.height,
+    );
     if (!out.bytes) throw new Error(out.error ?? 'The PDF could not be written.');
     return out.bytes;
   }
@@ -210,8 +229,21 @@ export class BuiltScene {
 }
 
 /** Builds the scene of `worksheet`'s graphables in `view` and decodes it. */
-export function buildScene(module: SceneModule, worksheet: CoreWorksheet, view: Viewport, options: SceneOptions = {}): BuiltScene {
-  const handle = module.buildScene(worksheet, view.cx, view.cy, view.scale, view.width, view.height, JSON.stringify(options));
+export function buildScene(
+  module: SceneModule,
+  worksheet: CoreWorksheet,
+  view: Viewport,
+  options: SceneOptions = {},
+): BuiltScene {
+  const handle = module.buildScene(
+    worksheet,
+    view.cx,
+    view.cy,
+    view.scale,
+    view.width,
+    view.height,
+    JSON.stringify(options),
+  );
   try {
     const meta = JSON.parse(handle.meta()) as SceneMeta;
     // The raster is copied out only for the scenes that have one.
@@ -232,7 +264,12 @@ function numbers(value: unknown): number[] {
 /** A query's JSON answer; the core's {error} (a fault, not an empty answer) is thrown with its message. */
 function coreAnswer(text: string): unknown {
   const value = JSON.parse(text) as unknown;
-  if (value && typeof value === 'object' && !Array.isArray(value) && typeof (value as { error?: unknown }).error === 'string') {
+  if (
+    value &&
+    typeof value === 'object' &&
+    !Array.isArray(value) &&
+    typeof (value as { error?: unknown }).error === 'string'
+  ) {
     throw new Error((value as { error: string }).error);
   }
   return value;
@@ -246,12 +283,30 @@ export function pointsOfInterest(
   id: string,
   options: Pick<SceneOptions, 'ids'> = {},
 ): PointOfInterest[] {
-  const value = coreAnswer(module.pointsOfInterest(worksheet, view.cx, view.cy, view.scale, view.width, view.height, id, JSON.stringify(options)));
+  const value = coreAnswer(
+    module.pointsOfInterest(
+      worksheet,
+      view.cx,
+      view.cy,
+      view.scale,
+      view.width,
+      view.height,
+      id,
+      JSON.stringify(options),
+    ),
+  );
   if (!Array.isArray(value)) return [];
   const out: PointOfInterest[] = [];
   for (const item of value as unknown[]) {
     const p = item as Partial<Record<keyof PointOfInterest, unknown>> | null;
-    if (!p || typeof p.x !== 'number' || typeof p.y !== 'number' || typeof p.kind !== 'string' || !POI_KINDS.has(p.kind)) continue;
+    if (
+      !p ||
+      typeof p.x !== 'number' ||
+      typeof p.y !== 'number' ||
+      typeof p.kind !== 'string' ||
+      !POI_KINDS.has(p.kind)
+    )
+      continue;
     const ids = Array.isArray(p.ids) ? p.ids.filter((s): s is string => typeof s === 'string') : [];
     out.push({ x: p.x, y: p.y, kind: p.kind as PoiKind, ids });
   }
@@ -271,10 +326,9 @@ export function contentSamples(
   bounds: { xmin: number; xmax: number; ymin: number; ymax: number },
   options: Pick<SceneOptions, 'ids'> = {},
 ): ContentSamples {
-  const value = coreAnswer(module.contentSamples(worksheet, bounds.xmin, bounds.xmax, bounds.ymin, bounds.ymax, JSON.stringify(options))) as Record<
-    string,
-    unknown
-  > | null;
+  const value = coreAnswer(
+    module.contentSamples(worksheet, bounds.xmin, bounds.xmax, bounds.ymin, bounds.ymax, JSON.stringify(options)),
+  ) as Record<string, unknown> | null;
   const xs = numbers(value?.xs);
   const ys = numbers(value?.ys);
   const n = Math.min(xs.length, ys.length);

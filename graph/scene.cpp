@@ -84,7 +84,8 @@ struct Builder {
         // Removable holes the sampler found are marked like the open ends of piecewise parts.
         for (const auto& h : sampled.holes) {
           bool known = false;
-          for (const auto& d : bp.dots) known = known || (std::fabs(d.t - h.t) * view.scale < 1 && std::fabs(d.v - h.v) * view.scale < 1);
+          for (const auto& d : bp.dots)
+            known = known || (std::fabs(d.t - h.t) * view.scale < 1 && std::fabs(d.v - h.v) * view.scale < 1);
           if (!known) bp.dots.push_back({h.t, h.v, true});
         }
         auto bands = inequalityBands(runs, ydir ? 'y' : 'x', g.op, view);
@@ -100,8 +101,8 @@ struct Builder {
               Interval own = ydir ? y : x;
               IntervalValue v = ifn(ydir ? x : y);
               if (!v.some) return v;
-              return IntervalValue{std::nextafter(own.lo - v.hi, -HUGE_VAL), std::nextafter(own.hi - v.lo, HUGE_VAL), true,
-                                   v.all, v.cont};
+              return IntervalValue{std::nextafter(own.lo - v.hi, -HUGE_VAL), std::nextafter(own.hi - v.lo, HUGE_VAL),
+                                   true, v.all, v.cont};
             };
           }
           auto rects = inequalityCellsReliable(side, iside, g.op, view, exam ? 2 : 4, g.mask);
@@ -310,7 +311,10 @@ struct Builder {
       if (box.x0 < 2 || box.x1 > view.width - 2 || box.y0 < 2 || box.y1 > view.height - 2) continue;
       bool free = true;
       for (const auto& other : scene.labels)
-        if (overlaps(box, labelBox(other, false))) { free = false; break; }
+        if (overlaps(box, labelBox(other, false))) {
+          free = false;
+          break;
+        }
       for (size_t i = 0; free && i < scene.points.size(); ++i) {
         const auto& p = scene.points[i];
         if (overlaps(box, Box{p.x - 3, p.y - 3, p.x + 3, p.y + 3})) free = false;
@@ -397,7 +401,10 @@ struct Builder {
         continue;
       const SceneCurve* curve = nullptr;
       for (const auto& c : scene.curves)
-        if (c.id == g.id) { curve = &c; break; }
+        if (c.id == g.id) {
+          curve = &c;
+          break;
+        }
       if (!curve) continue;
       // Candidate anchors: the curve's vertices inside the margin, rightmost first
       // (the old rule's choice), each with four sides to put the label on.
@@ -425,7 +432,8 @@ struct Builder {
         const char* anchor;
         const char* baseline;
       };
-      const Side sides[] = {{-4, -6, "end", "bottom"}, {-4, 6, "end", "top"}, {6, -6, "start", "bottom"}, {6, 6, "start", "top"}};
+      const Side sides[] = {
+          {-4, -6, "end", "bottom"}, {-4, 6, "end", "top"}, {6, -6, "start", "bottom"}, {6, 6, "start", "top"}};
       // What a label must not cover: other labels, curves, axes, guides, points and
       // the view's own buttons in the top right corner.
       auto segHits = [](const Box& b, double x0, double y0, double x1, double y1) {
@@ -450,8 +458,10 @@ struct Builder {
         for (const auto& sc : scene.curves) {
           int hits = 0;
           for (const auto& line : sc.lines)
-            for (size_t i = 0; i + 3 < line.size() && hits < 5; i += 2) hits += segHits(b, line[i], line[i + 1], line[i + 2], line[i + 3]);
-          for (size_t i = 0; i + 3 < sc.segs.size() && hits < 5; i += 4) hits += segHits(b, sc.segs[i], sc.segs[i + 1], sc.segs[i + 2], sc.segs[i + 3]);
+            for (size_t i = 0; i + 3 < line.size() && hits < 5; i += 2)
+              hits += segHits(b, line[i], line[i + 1], line[i + 2], line[i + 3]);
+          for (size_t i = 0; i + 3 < sc.segs.size() && hits < 5; i += 4)
+            hits += segHits(b, sc.segs[i], sc.segs[i + 1], sc.segs[i + 2], sc.segs[i + 3]);
           c += 60 * std::min(hits, 5);
         }
         for (const auto* list : {&scene.axes, &scene.guides})

@@ -50,9 +50,9 @@ struct ScenePoint {
 };
 
 struct DomainImage {
-  int width = 0;   // cells
-  int height = 0;  // cells
-  double step = 2;  // cell size in pixels
+  int width = 0;                   // cells
+  int height = 0;                  // cells
+  double step = 2;                 // cell size in pixels
   std::vector<std::uint8_t> data;  // RGBA row by row, alpha 255
 };
 

@@ -17,8 +17,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 std::array<double, 3> domainColour(const Complex& z) {
   double a = std::hypot(z.re, z.im);
   if (!std::isfinite(a) || std::isnan(z.re) || std::isnan(z.im)) {
-    if (a == std::numeric_limits<double>::infinity() && !std::isnan(z.re) && !std::isnan(z.im))
-      return {255, 255, 255};
+    if (a == std::numeric_limits<double>::infinity() && !std::isnan(z.re) && !std::isnan(z.im)) return {255, 255, 255};
     return {128, 128, 128};
   }
   auto frac = [](double v) { return std::fmod(std::fmod(v, 1.0) + 1.0, 1.0); };
@@ -68,7 +67,9 @@ std::vector<double> fieldMarks(const Graphable& field, const Viewport& view) {
   std::vector<double> segs;
   if (cols <= 0 || rows <= 0 || static_cast<double>(cols) * rows > 1e6) return segs;
   double ox = (view.width - (cols - 1) * E) / 2, oy = (view.height - (rows - 1) * E) / 2;
-  struct Sample { double px, py, dx, dy, m; };
+  struct Sample {
+    double px, py, dx, dy, m;
+  };
   std::vector<Sample> samples;
   double M = 1e-300;
   bool slope = field.isSlopeField();
@@ -158,7 +159,8 @@ Polyline solutionCurve(const Graphable& field, Pt seed, const Viewport& view) {
   std::vector<Pt> backward;
   if (!closed) backward = trace(-1, ignored);
   Polyline out;
-  for (auto it = backward.rbegin(); it != backward.rend(); ++it) out.insert(out.end(), {toScreenX(view, it->x), toScreenY(view, it->y)});
+  for (auto it = backward.rbegin(); it != backward.rend(); ++it)
+    out.insert(out.end(), {toScreenX(view, it->x), toScreenY(view, it->y)});
   out.insert(out.end(), {toScreenX(view, seed.x), toScreenY(view, seed.y)});
   for (const auto& p : forward) out.insert(out.end(), {toScreenX(view, p.x), toScreenY(view, p.y)});
   return out;
@@ -237,7 +239,8 @@ AngleMark angleMark(Pt a, Pt b, Pt c, bool right, const Viewport& view, double r
   m.labelY = by + sy / sl * (rho + 11);
   if (right) {
     double k = 0.7 * rho;
-    m.line = {bx + k * u[0], by + k * u[1], bx + k * (u[0] + w[0]), by + k * (u[1] + w[1]), bx + k * w[0], by + k * w[1]};
+    m.line = {bx + k * u[0],          by + k * u[1], bx + k * (u[0] + w[0]),
+              by + k * (u[1] + w[1]), bx + k * w[0], by + k * w[1]};
     return m;
   }
   double alpha = std::atan2(u[1], u[0]);

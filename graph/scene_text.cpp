@@ -56,9 +56,9 @@ std::optional<FractionParts> fractionParts(const SceneLabel& label) {
 namespace {
 
 bool isFunctionName(const std::u32string& w) {
-  static const char* names[] = {"sin",  "cos",  "tan", "sec", "csc", "cot", "arcsin", "arccos", "arctan",
-                                "sinh", "cosh", "tanh", "ln", "log", "exp", "sqrt",  "abs",    "min",
-                                "max",  "lim",  "det", "mod", "gcd", "lcm"};
+  static const char* names[] = {"sin",    "cos",  "tan",  "sec",  "csc", "cot", "arcsin", "arccos",
+                                "arctan", "sinh", "cosh", "tanh", "ln",  "log", "exp",    "sqrt",
+                                "abs",    "min",  "max",  "lim",  "det", "mod", "gcd",    "lcm"};
   std::string s = encode(w);
   for (const char* n : names)
     if (s == n) return true;

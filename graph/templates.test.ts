@@ -14,7 +14,12 @@ describe('exam figure templates', () => {
 
   it.each([
     ['tangent', 'Tangent line', '접선', 'A curve and its tangent at x = a'],
-    ['inscribed', 'Triangle in a circle', '원에 내접하는 삼각형', 'Three points on a circle of radius r, moved by their angles'],
+    [
+      'inscribed',
+      'Triangle in a circle',
+      '원에 내접하는 삼각형',
+      'Three points on a circle of radius r, moved by their angles',
+    ],
   ])('names %s in both languages', (id, en, ko, note) => {
     const t = templateById(id);
     expect(t && [templateName(t, 'en'), templateName(t, 'ko'), templateNote(t, 'en')]).toEqual([en, ko, note]);

@@ -16,7 +16,13 @@ export interface FigureTemplate {
   axes: boolean;
 }
 
-function template(id: TemplateId, lines: string[], x: [number, number], y: [number, number], axes: boolean): FigureTemplate {
+function template(
+  id: TemplateId,
+  lines: string[],
+  x: [number, number],
+  y: [number, number],
+  axes: boolean,
+): FigureTemplate {
   return Object.freeze({
     id,
     name: { en: figureTexts.en.template[id].name, ko: figureTexts.ko.template[id].name },
@@ -28,11 +34,24 @@ function template(id: TemplateId, lines: string[], x: [number, number], y: [numb
 }
 
 export const FIGURE_TEMPLATES: readonly FigureTemplate[] = Object.freeze([
-  template('tangent', ['let f(x) = x^3 - 3x', 'let a = 2', "y = f'(a)(x - a) + f(a)", 'let P = (a, f(a))'], [-3, 4], [-4, 6], true),
+  template(
+    'tangent',
+    ['let f(x) = x^3 - 3x', 'let a = 2', "y = f'(a)(x - a) + f(a)", 'let P = (a, f(a))'],
+    [-3, 4],
+    [-4, 6],
+    true,
+  ),
   template('between', ['let f(x) = -x^2 + 4', 'let g(x) = x - 2', 'y <= f(x) {y >= g(x)}'], [-4, 4], [-6, 5], true),
   template(
     'region',
-    ['let f(x) = x^2/4 + 1', 'let a = 1', 'let b = 3', 'y <= f(x) {y >= 0, a <= x <= b}', 'let A = (a, f(a))', 'let B = (b, f(b))'],
+    [
+      'let f(x) = x^2/4 + 1',
+      'let a = 1',
+      'let b = 3',
+      'y <= f(x) {y >= 0, a <= x <= b}',
+      'let A = (a, f(a))',
+      'let B = (b, f(b))',
+    ],
     [-1, 5],
     [-1, 5],
     true,

@@ -181,7 +181,12 @@ describe('zoom box', () => {
   });
 
   it('turns the pixel corners into the world window', () => {
-    expect(zoomBoxRange(square, { x0: 240, y0: 160, x1: 200, y1: 200 })).toEqual({ xmin: 0, xmax: 1, ymin: 0, ymax: 1 });
+    expect(zoomBoxRange(square, { x0: 240, y0: 160, x1: 200, y1: 200 })).toEqual({
+      xmin: 0,
+      xmax: 1,
+      ymin: 0,
+      ymax: 1,
+    });
   });
 });
 
@@ -190,7 +195,13 @@ describe('drawn graphables', () => {
   const ids = (list: GraphableLike[]) => list.map((x) => x.id);
 
   it.each([
-    ['two complex functions alone: the first colours the plane', [g('a', 'complex'), g('b', 'complex')], 'screen', null, ['a']],
+    [
+      'two complex functions alone: the first colours the plane',
+      [g('a', 'complex'), g('b', 'complex')],
+      'screen',
+      null,
+      ['a'],
+    ],
     ['… until the other is selected', [g('a', 'complex'), g('b', 'complex')], 'screen', 'b', ['b']],
     ['a surface does not count as other content', [g('s', 'surface'), g('a', 'complex')], 'screen', null, ['s', 'a']],
     ['other content hides an unselected complex function', [g('c', 'curve'), g('a', 'complex')], 'screen', null, ['c']],

@@ -133,7 +133,11 @@ export function curveHitRadius(pointerType: string): number {
  * plane: the selected one, or the first when nothing else is drawn; the exam
  * figure and the 3D style draw none.
  */
-export function drawnGraphables<G extends GraphableLike>(graphables: readonly G[], style: ViewFigure['style'], selected: string | null): G[] {
+export function drawnGraphables<G extends GraphableLike>(
+  graphables: readonly G[],
+  style: ViewFigure['style'],
+  selected: string | null,
+): G[] {
   const complex = graphables.filter((g) => g.kind === 'complex');
   let keep: G | undefined;
   if (style === 'screen') {
@@ -153,7 +157,14 @@ export function isExplicitCurve(g: GraphableLike | undefined): boolean {
 }
 
 export function isDraggablePoint(g: GraphableLike): g is GraphableLike & { x: number; y: number; label: string } {
-  return g.kind === 'point' && g.drag === true && typeof g.label === 'string' && g.label !== '' && typeof g.x === 'number' && typeof g.y === 'number';
+  return (
+    g.kind === 'point' &&
+    g.drag === true &&
+    typeof g.label === 'string' &&
+    g.label !== '' &&
+    typeof g.x === 'number' &&
+    typeof g.y === 'number'
+  );
 }
 
 /** The first draggable named point within `radius` px of (px, py). */

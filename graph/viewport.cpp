@@ -145,7 +145,7 @@ std::string coordText(double v) {
 }
 
 PiTickStep piTickStep(double major) {
-  static const long long candidates[][2] = {{1, 12}, {1, 6}, {1, 4}, {1, 2}, {1, 1},
+  static const long long candidates[][2] = {{1, 12}, {1, 6}, {1, 4}, {1, 2},  {1, 1},
                                             {2, 1},  {4, 1}, {8, 1}, {16, 1}, {32, 1}};
   for (const auto& c : candidates) {
     double step = c[0] * std::numbers::pi / c[1];

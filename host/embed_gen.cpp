@@ -197,8 +197,7 @@ int main(int argc, char** argv) {
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
   for (const auto& r : required) {
     if (!std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == r; })) {
-      std::cerr << "vellumo-embed: " << sourceDir << " has no " << r
-                << ": build the interface first (npm run build)\n";
+      std::cerr << "vellumo-embed: " << sourceDir << " has no " << r << ": build the interface first (npm run build)\n";
       return 1;
     }
   }
@@ -262,8 +261,8 @@ int main(int argc, char** argv) {
     << "#include \"host/embedded_files.h\"\n\n";
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string sym = name + "_blob_" + std::to_string(i);
-    s << "\t.balign 16\n\t.globl " << sym << "\n" << sym << ":\n\t.incbin " << asmString(entries[i].blob.string())
-      << "\n";
+    s << "\t.balign 16\n\t.globl " << sym << "\n"
+      << sym << ":\n\t.incbin " << asmString(entries[i].blob.string()) << "\n";
     c << "extern \"C\" const unsigned char " << sym << "[];\n";
   }
   s << "\t.section .note.GNU-stack,\"\",@progbits\n";

@@ -9,9 +9,8 @@ namespace vellumo::host {
 
 const EmbeddedFile* EmbeddedTable::find(std::string_view path) const {
   const EmbeddedFile* end = entries + count;
-  const EmbeddedFile* it = std::lower_bound(entries, end, path, [](const EmbeddedFile& e, std::string_view p) {
-    return std::string_view(e.path) < p;
-  });
+  const EmbeddedFile* it = std::lower_bound(
+      entries, end, path, [](const EmbeddedFile& e, std::string_view p) { return std::string_view(e.path) < p; });
   if (it != end && std::string_view(it->path) == path) return it;
   return nullptr;
 }

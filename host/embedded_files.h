@@ -11,10 +11,10 @@
 namespace vellumo::host {
 
 struct EmbeddedFile {
-  const char* path;                  // begins with '/'
-  const unsigned char* compressed;   // brotli stream
+  const char* path;                 // begins with '/'
+  const unsigned char* compressed;  // brotli stream
   std::size_t compressedSize;
-  std::size_t size;                  // size after decompression
+  std::size_t size;  // size after decompression
 };
 
 struct EmbeddedTable {

@@ -94,7 +94,7 @@ struct Host {
   bool reported = false;
 
   // Test-only answers, honoured only in a self-test.
-  std::optional<std::string> testSaveAnswer;  // a path, or "cancel"
+  std::optional<std::string> testSaveAnswer;    // a path, or "cancel"
   std::optional<std::string> testDialogAnswer;  // "ok" or "cancel"
   PrintState printing;
 
@@ -153,8 +153,8 @@ void serveRequest(WebKitURISchemeRequest* request, gpointer) {
 
   const gsize size = body->size();
   auto* raw = body.release();
-  GBytes* bytes = g_bytes_new_with_free_func(raw->data(), size,
-                                             [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, raw);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      raw->data(), size, [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, raw);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
@@ -226,8 +226,8 @@ void runNextChoice(Host* host) {
     return;
   }
 
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(nullptr, GTK_WINDOW(host->window),
-                                                             GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(nullptr, GTK_WINDOW(host->window), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -325,16 +325,18 @@ void handleSelfTestReport(Host* host, JSCValue* args, WebKitScriptMessageReply* 
   std::fflush(stdout);
   replyBool(jsc_value_get_context(args), reply, true);
   // Leave the reply a moment to reach the page before the loop stops.
-  g_timeout_add(50, [](gpointer p) -> gboolean {
-    auto* h = static_cast<Host*>(p);
-    finish(h, h->exitCode);
-    return G_SOURCE_REMOVE;
-  }, host);
+  g_timeout_add(
+      50,
+      [](gpointer p) -> gboolean {
+        auto* h = static_cast<Host*>(p);
+        finish(h, h->exitCode);
+        return G_SOURCE_REMOVE;
+      },
+      host);
   host->exitCode = ok ? 0 : 1;
 }
 
-gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                         gpointer data) {
+gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
   auto* host = static_cast<Host*>(data);
   if (!message || !jsc_value_is_object(message)) {
     webkit_script_message_reply_return_error_message(reply, "a host command must be an object");
@@ -382,25 +384,29 @@ gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer dat
   if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
   const bool alert = type == WEBKIT_SCRIPT_DIALOG_ALERT;
   const char* message = webkit_script_dialog_get_message(dialog);
-  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(host->window),
-                                          static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                          alert ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
-                                          alert ? GTK_BUTTONS_OK : GTK_BUTTONS_OK_CANCEL, "%s", message ? message : "");
+  GtkWidget* box = gtk_message_dialog_new(
+      GTK_WINDOW(host->window), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      alert ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION, alert ? GTK_BUTTONS_OK : GTK_BUTTONS_OK_CANCEL, "%s",
+      message ? message : "");
   gtk_window_set_title(GTK_WINDOW(box), kAppName);
   webkit_script_dialog_ref(dialog);
   g_signal_connect(box, "response", G_CALLBACK(onMessageBoxResponse), dialog);
   gtk_widget_show(box);
   if (host->testDialogAnswer) {
     const bool okAnswer = *host->testDialogAnswer == "ok";
-    logLine(std::string(alert ? "alert" : "confirm") + " dialog \"" + (message ? message : "") +
-            "\" answered " + (okAnswer ? "ok" : "cancel") + " by the test setting");
-    g_object_set_data(G_OBJECT(box), "vellumo-answer", GINT_TO_POINTER(okAnswer ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL));
+    logLine(std::string(alert ? "alert" : "confirm") + " dialog \"" + (message ? message : "") + "\" answered " +
+            (okAnswer ? "ok" : "cancel") + " by the test setting");
+    g_object_set_data(G_OBJECT(box), "vellumo-answer",
+                      GINT_TO_POINTER(okAnswer ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL));
     // The box is really shown first, then answered as a person would.
-    g_timeout_add(100, [](gpointer p) -> gboolean {
-      auto* b = GTK_DIALOG(p);
-      gtk_dialog_response(b, GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "vellumo-answer")));
-      return G_SOURCE_REMOVE;
-    }, box);
+    g_timeout_add(
+        100,
+        [](gpointer p) -> gboolean {
+          auto* b = GTK_DIALOG(p);
+          gtk_dialog_response(b, GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "vellumo-answer")));
+          return G_SOURCE_REMOVE;
+        },
+        box);
   }
   return TRUE;
 }
@@ -505,8 +511,8 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   g_variant_builder_init(&args, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&args, "{sv}", "pathList", g_variant_new_string(paths.c_str()));
   g_variant_builder_add(&args, "{sv}", "origin", g_variant_new_string(kOrigin));
-  webkit_web_view_call_async_javascript_function(view, kFetchProbe, -1, g_variant_builder_end(&args), nullptr,
-                                                 nullptr, nullptr, onProbeDone, host);
+  webkit_web_view_call_async_javascript_function(view, kFetchProbe, -1, g_variant_builder_end(&args), nullptr, nullptr,
+                                                 nullptr, onProbeDone, host);
 }
 
 // ---- window ------------------------------------------------------------------------------
@@ -577,8 +583,8 @@ bool openWindow(Host* host) {
   // Storage belongs to the identifier: the interface's local store and project database persist here.
   gchar* dataDir = g_build_filename(g_get_user_data_dir(), kAppId, nullptr);
   gchar* cacheDir = g_build_filename(g_get_user_cache_dir(), kAppId, nullptr);
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", dataDir,
-                                                                      "base-cache-directory", cacheDir, nullptr);
+  WebKitWebsiteDataManager* manager =
+      webkit_website_data_manager_new("base-data-directory", dataDir, "base-cache-directory", cacheDir, nullptr);
   g_free(dataDir);
   g_free(cacheDir);
   if (const auto sink = startNetworkSink()) {
@@ -647,9 +653,8 @@ bool openWindow(Host* host) {
   g_object_unref(context);
   if (!host->view) return false;
   g_signal_connect(host->view, "decide-policy", G_CALLBACK(onDecidePolicy), host);
-  g_signal_connect(host->view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
-                     return nullptr;
-                   }),
+  g_signal_connect(host->view, "create",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }),
                    nullptr);
   g_signal_connect(host->view, "script-dialog", G_CALLBACK(onScriptDialog), host);
   g_signal_connect(host->view, "load-failed", G_CALLBACK(onLoadFailed), host);
@@ -715,12 +720,15 @@ int run(int argc, char** argv) {
     return startFailure;
   }
   if (host.selfTest()) {
-    g_timeout_add_seconds(static_cast<guint>(host.options.timeoutSeconds), [](gpointer p) -> gboolean {
-      auto* h = static_cast<Host*>(p);
-      logLine("self-test timed out after " + std::to_string(h->options.timeoutSeconds) + " s");
-      finish(h, 2);
-      return G_SOURCE_REMOVE;
-    }, &host);
+    g_timeout_add_seconds(
+        static_cast<guint>(host.options.timeoutSeconds),
+        [](gpointer p) -> gboolean {
+          auto* h = static_cast<Host*>(p);
+          logLine("self-test timed out after " + std::to_string(h->options.timeoutSeconds) + " s");
+          finish(h, 2);
+          return G_SOURCE_REMOVE;
+        },
+        &host);
   }
   gtk_main();
   return host.exitCode;

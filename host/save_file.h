@@ -22,7 +22,8 @@ using ChooserDone = std::function<void(std::optional<std::string> path)>;
 // Shows a save dialog proposing a file name and calls done once (possibly later).
 using Chooser = std::function<void(const std::string& proposedName, ChooserDone done)>;
 // Writes the bytes; returns the operating system's error text on failure.
-using Writer = std::function<std::optional<std::string>(const std::string& path, const std::vector<std::uint8_t>& bytes)>;
+using Writer =
+    std::function<std::optional<std::string>(const std::string& path, const std::vector<std::uint8_t>& bytes)>;
 
 // Runs the whole command; done is called exactly once. A malformed data text ends the
 // command before the chooser is called.

@@ -56,7 +56,11 @@ export function InkPanel({ core, engine, lang, onAdd }: InkPanelProps) {
         ]}
         onChange={setMode}
       />
-      {mode === 'draw' ? <DrawPad core={core} t={t} onRecognised={onRecognised} /> : <PhotoReader core={core} t={t} onRecognised={onRecognised} />}
+      {mode === 'draw' ? (
+        <DrawPad core={core} t={t} onRecognised={onRecognised} />
+      ) : (
+        <PhotoReader core={core} t={t} onRecognised={onRecognised} />
+      )}
       <div class="ink-result">
         <span class="input-aid-label" id="ink-result-label">
           {t.result}
@@ -96,7 +100,15 @@ function cssColour(el: Element, name: string, fallback: string): string {
   return getComputedStyle(el).getPropertyValue(name).trim() || fallback;
 }
 
-function DrawPad({ core, t, onRecognised }: { core: InputCore; t: InkTexts; onRecognised: (r: Recognition | null) => void }) {
+function DrawPad({
+  core,
+  t,
+  onRecognised,
+}: {
+  core: InputCore;
+  t: InkTexts;
+  onRecognised: (r: Recognition | null) => void;
+}) {
   const canvas = useRef<HTMLCanvasElement>(null);
   const strokes = useRef<Stroke[]>([]);
   const current = useRef<{ id: number; stroke: Stroke } | null>(null);
@@ -258,7 +270,9 @@ export function readingBox(selection: Selection | null): Selection | null {
 }
 
 /** Pictures that createImageBitmap will not take (SVG files) go through an image element. */
-async function decodeImage(file: Blob): Promise<{ source: CanvasImageSource; width: number; height: number; close?: () => void }> {
+async function decodeImage(
+  file: Blob,
+): Promise<{ source: CanvasImageSource; width: number; height: number; close?: () => void }> {
   try {
     const bitmap = await createImageBitmap(file);
     return { source: bitmap, width: bitmap.width, height: bitmap.height, close: () => bitmap.close() };
@@ -291,7 +305,15 @@ async function decodePhoto(file: Blob): Promise<Photo> {
   return { pixels: g.getImageData(0, 0, w, h), bitmap };
 }
 
-function PhotoReader({ core, t, onRecognised }: { core: InputCore; t: InkTexts; onRecognised: (r: Recognition | null) => void }) {
+function PhotoReader({
+  core,
+  t,
+  onRecognised,
+}: {
+  core: InputCore;
+  t: InkTexts;
+  onRecognised: (r: Recognition | null) => void;
+}) {
   const [photo, setPhoto] = useState<Photo | null>(null);
   const [bad, setBad] = useState(false);
   const [selection, setSelection] = useState<Selection | null>(null);

@@ -47,7 +47,13 @@ export function InputAids({ module, engine, lang, typeset, onAdd }: InputAidsPro
   return (
     <div class="input-aids">
       <WordsField core={core} lang={lang} typeset={typeset} onAdd={onAdd} />
-      <button type="button" class="bar-button ink-toggle" aria-expanded={open} aria-controls="ink-panel" onClick={() => setOpen(!open)}>
+      <button
+        type="button"
+        class="bar-button ink-toggle"
+        aria-expanded={open}
+        aria-controls="ink-panel"
+        onClick={() => setOpen(!open)}
+      >
         {open ? t.close : t.open}
       </button>
       {open && Panel && <Panel core={core} engine={engine} lang={lang} onAdd={onAdd} />}

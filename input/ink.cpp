@@ -10,7 +10,9 @@ namespace vellumo {
 
 namespace {
 
-double dist(double ax, double ay, double bx, double by) { return std::sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by)); }
+double dist(double ax, double ay, double bx, double by) {
+  return std::sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
+}
 double dist(const CloudPoint& a, const CloudPoint& b) { return dist(a.x, a.y, b.x, b.y); }
 
 InkBox boxOf(const std::vector<InkStroke>& strokes) {
@@ -122,7 +124,9 @@ double greedyMatch(const Cloud& a, const Cloud& b, size_t start, double bound) {
 
 }  // namespace
 
-double cloudDistance(const Cloud& a, const Cloud& b) { return cloudDistance(a, b, std::numeric_limits<double>::infinity()); }
+double cloudDistance(const Cloud& a, const Cloud& b) {
+  return cloudDistance(a, b, std::numeric_limits<double>::infinity());
+}
 
 double cloudDistance(const Cloud& a, const Cloud& b, double bound) {
   if (a.empty() || b.empty() || a.size() != b.size() || a.size() > 256) return std::numeric_limits<double>::infinity();
@@ -176,7 +180,8 @@ InkSymbol classify(const Cloud& cloud, const InkBox& box, double size, const std
   }
   sym.label = labels[0].second;
   sym.cost = labels[0].first;
-  for (size_t k = 1; k < labels.size() && sym.alternatives.size() < 3; ++k) sym.alternatives.push_back(labels[k].second);
+  for (size_t k = 1; k < labels.size() && sym.alternatives.size() < 3; ++k)
+    sym.alternatives.push_back(labels[k].second);
   return sym;
 }
 
@@ -337,7 +342,9 @@ bool finitePoint(const InkPoint& p) { return std::isfinite(p.x) && std::isfinite
 
 }  // namespace
 
-InkResult recogniseStrokes(const std::vector<InkStroke>& strokes) { return recogniseStrokes(strokes, strokeTemplates()); }
+InkResult recogniseStrokes(const std::vector<InkStroke>& strokes) {
+  return recogniseStrokes(strokes, strokeTemplates());
+}
 
 InkResult recogniseStrokes(const std::vector<InkStroke>& input, const std::vector<InkTemplate>& templates) {
   std::vector<InkStroke> strokes;
@@ -486,10 +493,8 @@ bool takeRoot(std::vector<Item>& items, double m) {
     for (size_t i = 0; i < items.size(); ++i) {
       if (i == ri) continue;
       const Item& it = items[i];
-      if (it.cx() >= root.box.x0 + 0.3 * root.box.width() && it.cx() <= root.box.x1 + 0.05 * m)
-        radicand.push_back(it);
-      else
-        rest.push_back(it);
+      if (it.cx() >= root.box.x0 + 0.3 * root.box.width() && it.cx() <= root.box.x1 + 0.05 * m) radicand.push_back(it);
+      else rest.push_back(it);
     }
     std::vector<Item> all = radicand;
     all.push_back(root);

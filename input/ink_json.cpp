@@ -36,7 +36,10 @@ Json inkResultJson(const InkResult& result) {
     box.push(s.box.x0).push(s.box.y0).push(s.box.x1).push(s.box.y1);
     Json o = Json::object();
     // An unmatched symbol's infinite cost is written as null.
-    o.set("label", s.label).set("cost", std::isfinite(s.cost) ? Json(s.cost) : Json()).set("alternatives", alts).set("box", box);
+    o.set("label", s.label)
+        .set("cost", std::isfinite(s.cost) ? Json(s.cost) : Json())
+        .set("alternatives", alts)
+        .set("box", box);
     symbols.push(std::move(o));
   }
   return Json::object().set("text", result.text).set("ok", result.ok).set("symbols", std::move(symbols));

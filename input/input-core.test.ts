@@ -28,10 +28,16 @@ describe('the input aids of a core', () => {
 describe('the reading box of a photo selection', () => {
   it.each([
     [null, null],
-    [[0, 0, 13, 13], [0, 0, 13, 13]],
+    [
+      [0, 0, 13, 13],
+      [0, 0, 13, 13],
+    ],
     [[0, 0, 12, 40], null],
     [[0, 0, 40, 12], null],
-    [[40, 40, 20, 20], [40, 40, 20, 20]],
+    [
+      [40, 40, 20, 20],
+      [40, 40, 20, 20],
+    ],
   ] as const)('%j reads %j', (selection, box) => {
     expect(readingBox(selection as [number, number, number, number] | null)).toEqual(box);
   });
@@ -63,9 +69,22 @@ describe.skipIf(!built)('input aids in the WebAssembly core', () => {
 
   it('reads strokes into symbols with boxes', () => {
     const r = core.recogniseStrokes([
-      [[20, 0], [20, 40]],
-      [[0, 50], [60, 50]],
-      [[5, 70], [15, 60], [30, 60], [40, 70], [5, 100], [45, 100]],
+      [
+        [20, 0],
+        [20, 40],
+      ],
+      [
+        [0, 50],
+        [60, 50],
+      ],
+      [
+        [5, 70],
+        [15, 60],
+        [30, 60],
+        [40, 70],
+        [5, 100],
+        [45, 100],
+      ],
     ]);
     expect(r.text).toBe('1/2');
     expect(r.symbols.map((s) => s.label)).toEqual(['1', '-', '2']);

@@ -28,7 +28,12 @@ interface InputModule {
   inputCheckLine(text: string): string;
   inputRecogniseStrokes(strokesJson: string): string;
   inputSetPhotoGlyphs(labelsJson: string, rasters: Uint8Array, size: number): string;
-  inputRecognisePhoto(rgba: Uint8Array | Uint8ClampedArray, width: number, height: number, selectionJson: string): string;
+  inputRecognisePhoto(
+    rgba: Uint8Array | Uint8ClampedArray,
+    width: number,
+    height: number,
+    selectionJson: string,
+  ): string;
 }
 
 export interface InputCore {
@@ -36,12 +41,18 @@ export interface InputCore {
   checkLine(text: string): LineCheck;
   recogniseStrokes(strokes: readonly Stroke[]): Recognition;
   setPhotoGlyphs(labels: readonly string[], rasters: Uint8Array, size: number): number;
-  recognisePhoto(rgba: Uint8Array | Uint8ClampedArray, width: number, height: number, selection: readonly number[] | null): Recognition;
+  recognisePhoto(
+    rgba: Uint8Array | Uint8ClampedArray,
+    width: number,
+    height: number,
+    selection: readonly number[] | null,
+  ): Recognition;
 }
 
 function answer<T>(json: string): T {
   const value = JSON.parse(json) as T | { error: string };
-  if (value && typeof value === 'object' && 'error' in value && typeof value.error === 'string') throw new Error(value.error);
+  if (value && typeof value === 'object' && 'error' in value && typeof value.error === 'string')
+    throw new Error(value.error);
   return value as T;
 }
 

@@ -95,10 +95,12 @@ std::string inputRecognisePhoto(const std::string& rgba, int width, int height, 
     if (auto sel = parseJsonStrict(selectionJson); sel && sel->isArray() && sel->items().size() == 4) {
       const auto& v = sel->items();
       bool numbers = true;
-      for (const auto& n : v) numbers = numbers && n.isNumber() && std::isfinite(n.asNumber()) && std::abs(n.asNumber()) < 1e7;
+      for (const auto& n : v)
+        numbers = numbers && n.isNumber() && std::isfinite(n.asNumber()) && std::abs(n.asNumber()) < 1e7;
       if (numbers)
-        selection = PixelBox{static_cast<int>(std::lround(v[0].asNumber())), static_cast<int>(std::lround(v[1].asNumber())),
-                             static_cast<int>(std::lround(v[2].asNumber())), static_cast<int>(std::lround(v[3].asNumber()))};
+        selection =
+            PixelBox{static_cast<int>(std::lround(v[0].asNumber())), static_cast<int>(std::lround(v[1].asNumber())),
+                     static_cast<int>(std::lround(v[2].asNumber())), static_cast<int>(std::lround(v[3].asNumber()))};
     }
     RgbaImage image{reinterpret_cast<const uint8_t*>(rgba.data()), width, height};
     return inkResultJson(recognisePhotoRegion(image, selection, *photoSet())).dump();

@@ -5,7 +5,35 @@ import type { InputCore } from './input-core';
 
 export const GLYPH_SIZE = 128;
 
-export const LABELS = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'x', 'y', 'a', 'b', 'n', 't', 'e', '+', '-', '=', '(', ')', '/', '√', 'π', '<', '>'] as const;
+export const LABELS = [
+  '0',
+  '1',
+  '2',
+  '3',
+  '4',
+  '5',
+  '6',
+  '7',
+  '8',
+  '9',
+  'x',
+  'y',
+  'a',
+  'b',
+  'n',
+  't',
+  'e',
+  '+',
+  '-',
+  '=',
+  '(',
+  ')',
+  '/',
+  '√',
+  'π',
+  '<',
+  '>',
+] as const;
 const LETTERS = new Set(['x', 'y', 'a', 'b', 'n', 't', 'e']);
 
 /** The interface font, an upright and an italic math font (letters only), a serif and a sans-serif. */

@@ -10,7 +10,7 @@ namespace vellumo {
 namespace {
 
 struct Component {
-  std::vector<int> pixels;  // y * width + x
+  std::vector<int> pixels;             // y * width + x
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // right and bottom exclusive
   int width() const { return x1 - x0; }
   int height() const { return y1 - y0; }
@@ -125,7 +125,9 @@ InkResult recognisePhoto(const RgbaImage& image, const std::vector<InkTemplate>&
   // Each pixel is compared with the mean of its neighbourhood, so shadows and
   // uneven light across the page do not turn into ink.
   std::vector<double> integral((static_cast<size_t>(w) + 1) * (static_cast<size_t>(h) + 1), 0.0);
-  auto at = [w](int x, int y) { return static_cast<size_t>(y) * (static_cast<size_t>(w) + 1) + static_cast<size_t>(x); };
+  auto at = [w](int x, int y) {
+    return static_cast<size_t>(y) * (static_cast<size_t>(w) + 1) + static_cast<size_t>(x);
+  };
   for (int y = 0; y < h; ++y) {
     double row = 0;
     for (int x = 0; x < w; ++x) {
@@ -239,8 +241,9 @@ InkResult recognisePhotoRegion(const RgbaImage& image, const std::optional<Pixel
   if (w <= 12 || h <= 12) return recognisePhoto(image, templates);
   std::vector<uint8_t> part(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   for (int y = 0; y < h; ++y)
-    std::copy_n(image.data + (static_cast<size_t>(b.y0 + y) * static_cast<size_t>(image.width) + static_cast<size_t>(b.x0)) * 4,
-                static_cast<size_t>(w) * 4, part.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4);
+    std::copy_n(
+        image.data + (static_cast<size_t>(b.y0 + y) * static_cast<size_t>(image.width) + static_cast<size_t>(b.x0)) * 4,
+        static_cast<size_t>(w) * 4, part.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4);
   InkResult r = recognisePhoto(RgbaImage{part.data(), w, h}, templates);
   for (auto& s : r.symbols) {
     s.box.x0 += b.x0;

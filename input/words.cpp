@@ -60,14 +60,14 @@ struct NumberWord {
 };
 
 const NumberWord kNumberWords[] = {
-    {"zero", 0, 0},        {"one", 1, 0},         {"two", 2, 0},          {"three", 3, 0},
-    {"four", 4, 0},        {"five", 5, 0},        {"six", 6, 0},          {"seven", 7, 0},
-    {"eight", 8, 0},       {"nine", 9, 0},        {"ten", 10, 1},         {"eleven", 11, 1},
-    {"twelve", 12, 1},     {"thirteen", 13, 1},   {"fourteen", 14, 1},    {"fifteen", 15, 1},
-    {"sixteen", 16, 1},    {"seventeen", 17, 1},  {"eighteen", 18, 1},    {"nineteen", 19, 1},
-    {"twenty", 20, 2},     {"thirty", 30, 2},     {"forty", 40, 2},       {"fifty", 50, 2},
-    {"sixty", 60, 2},      {"seventy", 70, 2},    {"eighty", 80, 2},      {"ninety", 90, 2},
-    {"hundred", 100, 3},   {"thousand", 1000, 4}, {"million", 1000000, 4}, {"billion", 1000000000, 4},
+    {"zero", 0, 0},      {"one", 1, 0},         {"two", 2, 0},           {"three", 3, 0},
+    {"four", 4, 0},      {"five", 5, 0},        {"six", 6, 0},           {"seven", 7, 0},
+    {"eight", 8, 0},     {"nine", 9, 0},        {"ten", 10, 1},          {"eleven", 11, 1},
+    {"twelve", 12, 1},   {"thirteen", 13, 1},   {"fourteen", 14, 1},     {"fifteen", 15, 1},
+    {"sixteen", 16, 1},  {"seventeen", 17, 1},  {"eighteen", 18, 1},     {"nineteen", 19, 1},
+    {"twenty", 20, 2},   {"thirty", 30, 2},     {"forty", 40, 2},        {"fifty", 50, 2},
+    {"sixty", 60, 2},    {"seventy", 70, 2},    {"eighty", 80, 2},       {"ninety", 90, 2},
+    {"hundred", 100, 3}, {"thousand", 1000, 4}, {"million", 1000000, 4}, {"billion", 1000000000, 4},
 };
 
 const NumberWord* numberWord(const string& w) {
@@ -347,9 +347,7 @@ string solveLine(const string& e, const string& v) {
   return "solve(" + (e.find('=') != string::npos ? e : e + " = 0") + ", " + v + ")";
 }
 
-string graphLine(const string& e) {
-  return e.find_first_of("=<>") != string::npos ? e : "y = " + e;
-}
+string graphLine(const string& e) { return e.find_first_of("=<>") != string::npos ? e : "y = " + e; }
 
 string englishPatterns(string s) {
   static const regex lead = rx(R"(^(?:what is |what's |find |calculate |compute |evaluate |work out )(?:the )?)");
@@ -364,8 +362,7 @@ string englishPatterns(string s) {
   static const regex solve = rx(R"(^solve\s+(.+?)(?:\s+for\s+([a-z]))?$)");
   static const regex rewrite = rx(R"(^(factor|factorise|factorize|expand|simplify)\s+(.+)$)");
   static const regex graph = rx(R"(^(?:the )?(?:graph|plot|draw|sketch)\s+(?:of\s+)?(.+)$)");
-  static const regex stats =
-      rx(R"(^(?:the )?(mean|average|median|sum|standard deviation|stdev)\s+(?:of\s+)?(.+)$)");
+  static const regex stats = rx(R"(^(?:the )?(mean|average|median|sum|standard deviation|stdev)\s+(?:of\s+)?(.+)$)");
   static const regex itemSeparator = rx(R"(,|\band\b)");
 
   s = std::regex_replace(s, lead, "", std::regex_constants::format_first_only);
@@ -394,14 +391,16 @@ string englishPatterns(string s) {
 
 string koreanPatterns(string s) {
   static const regex please = rx("\\s*(?:줘|주세요|주라)$");
-  static const regex ending = rx("\\s*(?:하세요|해라|하면|하기|한\\s*값|을\\s*구하시오|를\\s*구하시오|구하기|구해|구하시오|은|는)$");
+  static const regex ending =
+      rx("\\s*(?:하세요|해라|하면|하기|한\\s*값|을\\s*구하시오|를\\s*구하시오|구하기|구해|구하시오|은|는)$");
   static const regex range = rx("(\\S+?)\\s*(?:부터|에서)\\s*(\\S+?)\\s*까지");
   static const regex about = rx("([A-Za-z])\\s*에\\s*대(?:해서|해|하여)");
   static const regex second = rx("^(.+?)\\s*(?:을|를|의)?\\s*(?:두\\s*번\\s*미분|이계\\s*도함수)$");
   static const regex derivative = rx("^(.+?)\\s*(?:을|를|의)?\\s*(?:미분|도함수)$");
   static const regex integral = rx("^(.+?)\\s*(?:을|를|의)?\\s*(?:정적분|적분)$");
   static const regex limit =
-      rx("^([A-Za-z])\\s*(?:가|이)\\s*(.+?)\\s*(?:으로|로)\\s*(?:갈\\s*때|가면|다가갈\\s*때)\\s*(.+?)\\s*(?:의)?\\s*(?:극한값|극한)$");
+      rx("^([A-Za-z])\\s*(?:가|이)\\s*(.+?)\\s*(?:으로|로)\\s*(?:갈\\s*때|가면|다가갈\\s*때)\\s*(.+?)\\s*(?:의)?\\s*(?:"
+         "극한값|극한)$");
   static const regex solve = rx("^(.+?)\\s*(?:을|를)?\\s*(?:풀어|풀기|풀이|의\\s*해|의\\s*근)$");
   static const regex rewrite = rx("^(.+?)\\s*(?:을|를|의)?\\s*(인수\\s*분해|전개|간단히|정리)$");
   static const regex graph = rx("^(.+?)\\s*(?:의)?\\s*(?:그래프\\s*그리기|그래프\\s*그려|그래프|그려)$");

@@ -84,10 +84,14 @@ describe('FormulasPanel', () => {
 
   it('filters by the subject chips and says so when nothing matches', () => {
     draw();
-    act(() => [...dom.el.querySelectorAll<HTMLButtonElement>('.chip')].find((c) => c.textContent === 'Trigonometry')!.click());
+    act(() =>
+      [...dom.el.querySelectorAll<HTMLButtonElement>('.chip')].find((c) => c.textContent === 'Trigonometry')!.click(),
+    );
     expect(dom.el.querySelector('section[aria-label="Trigonometry"] h3')?.textContent).toBe('Trigonometry 4');
     const search = dom.el.querySelector<HTMLInputElement>('.formula-search')!;
     type(search, 'cone');
-    expect(dom.el.querySelector('.formula-none')?.textContent).toBe('No formula matches. Try another word, or clear the search.');
+    expect(dom.el.querySelector('.formula-none')?.textContent).toBe(
+      'No formula matches. Try another word, or clear the search.',
+    );
   });
 });

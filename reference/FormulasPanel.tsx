@@ -150,7 +150,14 @@ function FormulaRow(props: RowProps) {
   return (
     <li class={props.open ? 'formula-row open' : 'formula-row'}>
       <div class="formula-head">
-        <button type="button" class="formula-toggle" aria-expanded={props.open} aria-controls={id} aria-label={t.open(name)} onClick={props.onToggle}>
+        <button
+          type="button"
+          class="formula-toggle"
+          aria-expanded={props.open}
+          aria-controls={id}
+          aria-label={t.open(name)}
+          onClick={props.onToggle}
+        >
           <span class="formula-name">{name}</span>
           <MathText text={formula.formula} class="formula-text" />
         </button>
@@ -249,7 +256,14 @@ function ResultView({ result, t }: { result: LiveResult; t: FormulaTexts }) {
  * The formula's lines in a private worksheet of the core, as lines "0", "1", …; what they
  * show is read again when the lines, the settings or a symbolic answer change.
  */
-function useLiveResult(core: Core, settings: CalcSettings, format: NumberFormat, lang: Lang, formula: Formula, lines: readonly string[]): LiveResult {
+function useLiveResult(
+  core: Core,
+  settings: CalcSettings,
+  format: NumberFormat,
+  lang: Lang,
+  formula: Formula,
+  lines: readonly string[],
+): LiveResult {
   const [, setAnswered] = useState(0);
   const sheet = useRef<Worksheet | null>(null);
   const sheetCore = useRef(core);

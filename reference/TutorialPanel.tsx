@@ -138,7 +138,12 @@ export function TutorialPanel({ lang, onTry, onOpenTool }: TutorialPanelProps) {
                       )}
                     </div>
                   ))}
-                  <button type="button" class="bar-button lesson-done" aria-pressed={isDone} onClick={() => toggle(lesson.id)}>
+                  <button
+                    type="button"
+                    class="bar-button lesson-done"
+                    aria-pressed={isDone}
+                    onClick={() => toggle(lesson.id)}
+                  >
                     {isDone ? t.done : t.markDone}
                   </button>
                 </div>

@@ -34,17 +34,65 @@ describe('lines of a formula', () => {
     result: 'let F = m m_2',
   };
   it.each([
-    ['no name taken', byId('quadratic'), {}, [], ['let a = 1', 'let b = -5', 'let c = 6', 'solve(a x^2 + b x + c = 0, x)']],
-    ['a taken', byId('quadratic'), {}, ['a'], ['let a_2 = 1', 'let b = -5', 'let c = 6', 'solve(a_2 x^2 + b x + c = 0, x)']],
-    ['a and a_2 taken', byId('quadratic'), {}, ['a', 'a_2'], ['let a_3 = 1', 'let b = -5', 'let c = 6', 'solve(a_3 x^2 + b x + c = 0, x)']],
+    [
+      'no name taken',
+      byId('quadratic'),
+      {},
+      [],
+      ['let a = 1', 'let b = -5', 'let c = 6', 'solve(a x^2 + b x + c = 0, x)'],
+    ],
+    [
+      'a taken',
+      byId('quadratic'),
+      {},
+      ['a'],
+      ['let a_2 = 1', 'let b = -5', 'let c = 6', 'solve(a_2 x^2 + b x + c = 0, x)'],
+    ],
+    [
+      'a and a_2 taken',
+      byId('quadratic'),
+      {},
+      ['a', 'a_2'],
+      ['let a_3 = 1', 'let b = -5', 'let c = 6', 'solve(a_3 x^2 + b x + c = 0, x)'],
+    ],
     // A typed value keeps the worksheet's own name; blanks fall back to the default.
-    ['values are not renamed', byId('quadratic'), { 0: ' a + 1 ', 1: '   ' }, ['a'], ['let a_2 = a + 1', 'let b = -5', 'let c = 6', 'solve(a_2 x^2 + b x + c = 0, x)']],
-    ['the defined name is moved too', byId('cone'), {}, ['V', 'h'], ['let r = 2', 'let h_2 = 5', 'let V_2 = pi r^2 h_2/3']],
-    ['a function input is renamed by its head', byId('rate'), {}, ['f'], ['let f_2(x) = x^2', 'let a = 1', 'let b = 3', '(f_2(b) - f_2(a))/(b - a)']],
-    ['subscripted and Greek names', byId('z'), {}, ['μ', 'z'], ['let x = 85', 'let μ_2 = 70', 'let σ = 10', 'let z_2 = (x - μ_2)/σ']],
+    [
+      'values are not renamed',
+      byId('quadratic'),
+      { 0: ' a + 1 ', 1: '   ' },
+      ['a'],
+      ['let a_2 = a + 1', 'let b = -5', 'let c = 6', 'solve(a_2 x^2 + b x + c = 0, x)'],
+    ],
+    [
+      'the defined name is moved too',
+      byId('cone'),
+      {},
+      ['V', 'h'],
+      ['let r = 2', 'let h_2 = 5', 'let V_2 = pi r^2 h_2/3'],
+    ],
+    [
+      'a function input is renamed by its head',
+      byId('rate'),
+      {},
+      ['f'],
+      ['let f_2(x) = x^2', 'let a = 1', 'let b = 3', '(f_2(b) - f_2(a))/(b - a)'],
+    ],
+    [
+      'subscripted and Greek names',
+      byId('z'),
+      {},
+      ['μ', 'z'],
+      ['let x = 85', 'let μ_2 = 70', 'let σ = 10', 'let z_2 = (x - μ_2)/σ'],
+    ],
     ['a new name never meets an own name', clash, {}, ['m'], ['let m_3 = 2', 'let m_2 = 3', 'let F = m_3 m_2']],
     // Only whole words: sin, pi and sqrt stay although s, p and r are names.
-    ['whole words only', byId('pendulum'), {}, ['L', 'g', 'T', 'p', 's', 'i'], ['let L_2 = 1', 'let g_2 = 9.8', 'let T_2 = 2pi sqrt(L_2/g_2)']],
+    [
+      'whole words only',
+      byId('pendulum'),
+      {},
+      ['L', 'g', 'T', 'p', 's', 'i'],
+      ['let L_2 = 1', 'let g_2 = 9.8', 'let T_2 = 2pi sqrt(L_2/g_2)'],
+    ],
   ])('%s', (_name, formula, values, taken, lines) => {
     expect(formulaLines(formula, values, new Set(taken))).toEqual(lines);
   });
@@ -78,7 +126,10 @@ describe('search and sections', () => {
   });
 
   it('shows favorites first, recent ones without favorites and only without a query', () => {
-    const state: LibraryState = { favorites: ['ohm', 'cone'], recent: ['cone', 'z', 'mean', 'wave', 'force', 'power', 'slope'] };
+    const state: LibraryState = {
+      favorites: ['ohm', 'cone'],
+      recent: ['cone', 'z', 'mean', 'wave', 'force', 'power', 'slope'],
+    };
     const en = formulaTexts.en.subjects;
     const all = sections(state, '', 'all', en, 'en');
     expect(ids(all.favorites)).toEqual(['ohm', 'cone']);
@@ -100,8 +151,16 @@ describe('stored favorites and recent formulas', () => {
     ['a list', ['cone'], EMPTY],
     ['a text', 'cone', EMPTY],
     ['wrong field types', { favorites: 'cone', recent: { 0: 'z' } }, EMPTY],
-    ['unknown and repeated ids', { favorites: ['cone', 3, 'nope', 'cone', null], recent: ['z'] }, { favorites: ['cone'], recent: ['z'] }],
-    ['too many recent ones', { recent: ids(FORMULAS).slice(0, 12) }, { favorites: [], recent: ids(FORMULAS).slice(0, MAX_RECENT) }],
+    [
+      'unknown and repeated ids',
+      { favorites: ['cone', 3, 'nope', 'cone', null], recent: ['z'] },
+      { favorites: ['cone'], recent: ['z'] },
+    ],
+    [
+      'too many recent ones',
+      { recent: ids(FORMULAS).slice(0, 12) },
+      { favorites: [], recent: ids(FORMULAS).slice(0, MAX_RECENT) },
+    ],
   ])('reads %s defensively', (_name, stored, state) => {
     expect(readLibraryState(stored)).toEqual(state);
   });
@@ -128,7 +187,8 @@ describe('the library data', () => {
     expect(new Set(ids(FORMULAS)).size).toBe(FORMULAS.length);
     for (const f of FORMULAS) {
       expect(f.name.en && f.name.ko, f.id).toBeTruthy();
-      for (const input of f.inputs) expect(input.note.en && input.note.ko && input.value, `${f.id} ${input.name}`).toBeTruthy();
+      for (const input of f.inputs)
+        expect(input.note.en && input.note.ko && input.value, `${f.id} ${input.name}`).toBeTruthy();
     }
     const order = FORMULAS.map((f) => SUBJECTS.indexOf(f.subject));
     expect(order).toEqual([...order].sort((a, b) => a - b));

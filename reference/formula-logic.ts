@@ -53,9 +53,15 @@ export function inputValue(formula: Formula, index: number, values: Readonly<Rec
 }
 
 /** One `let` line per input, then the result line; taken names get new ones, values stay as typed. */
-export function formulaLines(formula: Formula, values: Readonly<Record<number, string>>, taken: ReadonlySet<string> = new Set()): string[] {
+export function formulaLines(
+  formula: Formula,
+  values: Readonly<Record<number, string>>,
+  taken: ReadonlySet<string> = new Set(),
+): string[] {
   const names = renames(formula, taken);
-  const lines = formula.inputs.map((input, i) => `let ${renamed(input.name, names)} = ${inputValue(formula, i, values)}`);
+  const lines = formula.inputs.map(
+    (input, i) => `let ${renamed(input.name, names)} = ${inputValue(formula, i, values)}`,
+  );
   lines.push(renamed(formula.result, names));
   return lines;
 }
@@ -82,15 +88,27 @@ function haystack(formula: Formula, subjects: FormulaTexts['subjects'], lang: La
 export type SubjectChoice = Subject | 'all';
 
 /** Whether a formula is listed under the chosen subject for the query. */
-export function matches(formula: Formula, query: string, subject: SubjectChoice, subjects: FormulaTexts['subjects'], lang: Lang): boolean {
+export function matches(
+  formula: Formula,
+  query: string,
+  subject: SubjectChoice,
+  subjects: FormulaTexts['subjects'],
+  lang: Lang,
+): boolean {
   return matcher(query, subject, subjects, lang)(formula);
 }
 
 // The query is folded once per search, not once per formula.
-function matcher(query: string, subject: SubjectChoice, subjects: FormulaTexts['subjects'], lang: Lang): (formula: Formula) => boolean {
+function matcher(
+  query: string,
+  subject: SubjectChoice,
+  subjects: FormulaTexts['subjects'],
+  lang: Lang,
+): (formula: Formula) => boolean {
   const q = searchKey(query.trim());
   return (formula) =>
-    (subject === 'all' || formula.subject === subject) && (q === '' || haystack(formula, subjects, lang).some((text) => text.includes(q)));
+    (subject === 'all' || formula.subject === subject) &&
+    (q === '' || haystack(formula, subjects, lang).some((text) => text.includes(q)));
 }
 
 export interface LibraryState {
@@ -114,9 +132,16 @@ export interface Sections {
 }
 
 /** The library's sections for a query and subject; an empty section is not shown. */
-export function sections(state: LibraryState, query: string, subject: SubjectChoice, subjects: FormulaTexts['subjects'], lang: Lang): Sections {
+export function sections(
+  state: LibraryState,
+  query: string,
+  subject: SubjectChoice,
+  subjects: FormulaTexts['subjects'],
+  lang: Lang,
+): Sections {
   const listed = matcher(query, subject, subjects, lang);
-  const pick = (ids: readonly string[]) => ids.map((id) => BY_ID.get(id)).filter((f): f is Formula => f !== undefined && listed(f));
+  const pick = (ids: readonly string[]) =>
+    ids.map((id) => BY_ID.get(id)).filter((f): f is Formula => f !== undefined && listed(f));
   const favorites = pick(state.favorites);
   const faved = new Set(state.favorites);
   const recent = query.trim() === '' ? pick(state.recent.filter((id) => !faved.has(id))).slice(0, SHOWN_RECENT) : [];
@@ -139,7 +164,8 @@ function idList(value: unknown, limit: number): string[] {
 
 /** The stored favorites and recent list laid over empty defaults; anything unreadable is dropped. */
 export function readLibraryState(stored: unknown = readJson(storeKeys.formulas)): LibraryState {
-  const o = stored !== null && typeof stored === 'object' && !Array.isArray(stored) ? (stored as Record<string, unknown>) : {};
+  const o =
+    stored !== null && typeof stored === 'object' && !Array.isArray(stored) ? (stored as Record<string, unknown>) : {};
   return { favorites: idList(o.favorites, known.size), recent: idList(o.recent, MAX_RECENT) };
 }
 

@@ -34,7 +34,9 @@ export const LESSONS: MessageTable<readonly Lesson[]> = {
           text: 'LaTeX names work without a backslash: alpha, theta, pi, sqrt, neq, approx, in, RR. A backslash command works too: \\frac, then Enter.',
           lines: ['sqrt(2) * pi', 'α = pi/3', 'β = pi/6', 'sin(α + β)'],
         },
-        { text: 'Enter starts a new line. Ctrl+Z undoes, Alt+↑ and Alt+↓ move a line, and dragging a line’s number moves it too.' },
+        {
+          text: 'Enter starts a new line. Ctrl+Z undoes, Alt+↑ and Alt+↓ move a line, and dragging a line’s number moves it too.',
+        },
       ],
     },
     {
@@ -53,8 +55,12 @@ export const LESSONS: MessageTable<readonly Lesson[]> = {
           text: 'Piecewise functions: type cases for a box with a value and its condition on each row (Tab moves, Enter adds a row), or write it out: {x < 0: -x, x^2}, -x if x < 0, x^2 otherwise, or {-x (x < 0), x^2 (x ≥ 0)}.',
           lines: ['y = {x < -1: -x, -1 ≤ x ≤ 1: x^2, 1}', 'f(x) = x + 3 if x < -2, x^2 otherwise'],
         },
-        { text: 'Click a line’s coloured dot for any colour, dashes, thickness or to hide it. Click a curve on the graph for its roots and turning points.' },
-        { text: 'Graph settings switch to a polar grid or π on the x-axis and take a typed window. Shift+drag zooms to a box.' },
+        {
+          text: 'Click a line’s coloured dot for any colour, dashes, thickness or to hide it. Click a curve on the graph for its roots and turning points.',
+        },
+        {
+          text: 'Graph settings switch to a polar grid or π on the x-axis and take a typed window. Shift+drag zooms to a box.',
+        },
       ],
     },
     {
@@ -90,19 +96,26 @@ export const LESSONS: MessageTable<readonly Lesson[]> = {
       id: 'tables',
       title: 'Tables and fits',
       steps: [
-        { text: 'Add → Table gives x and y columns; the points appear on the graph. The Fit buttons under a table add a regression line.' },
+        {
+          text: 'Add → Table gives x and y columns; the points appear on the graph. The Fit buttons under a table add a regression line.',
+        },
         {
           text: 'The same as lines:',
           lines: ['points([1, 2, 3, 4], [2.1, 3.9, 6.2, 7.8])', 'linreg([1, 2, 3, 4], [2.1, 3.9, 6.2, 7.8])'],
         },
-        { text: 'Add → Note writes a sentence between lines; Add → Folder groups the lines under it, folds them away or hides them from the graph.' },
+        {
+          text: 'Add → Note writes a sentence between lines; Add → Folder groups the lines under it, folds them away or hides them from the graph.',
+        },
       ],
     },
     {
       id: 'tools',
       title: 'Calculator, Geometry, Study',
       steps: [
-        { text: 'The Calculator tool works one line at a time with a large answer, exact or decimal, and ans for the last answer.', tool: 'calc' },
+        {
+          text: 'The Calculator tool works one line at a time with a large answer, exact or decimal, and ans for the last answer.',
+          tool: 'calc',
+        },
         {
           text: 'Geometry builds with points, segments, circles, midpoints, perpendiculars and more. Drag a point and everything built on it follows. The pen straightens a rough circle or triangle.',
           tool: 'geo',
@@ -117,8 +130,12 @@ export const LESSONS: MessageTable<readonly Lesson[]> = {
       id: 'saving',
       title: 'Saving and sharing',
       steps: [
-        { text: 'Your work is kept on this device and works offline. The folder icon saves graphs by name, opens them again and downloads them as files.' },
-        { text: 'Share copies a link that holds the whole graph. The gear icon has the angle unit, theme, language and the keypad.' },
+        {
+          text: 'Your work is kept on this device and works offline. The folder icon saves graphs by name, opens them again and downloads them as files.',
+        },
+        {
+          text: 'Share copies a link that holds the whole graph. The gear icon has the angle unit, theme, language and the keypad.',
+        },
       ],
     },
   ],
@@ -135,7 +152,9 @@ export const LESSONS: MessageTable<readonly Lesson[]> = {
           text: 'LaTeX 이름은 백슬래시 없이 됩니다: alpha, theta, pi, sqrt, neq, approx, in, RR. 백슬래시 명령도 됩니다: \\frac를 치고 Enter.',
           lines: ['sqrt(2) * pi', 'α = pi/3', 'β = pi/6', 'sin(α + β)'],
         },
-        { text: 'Enter는 새 줄을 만듭니다. Ctrl+Z는 되돌리기, Alt+↑와 Alt+↓는 줄 옮기기이고, 줄 번호를 끌어도 옮겨집니다.' },
+        {
+          text: 'Enter는 새 줄을 만듭니다. Ctrl+Z는 되돌리기, Alt+↑와 Alt+↓는 줄 옮기기이고, 줄 번호를 끌어도 옮겨집니다.',
+        },
       ],
     },
     {
@@ -154,8 +173,12 @@ export const LESSONS: MessageTable<readonly Lesson[]> = {
           text: '조각함수: cases를 입력하면 줄마다 값과 조건을 쓰는 칸이 생깁니다(Tab으로 이동, Enter로 줄 추가). 글로 써도 됩니다: {x < 0: -x, x^2}, -x if x < 0, x^2 otherwise, {-x (x < 0), x^2 (x ≥ 0)}.',
           lines: ['y = {x < -1: -x, -1 ≤ x ≤ 1: x^2, 1}', 'f(x) = x + 3 if x < -2, x^2 otherwise'],
         },
-        { text: '줄의 색 점을 누르면 색, 점선, 굵기, 숨기기를 고릅니다. 그래프의 곡선을 누르면 근과 극값을 보여 줍니다.' },
-        { text: '그래프 설정에서 극좌표 격자, x축 π 눈금, 보기 범위를 정합니다. Shift를 누른 채 끌면 그 영역을 확대합니다.' },
+        {
+          text: '줄의 색 점을 누르면 색, 점선, 굵기, 숨기기를 고릅니다. 그래프의 곡선을 누르면 근과 극값을 보여 줍니다.',
+        },
+        {
+          text: '그래프 설정에서 극좌표 격자, x축 π 눈금, 보기 범위를 정합니다. Shift를 누른 채 끌면 그 영역을 확대합니다.',
+        },
       ],
     },
     {
@@ -191,7 +214,9 @@ export const LESSONS: MessageTable<readonly Lesson[]> = {
       id: 'tables',
       title: '표와 회귀',
       steps: [
-        { text: '추가 → 표를 누르면 x, y 열이 생기고 점이 그래프에 찍힙니다. 표 아래 회귀 버튼은 회귀선을 새 줄로 더합니다.' },
+        {
+          text: '추가 → 표를 누르면 x, y 열이 생기고 점이 그래프에 찍힙니다. 표 아래 회귀 버튼은 회귀선을 새 줄로 더합니다.',
+        },
         {
           text: '줄로 쓰면 이렇습니다:',
           lines: ['points([1, 2, 3, 4], [2.1, 3.9, 6.2, 7.8])', 'linreg([1, 2, 3, 4], [2.1, 3.9, 6.2, 7.8])'],
@@ -203,7 +228,10 @@ export const LESSONS: MessageTable<readonly Lesson[]> = {
       id: 'tools',
       title: '계산기, 기하, 학습',
       steps: [
-        { text: '계산기는 한 줄씩 계산하고 큰 화면에 정확한 값이나 소수로 보여 줍니다. ans는 마지막 답입니다.', tool: 'calc' },
+        {
+          text: '계산기는 한 줄씩 계산하고 큰 화면에 정확한 값이나 소수로 보여 줍니다. ans는 마지막 답입니다.',
+          tool: 'calc',
+        },
         {
           text: '기하에서는 점, 선분, 원, 중점, 수선 등으로 작도합니다. 점을 끌면 그 점으로 만든 도형이 따라오고, 펜은 대충 그린 원이나 삼각형을 반듯하게 바꿉니다.',
           tool: 'geo',
@@ -218,8 +246,12 @@ export const LESSONS: MessageTable<readonly Lesson[]> = {
       id: 'saving',
       title: '저장과 공유',
       steps: [
-        { text: '작업은 이 기기에 저장되고 인터넷 없이도 됩니다. 폴더 아이콘에서 그래프를 이름으로 저장하고, 다시 열고, 파일로 내려받습니다.' },
-        { text: '공유는 그래프 전체를 담은 링크를 복사합니다. 톱니바퀴 아이콘에서 각도 단위, 테마, 언어, 키패드를 정합니다.' },
+        {
+          text: '작업은 이 기기에 저장되고 인터넷 없이도 됩니다. 폴더 아이콘에서 그래프를 이름으로 저장하고, 다시 열고, 파일로 내려받습니다.',
+        },
+        {
+          text: '공유는 그래프 전체를 담은 링크를 복사합니다. 톱니바퀴 아이콘에서 각도 단위, 테마, 언어, 키패드를 정합니다.',
+        },
       ],
     },
   ],

@@ -23,7 +23,10 @@ let runner: NativeSymbolicRunner;
 let engine: SymbolicEngine;
 
 /** Every line's result after the symbolic answers are in, in a fresh worksheet. */
-async function evaluate(lines: readonly string[], settings = { angle: 'rad' as const, complex: false }): Promise<(LineResult | null)[]> {
+async function evaluate(
+  lines: readonly string[],
+  settings = { angle: 'rad' as const, complex: false },
+): Promise<(LineResult | null)[]> {
   const ws = new Worksheet(worksheetModule(core.module), settings);
   const detach = engine.attach(ws.raw, () => {});
   try {
@@ -113,39 +116,48 @@ if (ready) {
 }
 
 describe.skipIf(!ready)('the formula library in the engine', () => {
-  it.each(FORMULAS.map((f) => [f.id, f] as const))('%s gives its answer from the defaults, shown in both languages', async (_id, formula) => {
-    const results = await evaluate(formulaLines(formula, {}));
-    results.slice(0, -1).forEach((r, i) => expect(r?.status, `input ${formula.inputs[i]!.name}`).not.toBe('error'));
-    expectShown(formula, results.at(-1));
-    const text = engineText(core.module);
-    for (const lang of ['en', 'ko'] as const) {
-      for (const format of ['exact', 'decimal'] as const) {
-        const shown = liveResult(formula, results, format, text, lang);
-        expect(['value', 'math', 'graph'], `${lang} ${format}: ${JSON.stringify(shown)}`).toContain(shown.kind);
-        if (shown.kind === 'value' && format === 'decimal') expect(shown.exact).toBeNull();
+  it.each(FORMULAS.map((f) => [f.id, f] as const))(
+    '%s gives its answer from the defaults, shown in both languages',
+    async (_id, formula) => {
+      const results = await evaluate(formulaLines(formula, {}));
+      results.slice(0, -1).forEach((r, i) => expect(r?.status, `input ${formula.inputs[i]!.name}`).not.toBe('error'));
+      expectShown(formula, results.at(-1));
+      const text = engineText(core.module);
+      for (const lang of ['en', 'ko'] as const) {
+        for (const format of ['exact', 'decimal'] as const) {
+          const shown = liveResult(formula, results, format, text, lang);
+          expect(['value', 'math', 'graph'], `${lang} ${format}: ${JSON.stringify(shown)}`).toContain(shown.kind);
+          if (shown.kind === 'value' && format === 'decimal') expect(shown.exact).toBeNull();
+        }
       }
-    }
-  });
+    },
+  );
 
-  it.each(FORMULAS.map((f) => [f.id, f] as const))('%s inserted beside names it uses gives the same answer', async (_id, formula) => {
-    // Every own name is taken already, and so is the first new name of the first one.
-    const own = ownNames(formula);
-    const before = [...own.map((name, i) => `let ${name} = ${i + 101}`), `let ${own[0]}_2 = 7`];
-    const taken = new Set([...own, `${own[0]}_2`]);
-    const inserted = formulaLines(formula, {}, taken);
-    const results = await evaluate([...before, ...inserted]);
-    results.slice(0, before.length).forEach((r, i) => {
-      expect(r?.status, before[i]).toBe('value');
-      expect(r?.text, before[i]).toBe(i < own.length ? String(i + 101) : '7');
-    });
-    expectShown(formula, results.at(-1));
-    expect(inserted.some((line) => line.includes(`${own[0]}_3`))).toBe(true);
-  });
+  it.each(FORMULAS.map((f) => [f.id, f] as const))(
+    '%s inserted beside names it uses gives the same answer',
+    async (_id, formula) => {
+      // Every own name is taken already, and so is the first new name of the first one.
+      const own = ownNames(formula);
+      const before = [...own.map((name, i) => `let ${name} = ${i + 101}`), `let ${own[0]}_2 = 7`];
+      const taken = new Set([...own, `${own[0]}_2`]);
+      const inserted = formulaLines(formula, {}, taken);
+      const results = await evaluate([...before, ...inserted]);
+      results.slice(0, before.length).forEach((r, i) => {
+        expect(r?.status, before[i]).toBe('value');
+        expect(r?.text, before[i]).toBe(i < own.length ? String(i + 101) : '7');
+      });
+      expectShown(formula, results.at(-1));
+      expect(inserted.some((line) => line.includes(`${own[0]}_3`))).toBe(true);
+    },
+  );
 
   // The typeset formula says what the result line computes: its right-hand side, read by the
   // calculator with the default inputs, gives the same answer. Names the formula uses but the
   // result line spells out are defined here; a probability and a curve have no value to compare.
-  const DISPLAY_SETUP: Record<string, readonly string[]> = { heron: ['let s = (a + b + c)/2'], gravity: ['let G = 6.674e-11'] };
+  const DISPLAY_SETUP: Record<string, readonly string[]> = {
+    heron: ['let s = (a + b + c)/2'],
+    gravity: ['let G = 6.674e-11'],
+  };
   const DISPLAY_VALUE: Record<string, number> = { quadratic: 3 };
   const shownFormulas = FORMULAS.filter((f) => f.id !== 'normal' && f.id !== 'tangent');
   it.each(shownFormulas.map((f) => [f.id, f] as const))('%s shows the formula it computes', async (id, formula) => {
@@ -155,22 +167,36 @@ describe.skipIf(!ready)('the formula library in the engine', () => {
     const want = DISPLAY_VALUE[id] ?? DEFAULTS[id];
     const got = results.at(-1);
     expect(got?.status, `${rhs}: ${JSON.stringify(got)}`).toBe('value');
-    if (typeof want === 'number') expect(Math.abs(Number(got?.text) - want)).toBeLessThanOrEqual(1e-9 * Math.max(1, Math.abs(want)));
+    if (typeof want === 'number')
+      expect(Math.abs(Number(got?.text) - want)).toBeLessThanOrEqual(1e-9 * Math.max(1, Math.abs(want)));
     else expect(got?.text).toBe(want);
   });
 
   it('reports a name that an input cannot use against that input', async () => {
     const discriminant = FORMULAS.find((f) => f.id === 'discriminant')!;
     const results = await evaluate(formulaLines(discriminant, { 0: 'q' }));
-    expect(liveResult(discriminant, results, 'exact', engineText(core.module), 'en')).toEqual({ kind: 'error', text: 'a: q is not defined' });
+    expect(liveResult(discriminant, results, 'exact', engineText(core.module), 'en')).toEqual({
+      kind: 'error',
+      text: 'a: q is not defined',
+    });
   });
 
   it('shows the cone exactly with its decimal beside, and a unit after a value', async () => {
     const text = engineText(core.module);
     const cone = FORMULAS.find((f) => f.id === 'cone')!;
     const coneResults = await evaluate(formulaLines(cone, { 0: '3', 1: ' 4 ' }));
-    expect(liveResult(cone, coneResults, 'exact', text, 'en')).toEqual({ kind: 'value', text: '37.6991118431', exact: '12pi', unit: null });
-    expect(liveResult(cone, coneResults, 'decimal', text, 'en')).toEqual({ kind: 'value', text: '37.6991118431', exact: null, unit: null });
+    expect(liveResult(cone, coneResults, 'exact', text, 'en')).toEqual({
+      kind: 'value',
+      text: '37.6991118431',
+      exact: '12pi',
+      unit: null,
+    });
+    expect(liveResult(cone, coneResults, 'decimal', text, 'en')).toEqual({
+      kind: 'value',
+      text: '37.6991118431',
+      exact: null,
+      unit: null,
+    });
     const gravity = FORMULAS.find((f) => f.id === 'gravity')!;
     const shown = liveResult(gravity, await evaluate(formulaLines(gravity, {})), 'exact', text, 'en');
     expect(shown).toMatchObject({ kind: 'value', unit: 'N' });
@@ -179,7 +205,16 @@ describe.skipIf(!ready)('the formula library in the engine', () => {
 
 // Lines that use each item of the function reference as its note describes. The walk fails
 // when an item has no examples here, so a new item cannot go in untried.
-const SETUP = ['let f(x) = x^2 + 1', 'let A = (0, 0)', 'let B = (4, 0)', 'let C = (1, 3)', 'let O = (0, 0)', 'let P = (2, 5)', 'let xs = [1, 2, 3, 4, 5]', 'let ys = [2.1, 3.9, 6.2, 7.8, 10.1]'];
+const SETUP = [
+  'let f(x) = x^2 + 1',
+  'let A = (0, 0)',
+  'let B = (4, 0)',
+  'let C = (1, 3)',
+  'let O = (0, 0)',
+  'let P = (2, 5)',
+  'let xs = [1, 2, 3, 4, 5]',
+  'let ys = [2.1, 3.9, 6.2, 7.8, 10.1]',
+];
 const EXAMPLES: Record<string, readonly string[]> = {
   "f'(x)  f''(x)  diff(f, x)": ["f'(x)", "f''(x)", 'diff(x^2 + 1, x)', 'diff(x^4, x, 3)'],
   'integrate(f, x)  integrate(f, x, a, b)': ['integrate(x^2, x)', 'integrate(x^2, x, 0, 3)'],
@@ -201,20 +236,61 @@ const EXAMPLES: Record<string, readonly string[]> = {
   'segment(A, B)  line(A, B)  ray(A, B)': ['segment(A, B)', 'line(A, B)', 'ray(A, B)'],
   'circle(O, r)  circle(O, A)  circle(A, B, C)': ['circle(O, 2)', 'circle(O, C)', 'circle(A, B, C)'],
   'polygon(A, B, C, …)': ['polygon(A, B, C)', 'polygon(A, B, C, (0, 3))'],
-  'midpoint  foot(P, l)  intersect(a, b, k)': ['midpoint(A, B)', 'foot(P, line(A, B))', 'intersect(circle(O, 5), line(A, B), 1)'],
+  'midpoint  foot(P, l)  intersect(a, b, k)': [
+    'midpoint(A, B)',
+    'foot(P, line(A, B))',
+    'intersect(circle(O, 5), line(A, B), 1)',
+  ],
   'perpendicular(l, P)  parallel(l, P)': ['perpendicular(line(A, B), P)', 'parallel(line(A, B), P)'],
-  'perpbisector(A, B)  bisector(A, B, C)  tangent(c, P, k)': ['perpbisector(A, B)', 'bisector(A, B, C)', 'tangent(circle(O, 2), P, 1)'],
-  'angle(A, B, C)  distance  length  area  perimeter': ['angle(A, B, C)', 'distance(A, B)', 'length(segment(A, B))', 'area(polygon(A, B, C))', 'perimeter(polygon(A, B, C))'],
+  'perpbisector(A, B)  bisector(A, B, C)  tangent(c, P, k)': [
+    'perpbisector(A, B)',
+    'bisector(A, B, C)',
+    'tangent(circle(O, 2), P, 1)',
+  ],
+  'angle(A, B, C)  distance  length  area  perimeter': [
+    'angle(A, B, C)',
+    'distance(A, B)',
+    'length(segment(A, B))',
+    'area(polygon(A, B, C))',
+    'perimeter(polygon(A, B, C))',
+  ],
   'rotate(P, O, θ)  reflect(P, l)  A + B  2A': ['rotate(P, O, pi/2)', 'reflect(P, line(A, B))', 'A + B', '2B'],
-  'mean  median  sum  count  quantile(xs, p)': ['mean([3, 1, 4])', 'median([3, 1, 4])', 'sum([3, 1, 4])', 'count([3, 1, 4])', 'quantile(xs, 0.25)'],
+  'mean  median  sum  count  quantile(xs, p)': [
+    'mean([3, 1, 4])',
+    'median([3, 1, 4])',
+    'sum([3, 1, 4])',
+    'count([3, 1, 4])',
+    'quantile(xs, 0.25)',
+  ],
   'stdev  var': ['stdev(xs)', 'var(xs)'],
   'pstdev  pvar': ['pstdev(xs)', 'pvar(xs)'],
   'points(xs, ys)  corr(xs, ys)': ['points(xs, ys)', 'corr(xs, ys)'],
-  'linreg  quadreg  polyreg(xs, ys, n)': ['linreg(xs, ys)', 'quadreg(xs, ys)', 'polyreg(xs, ys, 3)', 'let g = linreg(xs, ys)', 'g(10)'],
+  'linreg  quadreg  polyreg(xs, ys, n)': [
+    'linreg(xs, ys)',
+    'quadreg(xs, ys)',
+    'polyreg(xs, ys, 3)',
+    'let g = linreg(xs, ys)',
+    'g(10)',
+  ],
   'expreg  logreg  powreg': ['expreg(xs, ys)', 'logreg(xs, ys)', 'powreg(xs, ys)'],
-  'normalpdf  normalcdf(a, b, μ, σ)  invnorm(p, μ, σ)': ['normalpdf(0)', 'normalcdf(60, 80, 70, 10)', 'invnorm(0.975, 0, 1)', 'normalcdf(-1, 1)'],
-  'binompdf(n, p, k)  binomcdf  poissonpdf(λ, k)  poissoncdf': ['binompdf(10, 0.5, 3)', 'binomcdf(10, 0.5, 3)', 'poissonpdf(2, 3)', 'poissoncdf(2, 3)'],
-  'tpdf(x, ν)  tcdf(a, b, ν)  chisqpdf(x, k)  chisqcdf(a, b, k)': ['tpdf(0.5, 4)', 'tcdf(-1, 1, 4)', 'chisqpdf(2, 3)', 'chisqcdf(0, 2, 3)'],
+  'normalpdf  normalcdf(a, b, μ, σ)  invnorm(p, μ, σ)': [
+    'normalpdf(0)',
+    'normalcdf(60, 80, 70, 10)',
+    'invnorm(0.975, 0, 1)',
+    'normalcdf(-1, 1)',
+  ],
+  'binompdf(n, p, k)  binomcdf  poissonpdf(λ, k)  poissoncdf': [
+    'binompdf(10, 0.5, 3)',
+    'binomcdf(10, 0.5, 3)',
+    'poissonpdf(2, 3)',
+    'poissoncdf(2, 3)',
+  ],
+  'tpdf(x, ν)  tcdf(a, b, ν)  chisqpdf(x, k)  chisqcdf(a, b, k)': [
+    'tpdf(0.5, 4)',
+    'tcdf(-1, 1, 4)',
+    'chisqpdf(2, 3)',
+    'chisqcdf(0, 2, 3)',
+  ],
   'y ≤ normalpdf(x) {-1 ≤ x ≤ 1}': ['y ≤ normalpdf(x) {-1 ≤ x ≤ 1}'],
   'seq(n^2, n, 1, 10)': ['seq(n^2, n, 1, 10)', 'seq(n^2, n, 1, 10, 2)'],
   'iterate(f, x0, n)': ['iterate(cos, 1, 5)'],
@@ -241,9 +317,20 @@ const EXAMPLES: Record<string, readonly string[]> = {
   '0b1010  0o17  0xff': ['0b1010', '0o17', '0xff'],
   'bin(n)  oct(n)  hex(n)  base(n, b)  dec(n)': ['bin(10)', 'oct(15)', 'hex(255)', 'base(255, 16)', 'dec(0xff)'],
   '[[1, 2], [3, 4]]': ['[[1, 2], [3, 4]]'],
-  'det  inv  rank  rref  trace': ['det([[1, 2], [3, 4]])', 'inv([[1, 2], [3, 4]])', 'rank([[1, 2], [2, 4]])', 'rref([[1, 2], [3, 4]])', 'trace([[1, 2], [3, 4]])'],
+  'det  inv  rank  rref  trace': [
+    'det([[1, 2], [3, 4]])',
+    'inv([[1, 2], [3, 4]])',
+    'rank([[1, 2], [2, 4]])',
+    'rref([[1, 2], [3, 4]])',
+    'trace([[1, 2], [3, 4]])',
+  ],
   'A^T  A^-1  A^2  A * v': ['let M = [[1, 2], [3, 4]]', 'M^T', 'M^-1', 'M^2', 'M * [1, 1]'],
-  'dot  cross  norm  identity(n)': ['dot([1, 2, 3], [4, 5, 6])', 'cross([1, 0, 0], [0, 1, 0])', 'norm([3, 4])', 'identity(3)'],
+  'dot  cross  norm  identity(n)': [
+    'dot([1, 2, 3], [4, 5, 6])',
+    'cross([1, 0, 0], [0, 1, 0])',
+    'norm([3, 4])',
+    'identity(3)',
+  ],
 };
 // Complex numbers only work with the Complex setting on, as the note says.
 const COMPLEX_EXAMPLES: Record<string, readonly string[]> = {

@@ -13,7 +13,8 @@ const ids = lessons.map((l) => l.id);
 
 describe('the lessons in both languages', () => {
   it('have the same ids, steps, example lines and tools, and every text filled', () => {
-    const shape = (lang: 'en' | 'ko') => LESSONS[lang].map((l) => ({ id: l.id, steps: l.steps.map((s) => ({ lines: s.lines, tool: s.tool })) }));
+    const shape = (lang: 'en' | 'ko') =>
+      LESSONS[lang].map((l) => ({ id: l.id, steps: l.steps.map((s) => ({ lines: s.lines, tool: s.tool })) }));
     expect(shape('ko')).toEqual(shape('en'));
     for (const lang of ['en', 'ko'] as const) {
       for (const lesson of LESSONS[lang]) {
@@ -46,7 +47,13 @@ describe('tutorial progress', () => {
   it.each([
     ['the next lesson not done', ['names'], 'exact', ['names', 'exact'], 'tables'],
     ['none when all later ones are done', ['tools', 'saving'], 'tables', ['tools', 'saving', 'tables'], null],
-    ['none after the last unfinished one', ids.filter((id) => id !== 'graphs'), 'graphs', [...ids.filter((id) => id !== 'graphs'), 'graphs'], null],
+    [
+      'none after the last unfinished one',
+      ids.filter((id) => id !== 'graphs'),
+      'graphs',
+      [...ids.filter((id) => id !== 'graphs'), 'graphs'],
+      null,
+    ],
     ['the next one even when an earlier one is not done', [], 'saving', ['saving'], null],
   ])('marking done opens %s', (_name, done, id, after, open) => {
     expect(toggleDone(lessons, done, id)).toEqual({ done: after, open });
@@ -70,8 +77,12 @@ describe('TutorialPanel', () => {
     return calls;
   }
   const heads = () => [...dom.el.querySelectorAll<HTMLButtonElement>('.lesson-head')];
-  const expanded = () => heads().filter((h) => h.getAttribute('aria-expanded') === 'true').map((h) => h.id.replace('lesson-head-', ''));
-  const button = (text: string) => [...dom.el.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent === text)!;
+  const expanded = () =>
+    heads()
+      .filter((h) => h.getAttribute('aria-expanded') === 'true')
+      .map((h) => h.id.replace('lesson-head-', ''));
+  const button = (text: string) =>
+    [...dom.el.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent === text)!;
   const progress = () => dom.el.querySelector('.tutorial-progress')?.textContent;
 
   it('starts on the first lesson with no progress, and a stored non-list counts as none', () => {

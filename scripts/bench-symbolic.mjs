@@ -84,7 +84,8 @@ async function requestsFor(wasmDir) {
 }
 
 async function withApp(root, run) {
-  if (!existsSync(join(root, 'index.html'))) throw new Error(`${root}/index.html is missing: run "npm run build" first`);
+  if (!existsSync(join(root, 'index.html')))
+    throw new Error(`${root}/index.html is missing: run "npm run build" first`);
   const server = createAppServer({ root });
   const port = await listen(server, 0);
   try {
@@ -132,7 +133,12 @@ async function warmInBrowser(url, requests, rounds) {
       async ({ adapter, requests, rounds }) => {
         const t0 = performance.now();
         const { loadPyodide } = await import('/python/pyodide.mjs');
-        const pyodide = await loadPyodide({ indexURL: '/python/', lockFileURL: '/python/pyodide-lock.json', stdout: () => {}, stderr: () => {} });
+        const pyodide = await loadPyodide({
+          indexURL: '/python/',
+          lockFileURL: '/python/pyodide-lock.json',
+          stdout: () => {},
+          stderr: () => {},
+        });
         await pyodide.loadPackage('sympy', { messageCallback: () => {} });
         pyodide.FS.mkdirTree('/vellumo/adapter');
         pyodide.FS.writeFile('/vellumo/adapter/cas.py', adapter.cas);
@@ -152,7 +158,7 @@ async function warmInBrowser(url, requests, rounds) {
               const t = performance.now();
               const answer = JSON.parse(String(run(req.op, JSON.stringify(req.sources), req.complex)));
               (r === 0 ? distinct : repeated).push(performance.now() - t);
-              if (r === 0) answers.push(answer.ok ? answer.display ?? answer.expr : `failed: ${answer.error}`);
+              if (r === 0) answers.push(answer.ok ? (answer.display ?? answer.expr) : `failed: ${answer.error}`);
             }
           }
           out.ops[op] = { first: distinct[0], warm: distinct.slice(1), repeated, answers };
@@ -177,7 +183,10 @@ function native(vellumo, rounds) {
       const t = performance.now();
       const out = execFileSync(vellumo, ['eval', file], { encoding: 'utf8', timeout: 120_000 });
       const elapsed = performance.now() - t;
-      const results = out.trim().split('\n').map((l) => JSON.parse(l));
+      const results = out
+        .trim()
+        .split('\n')
+        .map((l) => JSON.parse(l));
       const unanswered = results.filter((r) => r.status === 'pending' || r.status === 'error');
       if (unanswered.length) throw new Error(`${vellumo} eval left ${JSON.stringify(unanswered)}`);
       return elapsed;
@@ -210,17 +219,28 @@ if (!o.skip.has('cold') || !o.skip.has('warm')) {
     if (!o.skip.has('cold')) {
       const rows = await coldStart(url, o.rounds);
       console.log('\nChromium, cold start (fresh profile, Pyodide and SymPy load included):');
-      console.log(`  page load to first answer:   median ${ms(median(rows.map((r) => r.total)))}  [${rows.map((r) => ms(r.total)).join(', ')}]`);
+      console.log(
+        `  page load to first answer:   median ${ms(median(rows.map((r) => r.total)))}  [${rows.map((r) => ms(r.total)).join(', ')}]`,
+      );
       const answer = median(rows.map((r) => r.answer));
-      console.log(`  request to first answer:     median ${ms(answer)}  [${rows.map((r) => ms(r.answer)).join(', ')}]${against(answer, FIRST_ANSWER_TARGET_MS)}`);
+      console.log(
+        `  request to first answer:     median ${ms(answer)}  [${rows.map((r) => ms(r.answer)).join(', ')}]${against(answer, FIRST_ANSWER_TARGET_MS)}`,
+      );
     }
     if (!o.skip.has('warm')) {
       const warm = await warmInBrowser(url, requests, o.rounds);
       console.log(`\nChromium, adapter in Pyodide (load with SymPy: ${ms(warm.loadMs)}):`);
       console.log('  op          first call   warm median   warm max   repeated median   first answer');
       for (const [op, row] of Object.entries(warm.ops)) {
-        const cells = [ms(row.first).padStart(10), ms(median(row.warm)).padStart(11), ms(Math.max(...row.warm)).padStart(8), ms(median(row.repeated)).padStart(15)];
-        console.log(`  ${op.padEnd(10)}  ${cells.join('   ')}   ${row.answers[0]}${against(Math.max(...row.warm), WARM_TARGET_MS)}`);
+        const cells = [
+          ms(row.first).padStart(10),
+          ms(median(row.warm)).padStart(11),
+          ms(Math.max(...row.warm)).padStart(8),
+          ms(median(row.repeated)).padStart(15),
+        ];
+        console.log(
+          `  ${op.padEnd(10)}  ${cells.join('   ')}   ${row.answers[0]}${against(Math.max(...row.warm), WARM_TARGET_MS)}`,
+        );
       }
     }
   });

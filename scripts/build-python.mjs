@@ -51,13 +51,17 @@ print(json.dumps(out))
   try {
     text = execFileSync(process.env.PYTHON ?? 'python3', ['-c', probe], { encoding: 'utf8' });
   } catch (error) {
-    fail(`python3 could not be run (${error.message.split('\n')[0]}). Install Python 3 and SymPy ${SYMPY_SERIES}: python3 -m pip install "sympy==1.14.0"`);
+    fail(
+      `python3 could not be run (${error.message.split('\n')[0]}). Install Python 3 and SymPy ${SYMPY_SERIES}: python3 -m pip install "sympy==1.14.0"`,
+    );
   }
   const found = JSON.parse(text);
   const sympy = found.sympy;
   if (!sympy.version || !(sympy.version === SYMPY_SERIES || sympy.version.startsWith(`${SYMPY_SERIES}.`))) {
     const have = sympy.version ? `SymPy ${sympy.version}` : 'no SymPy';
-    fail(`python3 (${found.python}) has ${have}; the symbolic engine needs SymPy ${SYMPY_SERIES}. Install it with: python3 -m pip install "sympy==1.14.0" (this also installs mpmath), then build again.`);
+    fail(
+      `python3 (${found.python}) has ${have}; the symbolic engine needs SymPy ${SYMPY_SERIES}. Install it with: python3 -m pip install "sympy==1.14.0" (this also installs mpmath), then build again.`,
+    );
   }
   if (!found.mpmath.version) {
     fail(`python3 has SymPy ${sympy.version} but no mpmath. Install it with: python3 -m pip install mpmath`);
@@ -166,14 +170,22 @@ function adapterDigest(texts) {
  * snapshot cannot hold.
  */
 async function makeSnapshot(loadPyodide, wheels) {
-  const pyodide = await loadPyodide({ indexURL: `${pyodideDir}/`, _makeSnapshot: true, stdout: () => {}, stderr: (t) => console.error(t) });
+  const pyodide = await loadPyodide({
+    indexURL: `${pyodideDir}/`,
+    _makeSnapshot: true,
+    stdout: () => {},
+    stderr: (t) => console.error(t),
+  });
   const { FS } = pyodide;
   FS.mkdirTree(ARCHIVE_DIR);
   const archives = wheels.map((file) => `${ARCHIVE_DIR}/${file}`);
   wheels.forEach((file, i) => FS.writeFile(archives[i], readFileSync(resolve(outDir, file))));
   FS.mkdirTree(ADAPTER_DIR);
-  for (const file of ADAPTER_FILES) FS.writeFile(`${ADAPTER_DIR}/${file}`, readFileSync(resolve(adapterDir, file), 'utf8'));
-  pyodide.runPython(`import sys\nsys.path[0:0] = ${JSON.stringify([ADAPTER_DIR, ...archives])}\nimport sympy, mpmath, cas`);
+  for (const file of ADAPTER_FILES)
+    FS.writeFile(`${ADAPTER_DIR}/${file}`, readFileSync(resolve(adapterDir, file), 'utf8'));
+  pyodide.runPython(
+    `import sys\nsys.path[0:0] = ${JSON.stringify([ADAPTER_DIR, ...archives])}\nimport sympy, mpmath, cas`,
+  );
   const run = pyodide.runPython('cas.run');
   for (const [op, sources] of JSON.parse(readFileSync(resolve(adapterDir, 'primers.json'), 'utf8'))) {
     const answer = JSON.parse(run(op, JSON.stringify(sources), false));
@@ -197,7 +209,8 @@ function stampOf(found, files) {
   hash.update(readFileSync(resolve(pyodideDir, 'package.json')));
   hash.update(JSON.stringify(found));
   for (const file of [...ADAPTER_FILES, 'primers.json']) hash.update(readFileSync(resolve(adapterDir, file)));
-  for (const file of files) hash.update(`${file}:${existsSync(resolve(outDir, file)) ? statSync(resolve(outDir, file)).size : -1}`);
+  for (const file of files)
+    hash.update(`${file}:${existsSync(resolve(outDir, file)) ? statSync(resolve(outDir, file)).size : -1}`);
   return hash.digest('hex');
 }
 
@@ -205,7 +218,16 @@ async function main() {
   const found = findPackages();
   const sympyWheel = `sympy-${found.sympyVersion}-py3-none-any.whl`;
   const mpmathWheel = `mpmath-${found.mpmathVersion}-py3-none-any.whl`;
-  const outputs = [...RUNTIME_FILES, 'pyodide-lock.json', sympyWheel, mpmathWheel, `${sympyWheel}.gz`, `${mpmathWheel}.gz`, SNAPSHOT_FILE, SNAPSHOT_MANIFEST];
+  const outputs = [
+    ...RUNTIME_FILES,
+    'pyodide-lock.json',
+    sympyWheel,
+    mpmathWheel,
+    `${sympyWheel}.gz`,
+    `${mpmathWheel}.gz`,
+    SNAPSHOT_FILE,
+    SNAPSHOT_MANIFEST,
+  ];
   const stampFile = `${outDir}.stamp`;
   if (existsSync(stampFile) && readFileSync(stampFile, 'utf8') === stampOf(found, outputs)) {
     console.log(`build-python: ${outDir} is up to date`);
@@ -220,7 +242,11 @@ async function main() {
   const { loadPyodide } = await import('pyodide');
   const pyodide = await loadPyodide({ indexURL: `${pyodideDir}/`, stdout: () => {}, stderr: (t) => console.error(t) });
   const { FS } = pyodide;
-  for (const [mount, host] of [['/site-sympy', found.sitePackages], ['/site-mpmath', found.mpmathSite], ['/out', outDir]]) {
+  for (const [mount, host] of [
+    ['/site-sympy', found.sitePackages],
+    ['/site-mpmath', found.mpmathSite],
+    ['/out', outDir],
+  ]) {
     FS.mkdirTree(mount);
     FS.mount(FS.filesystems.NODEFS, { root: host }, mount);
   }
@@ -258,9 +284,11 @@ async function main() {
   };
   writeFileSync(resolve(outDir, SNAPSHOT_MANIFEST), `${JSON.stringify(manifest, null, 2)}\n`);
   writeFileSync(stampFile, stampOf(found, outputs));
-  console.log(`build-python: ${outDir}: Pyodide ${upstream.info.version} (Python ${upstream.info.python}), ` +
-    `${sympyWheel} (${counts.sympy} files), ${mpmathWheel} (${counts.mpmath} files), ` +
-    `${SNAPSHOT_FILE} (${(snapshot.bytes.length / 1e6).toFixed(1)} MB)`);
+  console.log(
+    `build-python: ${outDir}: Pyodide ${upstream.info.version} (Python ${upstream.info.python}), ` +
+      `${sympyWheel} (${counts.sympy} files), ${mpmathWheel} (${counts.mpmath} files), ` +
+      `${SNAPSHOT_FILE} (${(snapshot.bytes.length / 1e6).toFixed(1)} MB)`,
+  );
 }
 
 main().catch((error) => fail(error.stack ?? String(error)));

@@ -23,12 +23,22 @@ interface LockEntry {
   imports: string[];
 }
 
-const lock = () => JSON.parse(readFileSync(join(dir, 'pyodide-lock.json'), 'utf8')) as { info: { python: string }; packages: Record<string, LockEntry> };
+const lock = () =>
+  JSON.parse(readFileSync(join(dir, 'pyodide-lock.json'), 'utf8')) as {
+    info: { python: string };
+    packages: Record<string, LockEntry>;
+  };
 
 function zipNames(path: string): string[] {
-  const script = 'import sys, zipfile, json; z = zipfile.ZipFile(sys.argv[1]); print(json.dumps([(i.filename, i.compress_type) for i in z.infolist()]))';
-  const pairs = JSON.parse(execFileSync('python3', ['-c', script, path], { encoding: 'utf8', maxBuffer: 64 << 20 })) as Array<[string, number]>;
-  expect(pairs.every(([, method]) => method === 0), `${path} must be stored uncompressed`).toBe(true);
+  const script =
+    'import sys, zipfile, json; z = zipfile.ZipFile(sys.argv[1]); print(json.dumps([(i.filename, i.compress_type) for i in z.infolist()]))';
+  const pairs = JSON.parse(
+    execFileSync('python3', ['-c', script, path], { encoding: 'utf8', maxBuffer: 64 << 20 }),
+  ) as Array<[string, number]>;
+  expect(
+    pairs.every(([, method]) => method === 0),
+    `${path} must be stored uncompressed`,
+  ).toBe(true);
   return pairs.map(([name]) => name);
 }
 
@@ -43,7 +53,9 @@ describe.skipIf(!built)('collected Python files', () => {
     expect(packages.sympy?.depends).toEqual(['mpmath']);
     for (const entry of Object.values(packages)) {
       expect(entry.file_name).toBe(`${entry.name}-${entry.version}-py3-none-any.whl`);
-      const digest = createHash('sha256').update(readFileSync(join(dir, entry.file_name))).digest('hex');
+      const digest = createHash('sha256')
+        .update(readFileSync(join(dir, entry.file_name)))
+        .digest('hex');
       expect(entry.sha256, entry.file_name).toBe(digest);
     }
   });
@@ -54,7 +66,11 @@ describe.skipIf(!built)('collected Python files', () => {
   ])('%s wheel is pruned, precompiled and carries its metadata', (name, required) => {
     const entry = lock().packages[name]!;
     const names = zipNames(join(dir, entry.file_name));
-    for (const file of [...required, `${name}-${entry.version}.dist-info/METADATA`, `${name}-${entry.version}.dist-info/RECORD`]) {
+    for (const file of [
+      ...required,
+      `${name}-${entry.version}.dist-info/METADATA`,
+      `${name}-${entry.version}.dist-info/RECORD`,
+    ]) {
       expect(names, file).toContain(file);
     }
     const offending = names.filter(
@@ -122,32 +138,49 @@ describe.skipIf(!built)('memory snapshot', () => {
   const adapter = ['cas.py', 'safe_eval.py'].map((f) => readFileSync(resolve(root, 'symbolic/adapter', f), 'utf8'));
 
   it('names the shipped wheels and was made from the current adapter', () => {
-    expect(existsSync(join(dir, 'snapshot.json')), `${dir} has no snapshot: run "npm run build:python" again`).toBe(true);
+    expect(existsSync(join(dir, 'snapshot.json')), `${dir} has no snapshot: run "npm run build:python" again`).toBe(
+      true,
+    );
     const { snapshot, size, archives, adapter: digest } = manifest();
     const bytes = gunzipSync(readFileSync(join(dir, snapshot)));
     expect(bytes.length).toBe(size);
     expect(checkSnapshot(bytes)).toBe(bytes);
     // The gzipped wheels are the shipped wheels byte for byte: the snapshot's import system holds their offsets.
-    expect(archives.map((a) => a.file).sort()).toEqual(Object.values(lock().packages).map((p) => `${p.file_name}.gz`).sort());
+    expect(archives.map((a) => a.file).sort()).toEqual(
+      Object.values(lock().packages)
+        .map((p) => `${p.file_name}.gz`)
+        .sort(),
+    );
     for (const { file, size } of archives) {
       const wheel = readFileSync(join(dir, file.replace(/\.gz$/, '')));
       const inflated = gunzipSync(readFileSync(join(dir, file)));
       expect([inflated.length, inflated.equals(wheel)], file).toEqual([size, true]);
     }
-    expect(digest, 'the snapshot is older than the adapter: build again').toBe(createHash('sha256').update(adapter.join('\0')).digest('hex'));
+    expect(digest, 'the snapshot is older than the adapter: build again').toBe(
+      createHash('sha256').update(adapter.join('\0')).digest('hex'),
+    );
   });
 
   it('answers exactly as an interpreter started the long way', async () => {
     const { loadPyodide } = await import('pyodide');
     const { snapshot, archives } = manifest();
-    const restored = await loadPyodide({ indexURL, _loadSnapshot: gunzipSync(readFileSync(join(dir, snapshot))), stdout: () => {} });
+    const restored = await loadPyodide({
+      indexURL,
+      _loadSnapshot: gunzipSync(readFileSync(join(dir, snapshot))),
+      stdout: () => {},
+    });
     for (const { file, path } of archives) {
       restored.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
       restored.FS.writeFile(path, gunzipSync(readFileSync(join(dir, file))));
     }
     const fromSnapshot = answers(restored);
 
-    const plain = await loadPyodide({ indexURL, lockFileURL: join(dir, 'pyodide-lock.json'), packageCacheDir: dir + '/', stdout: () => {} });
+    const plain = await loadPyodide({
+      indexURL,
+      lockFileURL: join(dir, 'pyodide-lock.json'),
+      packageCacheDir: dir + '/',
+      stdout: () => {},
+    });
     await plain.loadPackage('sympy', { messageCallback: () => {} });
     plain.FS.mkdirTree('/vellumo/adapter');
     plain.FS.writeFile('/vellumo/adapter/cas.py', adapter[0]!);
@@ -160,8 +193,20 @@ describe.skipIf(!built)('memory snapshot', () => {
 
 describe('build-python without SymPy 1.14', () => {
   it.each([
-    ['no SymPy', { python: '3.11.2', sympy: { error: 'No module named sympy' }, mpmath: { error: 'x' } }, 'has no SymPy'],
-    ['an older SymPy', { python: '3.11.2', sympy: { version: '1.11.1', file: '/x/sympy/__init__.py' }, mpmath: { version: '1.3.0', file: '/x/mpmath/__init__.py' } }, 'has SymPy 1.11.1'],
+    [
+      'no SymPy',
+      { python: '3.11.2', sympy: { error: 'No module named sympy' }, mpmath: { error: 'x' } },
+      'has no SymPy',
+    ],
+    [
+      'an older SymPy',
+      {
+        python: '3.11.2',
+        sympy: { version: '1.11.1', file: '/x/sympy/__init__.py' },
+        mpmath: { version: '1.3.0', file: '/x/mpmath/__init__.py' },
+      },
+      'has SymPy 1.11.1',
+    ],
   ])('stops with %s and says how to install it', (_name, probe, found) => {
     const tmp = mkdtempSync(join(tmpdir(), 'vellumo-python-'));
     try {

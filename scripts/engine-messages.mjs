@@ -147,7 +147,9 @@ function constantsOf(src) {
 export function engineMessages() {
   const found = [];
   for (const dir of CPP_DIRS) {
-    for (const file of readdirSync(join(root, dir)).filter((f) => f.endsWith('.cpp')).sort()) {
+    for (const file of readdirSync(join(root, dir))
+      .filter((f) => f.endsWith('.cpp'))
+      .sort()) {
       const src = readFileSync(join(root, dir, file), 'utf8');
       const constants = constantsOf(src);
       const calls = FAIL_FILES.test(file) ? /\b(MathError|fail)\s*\(/g : /\bMathError\s*\(/g;
@@ -187,9 +189,12 @@ function choices(arg) {
 /** Every sentence the symbolic adapter answers with, as templates ("%s" and the like as {}). */
 export function adapterMessages() {
   const found = [];
-  for (const file of readdirSync(join(root, ADAPTER_DIR)).filter((f) => f.endsWith('.py')).sort()) {
+  for (const file of readdirSync(join(root, ADAPTER_DIR))
+    .filter((f) => f.endsWith('.py'))
+    .sort()) {
     const src = readFileSync(join(root, ADAPTER_DIR, file), 'utf8');
-    const pattern = /raise\s+(?:CasError|SourceError)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)|"error":\s*((?:"(?:[^"\\]|\\.)*"\s*)+)/g;
+    const pattern =
+      /raise\s+(?:CasError|SourceError)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)|"error":\s*((?:"(?:[^"\\]|\\.)*"\s*)+)/g;
     for (const m of src.matchAll(pattern)) {
       const body = m[1] ?? m[2];
       const text = [...body.matchAll(/"((?:[^"\\]|\\.)*)"/g)]
@@ -211,15 +216,23 @@ export function adapterMessages() {
         const text = m[1].replace(/%(?:\.\d+)?[sdrf]/g, '{}').replace(/:\s*$/, ': {}');
         const line = src.slice(0, m.index).split('\n').length;
         // A sentence has words; a lone word or an unfinished prefix is not one.
-        if (text.trim().split(/\s+/).length >= 3 && !/\s$/.test(text)) found.push({ text, where: `${ADAPTER_DIR}/${file}:${line}` });
+        if (text.trim().split(/\s+/).length >= 3 && !/\s$/.test(text))
+          found.push({ text, where: `${ADAPTER_DIR}/${file}:${line}` });
       }
     }
   }
   // The runtime's own failures, said in place of an answer.
-  for (const file of readdirSync(join(root, 'symbolic')).filter((f) => f.endsWith('.ts') && !f.includes('.test.')).sort()) {
+  for (const file of readdirSync(join(root, 'symbolic'))
+    .filter((f) => f.endsWith('.ts') && !f.includes('.test.'))
+    .sort()) {
     const src = readFileSync(join(root, 'symbolic', file), 'utf8');
-    for (const m of src.matchAll(/(['`])((?:Symbolic engine error|The symbolic engine|This took longer)(?:(?!\1)[^\\]|\\.)*)\1/g)) {
-      const text = m[2].replace(/\\(.)/g, '$1').replace(/\$\{[^}]*\}/g, '{}').replace(/:\s*$/, ': {}');
+    for (const m of src.matchAll(
+      /(['`])((?:Symbolic engine error|The symbolic engine|This took longer)(?:(?!\1)[^\\]|\\.)*)\1/g,
+    )) {
+      const text = m[2]
+        .replace(/\\(.)/g, '$1')
+        .replace(/\$\{[^}]*\}/g, '{}')
+        .replace(/:\s*$/, ': {}');
       const line = src.slice(0, m.index).split('\n').length;
       found.push({ text, where: `symbolic/${file}:${line}` });
     }

@@ -26,7 +26,9 @@ const TEXT = '12+34*5-6/7+sqrt(8)-9^2+';
 // Every `every`-th entry defines a name, the others use one.
 function tapeOf(n, every) {
   return Array.from({ length: n }, (_, k) =>
-    k % every === 1 ? { id: `m${k}`, source: `v${k} = ${k}/7`, text: '0', def: `v${k}` } : { id: `m${k}`, source: `${k}*3/11 + v1`, text: '0' },
+    k % every === 1
+      ? { id: `m${k}`, source: `v${k} = ${k}/7`, text: '0', def: `v${k}` }
+      : { id: `m${k}`, source: `${k}*3/11 + v1`, text: '0' },
   );
 }
 

@@ -18,10 +18,24 @@ function construction() {
     const a = (2 * Math.PI * i) / n;
     objects.push({ id: id('p', i), kind: 'point', name: `P_${i}`, x: 5 * Math.cos(a), y: 5 * Math.sin(a) });
   }
-  for (let i = 0; i < n; i++) objects.push({ id: id('s', i), kind: 'segment', name: `s_${i}`, a: id('p', i), b: id('p', (i + 1) % n) });
-  for (let i = 0; i < n; i++) objects.push({ id: id('m', i), kind: 'midpoint', name: `M_${i}`, a: id('p', i), b: id('p', (i + 1) % n) });
-  for (let i = 0; i < 20; i++) objects.push({ id: id('c', i), kind: 'circle', name: `c_${i}`, center: id('p', 3 * i), through: id('m', 3 * i) });
-  return { objects, view: { cx: 0, cy: 0, s: 50 }, grid: true, axes: true, snap: true, defaults: {}, exam: false, margin: 0.5, snapPoints: true, guides: true };
+  for (let i = 0; i < n; i++)
+    objects.push({ id: id('s', i), kind: 'segment', name: `s_${i}`, a: id('p', i), b: id('p', (i + 1) % n) });
+  for (let i = 0; i < n; i++)
+    objects.push({ id: id('m', i), kind: 'midpoint', name: `M_${i}`, a: id('p', i), b: id('p', (i + 1) % n) });
+  for (let i = 0; i < 20; i++)
+    objects.push({ id: id('c', i), kind: 'circle', name: `c_${i}`, center: id('p', 3 * i), through: id('m', 3 * i) });
+  return {
+    objects,
+    view: { cx: 0, cy: 0, s: 50 },
+    grid: true,
+    axes: true,
+    snap: true,
+    defaults: {},
+    exam: false,
+    margin: 0.5,
+    snapPoints: true,
+    guides: true,
+  };
 }
 
 const server = createAppServer({ root });
@@ -43,7 +57,17 @@ try {
     // P_0 sits at board (5, 0).
     const start = { x: r.left + r.width / 2 + 5 * 50, y: r.top + r.height / 2 };
     const fire = (type, x, y, buttons) =>
-      svg.dispatchEvent(new PointerEvent(type, { clientX: x, clientY: y, button: 0, buttons, pointerId: 1, pointerType: 'mouse', bubbles: true }));
+      svg.dispatchEvent(
+        new PointerEvent(type, {
+          clientX: x,
+          clientY: y,
+          button: 0,
+          buttons,
+          pointerId: 1,
+          pointerType: 'mouse',
+          bubbles: true,
+        }),
+      );
     const settle = async () => {
       // The view renders in a microtask queued by the handler.
       await Promise.resolve();

@@ -24,14 +24,26 @@ const LINES = [
 
 /** Sessions shown as they are in use: [file name, language, lines, scroll the list to its end]. */
 const SESSIONS = [
-  ['worksheet-30-lines', 'en', Array.from({ length: 30 }, (_, i) => (i % 3 === 0 ? `y = ${i / 3 + 1} sin(x/${i / 3 + 1})` : `${i} / 7 + sqrt(${i})`)), true],
+  [
+    'worksheet-30-lines',
+    'en',
+    Array.from({ length: 30 }, (_, i) =>
+      i % 3 === 0 ? `y = ${i / 3 + 1} sin(x/${i / 3 + 1})` : `${i} / 7 + sqrt(${i})`,
+    ),
+    true,
+  ],
   [
     'matrix-session',
     'en',
     ['let A = [[2, 1], [1, 3]]', 'det(A)', 'inv(A)', 'A^2', 'A * [[1], [2]]', 'eigenvals(A)', 'sqrt(2)/2 + 1/3'],
     false,
   ],
-  ['korean-error', 'ko', ['let A = [[1, 2], [3, 4]]', 'A / A', 'det([1, 2])', 'f(1, 2)', 'let f(x) = x^2', 'y = f(x)'], false],
+  [
+    'korean-error',
+    'ko',
+    ['let A = [[1, 2], [3, 4]]', 'A / A', 'det([1, 2])', 'f(1, 2)', 'let f(x) = x^2', 'y = f(x)'],
+    false,
+  ],
 ];
 
 function stored(lang, theme, lines = LINES) {
@@ -52,7 +64,10 @@ try {
     const browser = await openBrowser({ viewport: { width: 1440, height: 900 } });
     try {
       const { page } = browser;
-      await page.addInitScript((state) => localStorage.setItem('calculator.v1', JSON.stringify(state)), stored(lang, 'light', lines));
+      await page.addInitScript(
+        (state) => localStorage.setItem('calculator.v1', JSON.stringify(state)),
+        stored(lang, 'light', lines),
+      );
       await page.goto(`${app.url}/`);
       await page.locator('.line-field').first().waitFor({ timeout: 60_000 });
       await page.locator('#splash').waitFor({ state: 'detached', timeout: 10_000 });
@@ -73,7 +88,10 @@ try {
       const browser = await openBrowser({ viewport: { width: 1440, height: 900 } });
       try {
         const { page } = browser;
-        await page.addInitScript((state) => localStorage.setItem('calculator.v1', JSON.stringify(state)), stored(lang, theme));
+        await page.addInitScript(
+          (state) => localStorage.setItem('calculator.v1', JSON.stringify(state)),
+          stored(lang, theme),
+        );
         await page.goto(`${app.url}/`);
         await page.locator('.line-field').first().waitFor({ timeout: 60_000 });
         await page.locator('#splash').waitFor({ state: 'detached', timeout: 10_000 });
@@ -92,13 +110,20 @@ try {
     const browser = await openBrowser({ viewport: { width: 1440, height: 900 } });
     try {
       const { page } = browser;
-      await page.addInitScript((state) => localStorage.setItem('calculator.v1', JSON.stringify(state)), stored('en', 'light'));
+      await page.addInitScript(
+        (state) => localStorage.setItem('calculator.v1', JSON.stringify(state)),
+        stored('en', 'light'),
+      );
       await page.goto(`${app.url}/`);
       await page.locator('.line-field').first().waitFor({ timeout: 60_000 });
       await page.locator('#splash').waitFor({ state: 'detached', timeout: 10_000 });
       await page.getByRole('button', { name: 'Graph options' }).click();
       await page.getByRole('button', { name: 'Templates' }).click();
-      await page.getByRole('option', { name: /Tangent line/ }).or(page.getByRole('menuitem', { name: /Tangent line/ })).first().click();
+      await page
+        .getByRole('option', { name: /Tangent line/ })
+        .or(page.getByRole('menuitem', { name: /Tangent line/ }))
+        .first()
+        .click();
       // The tangent line needs a derivative from the symbolic engine, which loads on first use.
       await page.waitForTimeout(Number(process.env.SETTLE_MS ?? 15_000));
       const file = join(out, 'exam-figure.png');

@@ -32,7 +32,8 @@ export function taskKey(topic: Topic): TaskKey {
 }
 
 export function topicName(t: TeachingTexts, topic: Topic): string {
-  const key = topic === 'derivative' ? 'diff' : topic === 'equation' ? 'solve' : topic === 'integral' ? 'integrate' : topic;
+  const key =
+    topic === 'derivative' ? 'diff' : topic === 'equation' ? 'solve' : topic === 'integral' ? 'integrate' : topic;
   return t.topics[key];
 }
 
@@ -149,23 +150,42 @@ export function PracticeView(props: PracticeViewProps) {
       <div class="practice-choice">
         <div class="segmented-row" role="group" aria-label={t.level}>
           {LEVELS.map((level: Level) => (
-            <button type="button" key={level} aria-pressed={choice.level === level} onClick={() => choose(chooseLevel(choice, level))}>
+            <button
+              type="button"
+              key={level}
+              aria-pressed={choice.level === level}
+              onClick={() => choose(chooseLevel(choice, level))}
+            >
               {t.levels[level]}
             </button>
           ))}
         </div>
         <div class="segmented-row" role="group" aria-label={t.topic}>
           {levelTopics(choice.level).map((topic) => (
-            <button type="button" key={topic} aria-pressed={choice.topic === topic} onClick={() => choose({ ...choice, topic })}>
+            <button
+              type="button"
+              key={topic}
+              aria-pressed={choice.topic === topic}
+              onClick={() => choose({ ...choice, topic })}
+            >
               {topicName(t, topic)}
             </button>
           ))}
         </div>
       </div>
 
-      {failure && <p class="study-error" role="alert">{failure}</p>}
+      {failure && (
+        <p class="study-error" role="alert">
+          {failure}
+        </p>
+      )}
       {problem && (
-        <article class="practice-card" aria-labelledby="practice-task" data-template={problem.template} data-seed={problem.seed}>
+        <article
+          class="practice-card"
+          aria-labelledby="practice-task"
+          data-template={problem.template}
+          data-seed={problem.seed}
+        >
           <h2 id="practice-task" class="practice-task">
             {heading}
           </h2>

@@ -41,7 +41,12 @@ interface BlockProps {
 // Blocks are the bulk of a long sheet: one is drawn again only when its own item changed.
 const ProblemBlock = memo(
   ProblemBlockView,
-  (a, b) => a.item === b.item && a.n === b.n && a.t === b.t && a.figureWidthPx === b.figureWidthPx && a.figureStamp === b.figureStamp,
+  (a, b) =>
+    a.item === b.item &&
+    a.n === b.n &&
+    a.t === b.t &&
+    a.figureWidthPx === b.figureWidthPx &&
+    a.figureStamp === b.figureStamp,
 );
 const AnswerBlock = memo(AnswerBlockView, (a, b) => a.item === b.item && a.n === b.n && a.t === b.t);
 
@@ -56,7 +61,9 @@ function ProblemBlockView({ item, n, t, figureSvg, figureWidthPx }: BlockProps) 
           <p key={k}>
             {k === 0 && <b class="sheet-num">{n}.</b>}
             <RichLine line={line} />
-            {k === lines.length - 1 && item.points > 0 && <span class="sheet-points"> {t.problemPoints(item.points)}</span>}
+            {k === lines.length - 1 && item.points > 0 && (
+              <span class="sheet-points"> {t.problemPoints(item.points)}</span>
+            )}
           </p>
         ))}
       </div>
@@ -127,7 +134,19 @@ export function PrintPreview(props: PrintPreviewProps) {
   const [fontsReady, setFontsReady] = useState(0);
   const [panelWidth, setPanelWidth] = useState(800);
 
-  const metrics = useMemo(() => study.layout({ paper: sheet.paper, columns: sheet.columns, answerKey: false, header: 0, answerTitle: 0, problems: [], answers: [] }).metrics, [study, sheet.paper, sheet.columns]);
+  const metrics = useMemo(
+    () =>
+      study.layout({
+        paper: sheet.paper,
+        columns: sheet.columns,
+        answerKey: false,
+        header: 0,
+        answerTitle: 0,
+        problems: [],
+        answers: [],
+      }).metrics,
+    [study, sheet.paper, sheet.columns],
+  );
   const columnPx = metrics.columnWidth * PX_PER_MM;
   const figureWidthPx = columnPx - FIGURE_INSET_MM * PX_PER_MM;
 
@@ -195,7 +214,15 @@ export function PrintPreview(props: PrintPreviewProps) {
     const item = sheet.problems[k];
     if (!item) return null;
     return kind === 'problems' ? (
-      <ProblemBlock key={item.id} item={item} n={k + 1} t={t} figureSvg={figureSvg} figureWidthPx={figureWidthPx} figureStamp={figureStamp} />
+      <ProblemBlock
+        key={item.id}
+        item={item}
+        n={k + 1}
+        t={t}
+        figureSvg={figureSvg}
+        figureWidthPx={figureWidthPx}
+        figureStamp={figureStamp}
+      />
     ) : (
       <AnswerBlock key={item.id} item={item} n={k + 1} t={t} />
     );
@@ -208,7 +235,15 @@ export function PrintPreview(props: PrintPreviewProps) {
         <h2 class="sheet-answers-title">{t.answers}</h2>
         <div class="measure-problems">
           {sheet.problems.map((item, k) => (
-            <ProblemBlock key={item.id} item={item} n={k + 1} t={t} figureSvg={figureSvg} figureWidthPx={figureWidthPx} figureStamp={figureStamp} />
+            <ProblemBlock
+              key={item.id}
+              item={item}
+              n={k + 1}
+              t={t}
+              figureSvg={figureSvg}
+              figureWidthPx={figureWidthPx}
+              figureStamp={figureStamp}
+            />
           ))}
         </div>
         <div class="measure-answers">
@@ -225,13 +260,20 @@ export function PrintPreview(props: PrintPreviewProps) {
               key={p}
               class={`sheet-page ${page.kind}`}
               aria-label={footer}
-              style={{ width: `${metrics.width}mm`, height: `${metrics.height}mm`, '--page-height': `${metrics.height}mm` }}
+              style={{
+                width: `${metrics.width}mm`,
+                height: `${metrics.height}mm`,
+                '--page-height': `${metrics.height}mm`,
+              }}
             >
               {page.first && page.kind === 'problems' && <Header sheet={sheet} t={t} />}
               {page.first && page.kind === 'answers' && <h2 class="sheet-answers-title">{t.answers}</h2>}
               <div
                 class="sheet-columns"
-                style={{ gridTemplateColumns: sheet.columns === 1 ? '1fr' : `${metrics.columnWidth}mm ${metrics.columnWidth}mm` }}
+                style={{
+                  gridTemplateColumns:
+                    sheet.columns === 1 ? '1fr' : `${metrics.columnWidth}mm ${metrics.columnWidth}mm`,
+                }}
               >
                 {page.columns.map((column, c) => (
                   <div key={c} class="sheet-column">

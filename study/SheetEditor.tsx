@@ -53,14 +53,25 @@ export function moveItem(items: readonly SheetItem[], from: number, to: number):
 export function duplicateItem(items: readonly SheetItem[], at: number, id = newItemId()): SheetItem[] {
   const item = items[at];
   if (!item) return [...items];
-  const copy: SheetItem = { ...item, id, figure: item.figure ? { ...item.figure, lines: [...item.figure.lines], range: { ...item.figure.range } } : null };
+  const copy: SheetItem = {
+    ...item,
+    id,
+    figure: item.figure ? { ...item.figure, lines: [...item.figure.lines], range: { ...item.figure.range } } : null,
+  };
   return [...items.slice(0, at + 1), copy, ...items.slice(at + 1)];
 }
 
 export function templateSheetFigure(index: number): SheetFigure | null {
   const t = FIGURE_TEMPLATES[index];
   if (!t) return null;
-  return { lines: [...t.lines], range: { ...t.range }, axes: t.axes, axisNumbers: false, curveLabels: true, width: 0.85 };
+  return {
+    lines: [...t.lines],
+    range: { ...t.range },
+    axes: t.axes,
+    axisNumbers: false,
+    curveLabels: true,
+    width: 0.85,
+  };
 }
 
 export function calculatorFigure(lines: readonly string[]): SheetFigure {
@@ -142,7 +153,12 @@ export function SheetEditor(props: SheetEditorProps) {
         <h3 id="sheet-page">{t.page}</h3>
         <label>
           {t.title}
-          <input type="text" value={sheet.title} maxLength={200} onInput={(e) => set({ title: e.currentTarget.value })} />
+          <input
+            type="text"
+            value={sheet.title}
+            maxLength={200}
+            onInput={(e) => set({ title: e.currentTarget.value })}
+          />
         </label>
         <label>
           {t.subtitle}
@@ -156,7 +172,12 @@ export function SheetEditor(props: SheetEditorProps) {
         </label>
         <label>
           {t.instructions}
-          <textarea rows={2} value={sheet.instructions} maxLength={4000} onInput={(e) => set({ instructions: e.currentTarget.value })} />
+          <textarea
+            rows={2}
+            value={sheet.instructions}
+            maxLength={4000}
+            onInput={(e) => set({ instructions: e.currentTarget.value })}
+          />
         </label>
         <div class="sheet-row">
           <label>
@@ -171,18 +192,29 @@ export function SheetEditor(props: SheetEditorProps) {
           </label>
           <label>
             {t.columns}
-            <select value={String(sheet.columns)} onChange={(e) => set({ columns: e.currentTarget.value === '1' ? 1 : 2 })}>
+            <select
+              value={String(sheet.columns)}
+              onChange={(e) => set({ columns: e.currentTarget.value === '1' ? 1 : 2 })}
+            >
               <option value="1">{t.columnCount(1)}</option>
               <option value="2">{t.columnCount(2)}</option>
             </select>
           </label>
         </div>
         <label class="check">
-          <input type="checkbox" checked={sheet.nameLine} onChange={(e) => set({ nameLine: e.currentTarget.checked })} />
+          <input
+            type="checkbox"
+            checked={sheet.nameLine}
+            onChange={(e) => set({ nameLine: e.currentTarget.checked })}
+          />
           {t.nameLine}
         </label>
         <label class="check">
-          <input type="checkbox" checked={sheet.answerKey} onChange={(e) => set({ answerKey: e.currentTarget.checked })} />
+          <input
+            type="checkbox"
+            checked={sheet.answerKey}
+            onChange={(e) => set({ answerKey: e.currentTarget.checked })}
+          />
           {t.answerKey}
         </label>
       </section>
@@ -311,7 +343,8 @@ interface ProblemRowProps {
 // Its callbacks read the latest sheet and open row, so older ones stay correct.
 const ProblemRow = memo(
   ProblemRowView,
-  (a, b) => a.item === b.item && a.n === b.n && a.last === b.last && a.open === b.open && a.t === b.t && a.lang === b.lang,
+  (a, b) =>
+    a.item === b.item && a.n === b.n && a.last === b.last && a.open === b.open && a.t === b.t && a.lang === b.lang,
 );
 
 function ProblemRowView(p: ProblemRowProps) {
@@ -321,15 +354,36 @@ function ProblemRowView(p: ProblemRowProps) {
   return (
     <li class={p.open ? 'sheet-item open' : 'sheet-item'}>
       <div class="sheet-item-head">
-        <button type="button" class="sheet-item-toggle" aria-label={t.editProblem(n)} aria-expanded={p.open} aria-controls={editor} onClick={p.onToggle}>
+        <button
+          type="button"
+          class="sheet-item-toggle"
+          aria-label={t.editProblem(n)}
+          aria-expanded={p.open}
+          aria-controls={editor}
+          onClick={p.onToggle}
+        >
           <span class="num">{n}</span>
           <span class="preview">{preview}</span>
           {item.figure && <span class="tag">{t.figureTag}</span>}
         </button>
-        <button type="button" class="icon" aria-label={t.moveUp(n)} title={t.moveUp(n)} disabled={n === 1} onClick={() => p.onMove(n - 2)}>
+        <button
+          type="button"
+          class="icon"
+          aria-label={t.moveUp(n)}
+          title={t.moveUp(n)}
+          disabled={n === 1}
+          onClick={() => p.onMove(n - 2)}
+        >
           ↑
         </button>
-        <button type="button" class="icon" aria-label={t.moveDown(n)} title={t.moveDown(n)} disabled={p.last} onClick={() => p.onMove(n)}>
+        <button
+          type="button"
+          class="icon"
+          aria-label={t.moveDown(n)}
+          title={t.moveDown(n)}
+          disabled={p.last}
+          onClick={() => p.onMove(n)}
+        >
           ↓
         </button>
         <button type="button" class="icon" aria-label={t.duplicate(n)} title={t.duplicate(n)} onClick={p.onDuplicate}>
@@ -343,22 +397,44 @@ function ProblemRowView(p: ProblemRowProps) {
         <div class="sheet-item-editor" id={editor}>
           <label>
             {t.problemText}
-            <textarea rows={3} value={item.text} maxLength={8000} onInput={(e) => p.onChange({ text: e.currentTarget.value })} />
+            <textarea
+              rows={3}
+              value={item.text}
+              maxLength={8000}
+              onInput={(e) => p.onChange({ text: e.currentTarget.value })}
+            />
             <span class="hint">{t.problemTextHint}</span>
           </label>
           <label>
             {t.answer}
-            <textarea rows={2} value={item.answer} maxLength={8000} onInput={(e) => p.onChange({ answer: e.currentTarget.value })} />
+            <textarea
+              rows={2}
+              value={item.answer}
+              maxLength={8000}
+              onInput={(e) => p.onChange({ answer: e.currentTarget.value })}
+            />
             <span class="hint">{t.answerHint}</span>
           </label>
           <div class="sheet-row">
             <label>
               {t.points}
-              <input type="number" min={0} max={100} value={item.points} onChange={(e) => p.onChange({ points: wholeIn(e.currentTarget.value, 0, 100) })} />
+              <input
+                type="number"
+                min={0}
+                max={100}
+                value={item.points}
+                onChange={(e) => p.onChange({ points: wholeIn(e.currentTarget.value, 0, 100) })}
+              />
             </label>
             <label>
               {t.space}
-              <input type="number" min={0} max={30} value={item.space} onChange={(e) => p.onChange({ space: wholeIn(e.currentTarget.value, 0, 30) })} />
+              <input
+                type="number"
+                min={0}
+                max={30}
+                value={item.space}
+                onChange={(e) => p.onChange({ space: wholeIn(e.currentTarget.value, 0, 30) })}
+              />
             </label>
           </div>
           {item.figure ? (
@@ -393,7 +469,15 @@ function ProblemRowView(p: ProblemRowProps) {
   );
 }
 
-function FigureEditor({ figure, t, onChange }: { figure: SheetFigure; t: TeachingTexts; onChange: (f: SheetFigure | null) => void }) {
+function FigureEditor({
+  figure,
+  t,
+  onChange,
+}: {
+  figure: SheetFigure;
+  t: TeachingTexts;
+  onChange: (f: SheetFigure | null) => void;
+}) {
   const [x, setX] = useState([String(figure.range.xmin), String(figure.range.xmax)]);
   const [y, setY] = useState([String(figure.range.ymin), String(figure.range.ymax)]);
   const set = (change: Partial<SheetFigure>) => onChange({ ...figure, ...change });
@@ -412,35 +496,78 @@ function FigureEditor({ figure, t, onChange }: { figure: SheetFigure; t: Teachin
     <fieldset class="sheet-figure">
       <label>
         {t.graphLines}
-        <textarea rows={Math.min(8, Math.max(2, figure.lines.length))} value={figure.lines.join('\n')} onInput={(e) => set({ lines: e.currentTarget.value.split('\n') })} />
+        <textarea
+          rows={Math.min(8, Math.max(2, figure.lines.length))}
+          value={figure.lines.join('\n')}
+          onInput={(e) => set({ lines: e.currentTarget.value.split('\n') })}
+        />
         <span class="hint">{t.graphLinesHint}</span>
       </label>
       <div class="sheet-row">
         <span class="range">
           {t.xRange}
-          <input type="text" inputMode="decimal" aria-label={`${t.xRange} 1`} value={x[0]} onInput={(e) => applyX(e.currentTarget.value, x[1]!)} />
-          <input type="text" inputMode="decimal" aria-label={`${t.xRange} 2`} value={x[1]} onInput={(e) => applyX(x[0]!, e.currentTarget.value)} />
+          <input
+            type="text"
+            inputMode="decimal"
+            aria-label={`${t.xRange} 1`}
+            value={x[0]}
+            onInput={(e) => applyX(e.currentTarget.value, x[1]!)}
+          />
+          <input
+            type="text"
+            inputMode="decimal"
+            aria-label={`${t.xRange} 2`}
+            value={x[1]}
+            onInput={(e) => applyX(x[0]!, e.currentTarget.value)}
+          />
         </span>
         <span class="range">
           {t.yRange}
-          <input type="text" inputMode="decimal" aria-label={`${t.yRange} 1`} value={y[0]} onInput={(e) => applyY(e.currentTarget.value, y[1]!)} />
-          <input type="text" inputMode="decimal" aria-label={`${t.yRange} 2`} value={y[1]} onInput={(e) => applyY(y[0]!, e.currentTarget.value)} />
+          <input
+            type="text"
+            inputMode="decimal"
+            aria-label={`${t.yRange} 1`}
+            value={y[0]}
+            onInput={(e) => applyY(e.currentTarget.value, y[1]!)}
+          />
+          <input
+            type="text"
+            inputMode="decimal"
+            aria-label={`${t.yRange} 2`}
+            value={y[1]}
+            onInput={(e) => applyY(y[0]!, e.currentTarget.value)}
+          />
         </span>
       </div>
       <label>
         {t.width(percent)}
-        <input type="range" min={30} max={100} step={5} value={percent} onInput={(e) => set({ width: Number(e.currentTarget.value) / 100 })} />
+        <input
+          type="range"
+          min={30}
+          max={100}
+          step={5}
+          value={percent}
+          onInput={(e) => set({ width: Number(e.currentTarget.value) / 100 })}
+        />
       </label>
       <label class="check">
         <input type="checkbox" checked={figure.axes} onChange={(e) => set({ axes: e.currentTarget.checked })} />
         {t.axes}
       </label>
       <label class="check">
-        <input type="checkbox" checked={figure.axisNumbers} onChange={(e) => set({ axisNumbers: e.currentTarget.checked })} />
+        <input
+          type="checkbox"
+          checked={figure.axisNumbers}
+          onChange={(e) => set({ axisNumbers: e.currentTarget.checked })}
+        />
         {t.axisNumbers}
       </label>
       <label class="check">
-        <input type="checkbox" checked={figure.curveLabels} onChange={(e) => set({ curveLabels: e.currentTarget.checked })} />
+        <input
+          type="checkbox"
+          checked={figure.curveLabels}
+          onChange={(e) => set({ curveLabels: e.currentTarget.checked })}
+        />
         {t.curveLabels}
       </label>
       <button type="button" onClick={() => onChange(null)}>

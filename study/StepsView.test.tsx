@@ -21,7 +21,9 @@ afterEach(() => {
 function show(call: StepsCall, lang: 'en' | 'ko' = 'en') {
   host = document.createElement('div');
   document.body.append(host);
-  act(() => render(<StepsView core={core} call={call} lang={lang} settings={{ angle: 'rad', complex: false }} />, host));
+  act(() =>
+    render(<StepsView core={core} call={call} lang={lang} settings={{ angle: 'rad', complex: false }} />, host),
+  );
   const section = host.querySelector('section')!;
   return {
     name: section.getAttribute('aria-label'),

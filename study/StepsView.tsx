@@ -40,7 +40,10 @@ interface StepsModule {
 
 function stepsModule(module: unknown): StepsModule | null {
   const m = module as Partial<StepsModule> | null | undefined;
-  return m && typeof m.stepsOfCall === 'function' && typeof m.lineStepsCall === 'function' && typeof m.Worksheet === 'function'
+  return m &&
+    typeof m.stepsOfCall === 'function' &&
+    typeof m.lineStepsCall === 'function' &&
+    typeof m.Worksheet === 'function'
     ? (m as StepsModule)
     : null;
 }
@@ -92,7 +95,9 @@ export function stepsOf(core: Core, call: StepsCall, settings: CalcSettings): St
   try {
     const asker = askerFor(m, settings);
     if (!asker) return readStepsDisplay('');
-    const out = readStepsDisplay(m.stepsOfCall(asker, JSON.stringify({ op: call.op, args: call.args, at: call.at ?? undefined })));
+    const out = readStepsDisplay(
+      m.stepsOfCall(asker, JSON.stringify({ op: call.op, args: call.args, at: call.at ?? undefined })),
+    );
     // A new question goes to the symbolic worker at once.
     if (out.state === 'loading') symbolicSession(m)?.engine.pump();
     return out;
@@ -154,7 +159,11 @@ export function StepsView({ core, call, lang, settings }: StepsViewProps) {
 
   return (
     <section class="steps-view" aria-label={t.working}>
-      {display.state === 'loading' && <p class="steps-note" aria-live="polite">{t.loadingSteps}</p>}
+      {display.state === 'loading' && (
+        <p class="steps-note" aria-live="polite">
+          {t.loadingSteps}
+        </p>
+      )}
       {display.state === 'none' && <p class="steps-note">{t.noSteps}</p>}
       {display.state === 'rows' && (
         <ol class="steps-list">
@@ -163,7 +172,10 @@ export function StepsView({ core, call, lang, settings }: StepsViewProps) {
             const bounds = row.key === 'integral.bounds';
             const math = row.tex ? (
               <div class="steps-math">
-                <Tex latex={row.tex} label={bounds ? t.boundsDifference(row.args.upper ?? '', row.args.lower ?? '') : undefined} />
+                <Tex
+                  latex={row.tex}
+                  label={bounds ? t.boundsDifference(row.args.upper ?? '', row.args.lower ?? '') : undefined}
+                />
               </div>
             ) : null;
             const eqs = row.eqs.length ? (

@@ -84,10 +84,26 @@ export function StudyTool(props: ToolProps) {
     if (sheet) setSheet({ ...sheet, problems: [...sheet.problems, ...items] });
   };
 
-  const paper = sheet && study ? study.layout({ paper: sheet.paper, columns: sheet.columns, answerKey: false, header: 0, answerTitle: 0, problems: [], answers: [] }).metrics : { width: 210, height: 297 };
+  const paper =
+    sheet && study
+      ? study.layout({
+          paper: sheet.paper,
+          columns: sheet.columns,
+          answerKey: false,
+          header: 0,
+          answerTitle: 0,
+          problems: [],
+          answers: [],
+        }).metrics
+      : { width: 210, height: 297 };
   usePrintSetup(props.active && view === 'worksheet', paper, () => root.current?.querySelector('.sheet-pages') ?? null);
 
-  if (!study || !sheet) return <section class="study-tool"><p class="study-error">{t.noStudy}</p></section>;
+  if (!study || !sheet)
+    return (
+      <section class="study-tool">
+        <p class="study-error">{t.noStudy}</p>
+      </section>
+    );
 
   const count = sheet.problems.length;
   return (
@@ -128,7 +144,14 @@ export function StudyTool(props: ToolProps) {
             calculatorLines={props.worksheetSources}
             onFailure={(text) => props.onNotice({ text })}
           />
-          <PrintPreview sheet={sheet} lang={lang} study={study} painter={painter} settings={props.settings} figureVersion={figureVersion} />
+          <PrintPreview
+            sheet={sheet}
+            lang={lang}
+            study={study}
+            painter={painter}
+            settings={props.settings}
+            figureVersion={figureVersion}
+          />
         </div>
       )}
     </section>

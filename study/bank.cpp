@@ -19,11 +19,13 @@ struct LevelRow {
 
 const std::vector<LevelRow>& levelRows() {
   static const std::vector<LevelRow> rows = {
-      {"basic", "derivative",
+      {"basic",
+       "derivative",
        {"derivative-polynomial", "derivative-product", "derivative-chain", "derivative-quotient"}},
       {"basic", "equation", {"equation-linear", "equation-quadratic"}},
       {"basic", "integral", {"integral-polynomial", "integral-basic"}},
-      {"advanced", "derivative",
+      {"advanced",
+       "derivative",
        {"derivative-exp-trig", "derivative-power-of-trig", "derivative-log-quotient", "derivative-quotient"}},
       {"advanced", "equation", {"equation-cubic", "equation-fraction-roots"}},
       {"advanced", "integral", {"integral-substitution", "integral-parts"}},

@@ -68,8 +68,8 @@ ExamFields examArithmetic(PracticeRandom& rnd) {
               "등차수열 " + M("\\{a_n\\}") + "에 대하여 " + givenKo + "일 때, " + M("a_{" + n(s) + "}") + "의 값은?",
               {"With first term " + M("a") + " and common difference " + M("d") + ": " + eq1 + " and " + eq2 + ".",
                "Solving gives " + solved + ".", "So " + result + "."},
-              {"첫째항을 " + M("a") + ", 공차를 " + M("d") + "라 하면 " + eq1 + ", " + eq2,
-               "연립하여 풀면 " + solved, "따라서 " + result});
+              {"첫째항을 " + M("a") + ", 공차를 " + M("d") + "라 하면 " + eq1 + ", " + eq2, "연립하여 풀면 " + solved,
+               "따라서 " + result});
 }
 
 ExamFields examGeometric(PracticeRandom& rnd) {
@@ -80,13 +80,13 @@ ExamFields examGeometric(PracticeRandom& rnd) {
   S givenKo = M("a_{2} = " + n(a * r)) + ", " + M("\\frac{a_{6}}{a_{4}} = " + n(r * r));
   S ratio = M("\\frac{a_{6}}{a_{4}} = r^{2} = " + n(r * r));
   S result = M("a_{5} = a_{2} r^{3} = " + n(a * r) + " \\times " + n(r * r * r) + " = " + n(v));
-  return exam(v,
-              "For a geometric sequence " + M("\\{a_n\\}") + " of positive terms, " + given + ". Find " + M("a_{5}") + ".",
-              "모든 항이 양수인 등비수열 " + M("\\{a_n\\}") + "에 대하여 " + givenKo + "일 때, " + M("a_{5}") + "의 값은?",
-              {"With common ratio " + M("r") + ": " + ratio + " and " + M("r > 0") + ", so " + M("r = " + n(r)) + ".",
-               "So " + result + "."},
-              {"공비를 " + M("r") + "라 하면 " + ratio + "이고 " + M("r > 0") + "이므로 " + M("r = " + n(r)),
-               "따라서 " + result});
+  return exam(
+      v, "For a geometric sequence " + M("\\{a_n\\}") + " of positive terms, " + given + ". Find " + M("a_{5}") + ".",
+      "모든 항이 양수인 등비수열 " + M("\\{a_n\\}") + "에 대하여 " + givenKo + "일 때, " + M("a_{5}") + "의 값은?",
+      {"With common ratio " + M("r") + ": " + ratio + " and " + M("r > 0") + ", so " + M("r = " + n(r)) + ".",
+       "So " + result + "."},
+      {"공비를 " + M("r") + "라 하면 " + ratio + "이고 " + M("r > 0") + "이므로 " + M("r = " + n(r)),
+       "따라서 " + result});
 }
 
 ExamFields examSigma(PracticeRandom& rnd) {
@@ -121,7 +121,7 @@ ExamFields examTrig(PracticeRandom& rnd) {
   struct Triple {
     int c, s, h;
   };
-  static const std::vector<Triple> triples = {{3, 4, 5},  {4, 3, 5},  {5, 12, 13}, {12, 5, 13},
+  static const std::vector<Triple> triples = {{3, 4, 5},   {4, 3, 5},   {5, 12, 13}, {12, 5, 13},
                                               {8, 15, 17}, {15, 8, 17}, {7, 24, 25}};
   Triple t = rnd.pick(triples);
   int quadrant = rnd.pick(std::vector<int>{2, 3, 4});
@@ -149,8 +149,8 @@ ExamFields examTrig(PracticeRandom& rnd) {
     line2 = M(asked + " = " + n(v)) + ".";
     line2Ko = "따라서 " + M(asked + " = " + n(v));
   }
-  return exam(v, "If " + given + ", find the value of " + M(asked) + ".",
-              given + "일 때, " + M(asked) + "의 값은?", {line1, line2}, {line1Ko, line2Ko});
+  return exam(v, "If " + given + ", find the value of " + M(asked) + ".", given + "일 때, " + M(asked) + "의 값은?",
+              {line1, line2}, {line1Ko, line2Ko});
 }
 
 ExamFields examLogPair(PracticeRandom& rnd) {
@@ -181,16 +181,16 @@ ExamFields examExpGraph(PracticeRandom& rnd) {
   S point = M("(" + n(px) + ", " + n(py) + ")");
   S step = M("2^{" + n(px) + " - a} = " + n(ipow(2, r)) + " = 2^{" + n(r) + "}");
   S solveA = M(n(px) + " - a = " + n(r));
-  return exam(a + b,
-              "The graph of " + curve + " has the asymptote " + asym + " and passes through the point " + point +
-                  ". Find " + M("a + b") + ".",
-              "함수 " + curve + "의 그래프의 점근선이 " + asym + "이고 그래프가 점 " + point + "을 지날 때, " +
-                  M("a + b") + "의 값은?",
-              {"The asymptote is " + M("y = b") + ", so " + M("b = " + n(b)) + ".",
-               "Then " + step + ", so " + solveA + " and " + M("a = " + n(a)) + ".",
-               "So " + M("a + b = " + n(a + b)) + "."},
-              {"점근선이 " + M("y = b") + "이므로 " + M("b = " + n(b)),
-               step + "이므로 " + solveA + ", 즉 " + M("a = " + n(a)), "따라서 " + M("a + b = " + n(a + b))});
+  return exam(
+      a + b,
+      "The graph of " + curve + " has the asymptote " + asym + " and passes through the point " + point + ". Find " +
+          M("a + b") + ".",
+      "함수 " + curve + "의 그래프의 점근선이 " + asym + "이고 그래프가 점 " + point + "을 지날 때, " + M("a + b") +
+          "의 값은?",
+      {"The asymptote is " + M("y = b") + ", so " + M("b = " + n(b)) + ".",
+       "Then " + step + ", so " + solveA + " and " + M("a = " + n(a)) + ".", "So " + M("a + b = " + n(a + b)) + "."},
+      {"점근선이 " + M("y = b") + "이므로 " + M("b = " + n(b)), step + "이므로 " + solveA + ", 즉 " + M("a = " + n(a)),
+       "따라서 " + M("a + b = " + n(a + b))});
 }
 
 ExamFields examLogGraph(PracticeRandom& rnd) {
@@ -250,8 +250,7 @@ ExamFields examLogInequality(PracticeRandom& rnd) {
   S count = n(hi) + " - " + par(lo) + " + 1 = " + n(v);
   return exam(v, "Find the number of integers " + M("x") + " satisfying " + M(ineq) + ".",
               "부등식 " + M(ineq) + "을 만족시키는 정수 " + M("x") + "의 개수는?",
-              {"The inequality means " + M(step) + ", so " + M(range) + ".",
-               "So there are " + M(count) + " integers."},
+              {"The inequality means " + M(step) + ", so " + M(range) + ".", "So there are " + M(count) + " integers."},
               {"주어진 부등식에서 " + M(step) + "이므로 " + M(range), "따라서 정수의 개수는 " + M(count)});
 }
 
@@ -268,16 +267,15 @@ ExamFields examTrigGraph(PracticeRandom& rnd) {
   S acKo = M("a = " + n(a)) + ", " + M("c = " + n(c));
   S per = M("\\frac{2\\pi}{b} = " + period);
   S result = M("a + b + c = " + n(a + b + c));
-  return exam(a + b + c,
-              "For positive constants " + M("a") + ", " + M("b") + " and a constant " + M("c") + ", the function " + f +
-                  " has maximum " + M(n(a + c)) + ", minimum " + M(n(c - a)) + " and period " + M(period) +
-                  ". Find " + M("a + b + c") + ".",
-              "두 양수 " + M("a") + ", " + M("b") + "와 상수 " + M("c") + "에 대하여 함수 " + f + "의 최댓값이 " +
-                  M(n(a + c)) + ", 최솟값이 " + M(n(c - a)) + ", 주기가 " + M(period) + "일 때, " +
-                  M("a + b + c") + "의 값은?",
-              {facts + ", so " + ac + ".", "The period is " + per + ", so " + M("b = " + n(b)) + ".",
-               "So " + result + "."},
-              {factsKo + "이므로 " + acKo, "주기가 " + per + "이므로 " + M("b = " + n(b)), "따라서 " + result});
+  return exam(
+      a + b + c,
+      "For positive constants " + M("a") + ", " + M("b") + " and a constant " + M("c") + ", the function " + f +
+          " has maximum " + M(n(a + c)) + ", minimum " + M(n(c - a)) + " and period " + M(period) + ". Find " +
+          M("a + b + c") + ".",
+      "두 양수 " + M("a") + ", " + M("b") + "와 상수 " + M("c") + "에 대하여 함수 " + f + "의 최댓값이 " + M(n(a + c)) +
+          ", 최솟값이 " + M(n(c - a)) + ", 주기가 " + M(period) + "일 때, " + M("a + b + c") + "의 값은?",
+      {facts + ", so " + ac + ".", "The period is " + per + ", so " + M("b = " + n(b)) + ".", "So " + result + "."},
+      {factsKo + "이므로 " + acKo, "주기가 " + per + "이므로 " + M("b = " + n(b)), "따라서 " + result});
 }
 
 ExamFields examTrigEquation(PracticeRandom& rnd) {
@@ -314,13 +312,13 @@ ExamFields examTrigEquation(PracticeRandom& rnd) {
   S valuesKo = M("\\sin x = " + texFraction(r1.twice, 2)) + " 또는 " + M("\\sin x = " + texFraction(r2.twice, 2));
   S sum = M(piText(total, 6));
   S range = M("0 \\le x < 2\\pi");
-  return exam(v,
-              "On " + range + ", the sum of all solutions of " + M(eq) + " is " + M("\\frac{q}{p}\\pi") + ". " + kCoEn,
-              range + "일 때, 방정식 " + M(eq) + "의 모든 해의 합은 " + M("\\frac{q}{p}\\pi") + "이다. " + M("p + q") +
-                  "의 값은? " + kCoKo,
-              {"The equation factors into " + values + ".",
-               "The solutions are " + M(list) + ", with sum " + sum + ", so " + M("p + q = " + n(v)) + "."},
-              {"인수분해하면 " + valuesKo, "해는 " + M(list) + "이고 그 합은 " + sum + "이므로 " + M("p + q = " + n(v))});
+  return exam(
+      v, "On " + range + ", the sum of all solutions of " + M(eq) + " is " + M("\\frac{q}{p}\\pi") + ". " + kCoEn,
+      range + "일 때, 방정식 " + M(eq) + "의 모든 해의 합은 " + M("\\frac{q}{p}\\pi") + "이다. " + M("p + q") +
+          "의 값은? " + kCoKo,
+      {"The equation factors into " + values + ".",
+       "The solutions are " + M(list) + ", with sum " + sum + ", so " + M("p + q = " + n(v)) + "."},
+      {"인수분해하면 " + valuesKo, "해는 " + M(list) + "이고 그 합은 " + sum + "이므로 " + M("p + q = " + n(v))});
 }
 
 namespace {
@@ -339,8 +337,8 @@ ExamFields examCosineLaw(PracticeRandom& rnd) {
   bool obtuse = rnd.integer(0, 1) == 1;
   S angle = obtuse ? angleText(2, 3) : angleText(1, 3);
   int64_t v = obtuse ? b * b + c * c + b * c : b * b + c * c - b * c;
-  S given = M(texSegment("AB") + " = " + n(c)) + ", " + M(texSegment("AC") + " = " + n(b)) + " and " +
-            M("A = " + angle);
+  S given =
+      M(texSegment("AB") + " = " + n(c)) + ", " + M(texSegment("AC") + " = " + n(b)) + " and " + M("A = " + angle);
   S givenKo = M(texSegment("AB") + " = " + n(c)) + ", " + M(texSegment("AC") + " = " + n(b)) + ", " + M("A = " + angle);
   S bc2 = texSegment("BC") + "^{2}";
   S law = M(bc2 + " = " + n(b) + "^{2} + " + n(c) + "^{2} - 2 \\times " + n(b) + " \\times " + n(c) + " \\times \\cos" +
@@ -367,8 +365,8 @@ ExamFields examSineLaw(PracticeRandom& rnd) {
   return exam(v,
               "The circumcircle of triangle " + M("ABC") + " has area " + M(n(t) + "\\pi") + " and " +
                   M("A = " + angle) + ". Find " + M(bc2) + ".",
-              "삼각형 " + M("ABC") + "의 외접원의 넓이가 " + M(n(t) + "\\pi") + "이고 " + M("A = " + angle) + "일 때, " +
-                  M(bc2) + "의 값은?",
+              "삼각형 " + M("ABC") + "의 외접원의 넓이가 " + M(n(t) + "\\pi") + "이고 " + M("A = " + angle) +
+                  "일 때, " + M(bc2) + "의 값은?",
               {"The circumradius " + M("R") + " satisfies " + radius + ", so " + M("R^{2} = " + n(t)) + ".",
                "By the law of sines " + M(texSegment("BC") + " = 2R\\sin A") + ", so " + law + "."},
               {"외접원의 반지름을 " + M("R") + "라 하면 " + radius + "이므로 " + M("R^{2} = " + n(t)),
@@ -388,8 +386,7 @@ ExamFields examSigmaRules(PracticeRandom& rnd) {
   S givenKo = M(sigma + "a_k = " + n(A)) + ", " + M(sigma + "b_k = " + n(B));
   S expand = asked + " = " + n(r) + " \\times " + n(A) + " - " + n(i) + " \\times " + n(B) +
              (c == 0 ? S() : " " + texSigned(c < 0 ? -10 : 10) + " \\times " + n(c < 0 ? -c : c));
-  return exam(v, "Given " + given + ", find " + M(asked) + ".",
-              givenKo + "일 때, " + M(asked) + "의 값은?",
+  return exam(v, "Given " + given + ", find " + M(asked) + ".", givenKo + "일 때, " + M(asked) + "의 값은?",
               {"By the rules of sums, " + M(expand) + ".", "So the value is " + M(n(v)) + "."},
               {"합의 성질에 의하여 " + M(expand), "따라서 구하는 값은 " + M(n(v))});
 }
@@ -412,8 +409,7 @@ ExamFields examRecurrence(PracticeRandom& rnd) {
   int64_t v = 0;
   if (sum)
     for (int k = 0; k < u; ++k) v += terms[size_t(k)];
-  else
-    v = terms[size_t(u - 1)];
+  else v = terms[size_t(u - 1)];
   S rule = parity ? "a_{n+1} = \\begin{cases} \\frac{a_n}{2} & (a_n \\text{ even}) \\\\ a_n + " + n(m) +
                         " & (a_n \\text{ odd}) \\end{cases}"
                   : "a_{n+1} = \\begin{cases} a_n - " + n(down) + " & (a_n \\ge " + n(T) + ") \\\\ a_n + " + n(up) +
@@ -427,8 +423,8 @@ ExamFields examRecurrence(PracticeRandom& rnd) {
   if (u > 12) list += ", \\ldots";
   S result = M(asked + " = " + n(v));
   return exam(v,
-              "The sequence " + M("\\{a_n\\}") + " has " + M("a_1 = " + n(a1)) + " and " + M(rule) + " for every natural number " +
-                  M("n") + ". Find " + M(asked) + ".",
+              "The sequence " + M("\\{a_n\\}") + " has " + M("a_1 = " + n(a1)) + " and " + M(rule) +
+                  " for every natural number " + M("n") + ". Find " + M(asked) + ".",
               "수열 " + M("\\{a_n\\}") + "이 " + M("a_1 = " + n(a1)) + "이고 모든 자연수 " + M("n") + "에 대하여 " +
                   M(ruleKo) + "를 만족시킬 때, " + M(asked) + "의 값은?",
               {"The terms are " + M(list) + ".", "So " + result + "."},

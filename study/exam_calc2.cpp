@@ -110,12 +110,11 @@ ExamFields examInverseDerivative(PracticeRandom& rnd) {
   S asked = M("\\frac{1}{g'(" + n(fr) + ")}");
   S l1 = M("f(" + n(r) + ") = " + n(fr));
   S inv = M("g'(" + n(fr) + ") = \\frac{1}{f'(" + n(r) + ")}");
-  S res = M("f'(x) = " + texPolynomial({3, 0, t})) ;
+  S res = M("f'(x) = " + texPolynomial({3, 0, t}));
   S value = M("\\frac{1}{g'(" + n(fr) + ")} = f'(" + n(r) + ") = " + n(v));
   return exam(v, "For " + f + ", let " + M("g") + " be the inverse function of " + M("f") + ". Find " + asked + ".",
               "함수 " + f + "의 역함수를 " + M("g") + "라 할 때, " + asked + "의 값은?",
-              {l1 + ", so " + inv + ".", res + ", so " + value + "."},
-              {l1 + "이므로 " + inv, res + "이므로 " + value});
+              {l1 + ", so " + inv + ".", res + ", so " + value + "."}, {l1 + "이므로 " + inv, res + "이므로 " + value});
 }
 
 }  // namespace vellumo::exam_detail

@@ -23,15 +23,15 @@ ExamFields examLimit(PracticeRandom& rnd) {
   S factored = "x^2 + ax + b = (" + texShifted("x", t) + ")(x " + texSigned(t) + " + a)";
   S limit = n(2 * t) + " + a = " + n(k);
   S result = M("a = " + n(a)) + ", " + M("b = " + n(b));
-  return exam(v, "The constants " + M("a") + " and " + M("b") + " satisfy " + M(lim) + ". Find " + M("a + b") + ".",
-              "두 상수 " + M("a") + ", " + M("b") + "에 대하여 " + M(lim) + "일 때, " + M("a + b") + "의 값은?",
-              {"The denominator tends to 0 and the limit is finite, so the numerator is 0 at " + M("x = " + n(t)) +
-                   ": " + M(zero) + ".",
-               "Then " + M(factored) + ", and the limit is " + M(limit) + ".",
-               "So " + result + " and " + M("a + b = " + n(v)) + "."},
-              {"분모가 0으로 가고 극한값이 존재하므로 " + M("x = " + n(t)) + "에서 분자가 0이다: " + M(zero),
-               "그러면 " + M(factored) + "이고 극한값은 " + M(limit),
-               "따라서 " + result + "이고 " + M("a + b = " + n(v))});
+  return exam(
+      v, "The constants " + M("a") + " and " + M("b") + " satisfy " + M(lim) + ". Find " + M("a + b") + ".",
+      "두 상수 " + M("a") + ", " + M("b") + "에 대하여 " + M(lim) + "일 때, " + M("a + b") + "의 값은?",
+      {"The denominator tends to 0 and the limit is finite, so the numerator is 0 at " + M("x = " + n(t)) + ": " +
+           M(zero) + ".",
+       "Then " + M(factored) + ", and the limit is " + M(limit) + ".",
+       "So " + result + " and " + M("a + b = " + n(v)) + "."},
+      {"분모가 0으로 가고 극한값이 존재하므로 " + M("x = " + n(t)) + "에서 분자가 0이다: " + M(zero),
+       "그러면 " + M(factored) + "이고 극한값은 " + M(limit), "따라서 " + result + "이고 " + M("a + b = " + n(v))});
 }
 
 ExamFields examDerivative(PracticeRandom& rnd) {
@@ -63,14 +63,13 @@ ExamFields examTangent(PracticeRandom& rnd) {
   S deriv = M("y' = " + texPolynomial({3, -2 * p, 0}));
   S mText = slope == 1 ? S() : slope == -1 ? S("-") : n(slope);
   S tangent = M(texShifted("y", y0) + " = " + (slope == 0 ? S("0") : mText + "(" + texShifted("x", x0) + ")"));
-  return exam(v,
-              "Find the " + M("y") + "-intercept of the tangent line to the curve " + curve + " at the point " + point +
-                  ".",
-              "곡선 " + curve + " 위의 점 " + point + "에서의 접선의 " + M("y") + "절편은?",
-              {deriv + ", so the slope at " + M("x = " + n(x0)) + " is " + M(n(slope)) + ".",
-               "The tangent is " + tangent + "; at " + M("x = 0") + " it gives " + M("y = " + n(v)) + "."},
-              {deriv + "이므로 " + M("x = " + n(x0)) + "에서의 접선의 기울기는 " + M(n(slope)),
-               "접선의 방정식은 " + tangent + "이고, " + M("x = 0") + "일 때 " + M("y = " + n(v))});
+  return exam(
+      v, "Find the " + M("y") + "-intercept of the tangent line to the curve " + curve + " at the point " + point + ".",
+      "곡선 " + curve + " 위의 점 " + point + "에서의 접선의 " + M("y") + "절편은?",
+      {deriv + ", so the slope at " + M("x = " + n(x0)) + " is " + M(n(slope)) + ".",
+       "The tangent is " + tangent + "; at " + M("x = 0") + " it gives " + M("y = " + n(v)) + "."},
+      {deriv + "이므로 " + M("x = " + n(x0)) + "에서의 접선의 기울기는 " + M(n(slope)),
+       "접선의 방정식은 " + tangent + "이고, " + M("x = 0") + "일 때 " + M("y = " + n(v))});
 }
 
 ExamFields examExtremum(PracticeRandom& rnd) {
@@ -100,11 +99,11 @@ ExamFields examIntegral(PracticeRandom& rnd) {
     int64_t v = int64_t(t) * t * t + (k / 2) * t * t + int64_t(r) * t;
     S integral = "\\int_{0}^{" + n(t) + "} (" + texPolynomial({3, k, r}) + ")\\,dx";
     S anti = texPolynomial({1, k / 2, r, 0});
-    return exam(v, "Find the value of " + M(integral) + ".", M(integral) + "의 값은?",
-                {"An antiderivative is " + M(anti) + ".",
-                 "Its value at " + M("x = " + n(t)) + " minus its value at " + M("x = 0") + " gives " +
-                     M(integral + " = " + n(v)) + "."},
-                {"부정적분 중 하나는 " + M(anti), "따라서 " + M(integral + " = " + n(v))});
+    return exam(
+        v, "Find the value of " + M(integral) + ".", M(integral) + "의 값은?",
+        {"An antiderivative is " + M(anti) + ".", "Its value at " + M("x = " + n(t)) + " minus its value at " +
+                                                      M("x = 0") + " gives " + M(integral + " = " + n(v)) + "."},
+        {"부정적분 중 하나는 " + M(anti), "따라서 " + M(integral + " = " + n(v))});
   }
   int t = rnd.integer(1, 3);
   int k = 3 * rnd.nonzero(-2, 2);
@@ -115,11 +114,11 @@ ExamFields examIntegral(PracticeRandom& rnd) {
   S integral = "\\int_{" + n(-t) + "}^{" + n(t) + "} (" + texPolynomial({1, k, r, i}) + ")\\,dx";
   S even = "2\\int_{0}^{" + n(t) + "} (" + texPolynomial({k, 0, i}) + ")\\,dx";
   S value = M(even + " = 2 \\times " + par(a + c) + " = " + n(v));
-  return exam(v, "Find the value of " + M(integral) + ".", M(integral) + "의 값은?",
-              {"The odd-power terms integrate to 0 on " + M("[" + n(-t) + ", " + n(t) + "]") + ", leaving " + M(even) +
-                   ".",
-               "So the value is " + value + "."},
-              {"홀수 차수의 항은 적분값이 0이므로 " + M(integral + " = " + even), "따라서 " + value});
+  return exam(
+      v, "Find the value of " + M(integral) + ".", M(integral) + "의 값은?",
+      {"The odd-power terms integrate to 0 on " + M("[" + n(-t) + ", " + n(t) + "]") + ", leaving " + M(even) + ".",
+       "So the value is " + value + "."},
+      {"홀수 차수의 항은 적분값이 0이므로 " + M(integral + " = " + even), "따라서 " + value});
 }
 
 ExamFields examArea(PracticeRandom& rnd) {
@@ -148,7 +147,8 @@ ExamFields examContinuity(PracticeRandom& rnd) {
         ") \\end{cases}";
   S left = texTerms({{int64_t(t) * t, ""}, {t, "a"}});
   S eq = M(left + " = " + n(int64_t(r) * t + c));
-  return exam(a, "The function " + M(f) + " is continuous for all real " + M("x") + ". Find the constant " + M("a") + ".",
+  return exam(a,
+              "The function " + M(f) + " is continuous for all real " + M("x") + ". Find the constant " + M("a") + ".",
               "함수 " + M(f) + "가 실수 전체의 집합에서 연속일 때, 상수 " + M("a") + "의 값은?",
               {"Continuity at " + M("x = " + n(t)) + " needs the two pieces to agree there: " + eq + ".",
                "So " + M("a = " + n(a)) + "."},
@@ -189,17 +189,17 @@ ExamFields examPolyLimits(PracticeRandom& rnd) {
   S l2 = "\\lim_{x \\to 0} \\frac{f(x)}{x} = " + n(q);
   S general = M("f(x) = " + texTerms({{1, "x^{3}"}, {p, "x^{2}"}}) + " + ax + b");
   S found = M("f(x) = " + texPolynomial({1, p, q, 0}));
-  return exam(v,
-              "A cubic polynomial " + M("f(x)") + " satisfies " + M(l1) + " and " + M(l2) + ". Find " +
-                  M("f(" + n(x0) + ")") + ".",
-              "삼차함수 " + M("f(x)") + "가 " + M(l1) + ", " + M(l2) + "를 만족시킬 때, " + M("f(" + n(x0) + ")") +
-                  "의 값은?",
-              {"The first limit gives " + general + ".",
-               "The second needs " + M("f(0) = 0") + ", so " + M("b = 0") + ", and then " + M("a = " + n(q)) + ".",
-               "So " + found + " and " + M("f(" + n(x0) + ") = " + n(v)) + "."},
-              {"첫 번째 극한에서 " + general, "두 번째 극한에서 " + M("f(0) = 0") + "이므로 " + M("b = 0") + ", " +
-                                                  M("a = " + n(q)),
-               "따라서 " + found + "이고 " + M("f(" + n(x0) + ") = " + n(v))});
+  return exam(
+      v,
+      "A cubic polynomial " + M("f(x)") + " satisfies " + M(l1) + " and " + M(l2) + ". Find " + M("f(" + n(x0) + ")") +
+          ".",
+      "삼차함수 " + M("f(x)") + "가 " + M(l1) + ", " + M(l2) + "를 만족시킬 때, " + M("f(" + n(x0) + ")") + "의 값은?",
+      {"The first limit gives " + general + ".",
+       "The second needs " + M("f(0) = 0") + ", so " + M("b = 0") + ", and then " + M("a = " + n(q)) + ".",
+       "So " + found + " and " + M("f(" + n(x0) + ") = " + n(v)) + "."},
+      {"첫 번째 극한에서 " + general,
+       "두 번째 극한에서 " + M("f(0) = 0") + "이므로 " + M("b = 0") + ", " + M("a = " + n(q)),
+       "따라서 " + found + "이고 " + M("f(" + n(x0) + ") = " + n(v))});
 }
 
 ExamFields examDerivativeDef(PracticeRandom& rnd) {
@@ -226,16 +226,15 @@ ExamFields examDifferentiable(PracticeRandom& rnd) {
   int k = rnd.nonzero(-6, 6);
   int a = k - 2 * t;
   int b = k * t - t * t - a * t;
-  S f = "f(x) = \\begin{cases} x^{2} + ax + b & (x < " + n(t) + ") \\\\ " + texTerms({{k, "x"}}) + " & (x \\ge " + n(t) +
-        ") \\end{cases}";
+  S f = "f(x) = \\begin{cases} x^{2} + ax + b & (x < " + n(t) + ") \\\\ " + texTerms({{k, "x"}}) + " & (x \\ge " +
+        n(t) + ") \\end{cases}";
   S slope = M(texTerms({{2 * t, ""}, {1, "a"}}) + " = " + n(k));
   S value = M(texTerms({{t * t, ""}, {t, "a"}, {1, "b"}}) + " = " + n(k * t));
   return exam(a + b,
               "The function " + M(f) + " is differentiable for all real " + M("x") + ". Find " + M("a + b") + ".",
               "함수 " + M(f) + "가 실수 전체의 집합에서 미분가능할 때, " + M("a + b") + "의 값은?",
               {"Matching slopes at " + M("x = " + n(t)) + ": " + slope + ", so " + M("a = " + n(a)) + ".",
-               "Matching values: " + value + ", so " + M("b = " + n(b)) + ".",
-               "So " + M("a + b = " + n(a + b)) + "."},
+               "Matching values: " + value + ", so " + M("b = " + n(b)) + ".", "So " + M("a + b = " + n(a + b)) + "."},
               {M("x = " + n(t)) + "에서 미분계수가 같아야 하므로 " + slope + ", " + M("a = " + n(a)),
                "함숫값도 같아야 하므로 " + value + ", " + M("b = " + n(b)), "따라서 " + M("a + b = " + n(a + b))});
 }
@@ -248,8 +247,7 @@ ExamFields examIncreasing(PracticeRandom& rnd) {
   S deriv = M("f'(x) = " + texTerms({{3, "x^{2}"}, {-2, "ax"}, {t, "a"}}) + " \\ge 0");
   S disc = M(texTerms({{1, "a^{2}"}, {-3 * t, "a"}}) + " \\le 0");
   S range = M("0 \\le a \\le " + n(3 * t));
-  return exam(v,
-              "Find the number of integers " + M("a") + " for which " + f + " is increasing on the whole real line.",
+  return exam(v, "Find the number of integers " + M("a") + " for which " + f + " is increasing on the whole real line.",
               "함수 " + f + "가 실수 전체의 집합에서 증가하도록 하는 정수 " + M("a") + "의 개수는?",
               {deriv + " for every " + M("x") + " needs the discriminant condition " + disc + ".",
                "So " + range + ", which holds for " + M(n(v)) + " integers."},
@@ -277,8 +275,8 @@ ExamFields examRealRoots(PracticeRandom& rnd) {
     ko = "방정식 " + eq + "이 서로 다른 세 실근을 갖도록 하는 정수 " + M("k") + "의 개수는?";
     S range = M(n(-gt) + " < k < " + n(-gs));
     last = "Three roots need " + M(n(gs) + " < -k < " + n(gt)) + ", that is " + range + ": " + M(n(v)) + " integers.";
-    lastKo = "세 실근을 가지려면 " + M(n(gs) + " < -k < " + n(gt)) + ", 즉 " + range + "이므로 정수의 개수는 " +
-             M(n(v));
+    lastKo =
+        "세 실근을 가지려면 " + M(n(gs) + " < -k < " + n(gt)) + ", 즉 " + range + "이므로 정수의 개수는 " + M(n(v));
   } else {
     en = "Find the sum of all real numbers " + M("k") + " for which the equation " + eq +
          " has exactly two distinct real roots.";
@@ -339,7 +337,7 @@ ExamFields examIntegralConstant(PracticeRandom& rnd) {
   S f = "f(x) = " + n(t) + "x^{2} " + texSigned(k) + "x" + integral + (i == 0 ? S() : " " + texSigned(i));
   S withK = M("f(x) = " + texTerms({{t, "x^{2}"}, {k, "kx"}, {i, ""}}));
   S eq = M("k = " + texTerms({{t / 3, ""}, {k / 2, "k"}, {i, ""}}));
-  S result = M("f(x) = " + texPolynomial({t, int64_t(k) * r, i})) ;
+  S result = M("f(x) = " + texPolynomial({t, int64_t(k) * r, i}));
   return exam(v, "The function " + M(f) + " is given. Find " + M("f(2)") + ".",
               "함수 " + M(f) + "에 대하여 " + M("f(2)") + "의 값은?",
               {"Let " + M("k = " + integral) + "; then " + withK + ".",
@@ -359,13 +357,14 @@ ExamFields examDistance(PracticeRandom& rnd) {
   S sign = M("v(t) = 3t(t - " + n(c) + ")");
   S dist = M("\\int_{0}^{" + n(c) + "} (-v(t))\\,dt + \\int_{" + n(c) + "}^{" + n(e) + "} v(t)\\,dt = " + n(firstPart) +
              " + " + n(secondPart) + " = " + n(v));
-  return exam(v,
-              "A point moves on a number line with velocity " + vel + " at time " + M("t") +
-                  ". Find the distance it travels from " + M("t = 0") + " to " + M("t = " + n(e)) + ".",
-              "수직선 위를 움직이는 점 P의 시각 " + M("t") + "에서의 속도가 " + vel + "일 때, " + M("t = 0") + "에서 " +
-                  M("t = " + n(e)) + "까지 점 P가 움직인 거리는?",
-              {sign + " is negative for " + M("0 < t < " + n(c)) + " and positive after.", "The distance is " + dist + "."},
-              {sign + "는 " + M("0 < t < " + n(c)) + "에서 음수, 그 뒤로 양수이다.", "따라서 움직인 거리는 " + dist});
+  return exam(
+      v,
+      "A point moves on a number line with velocity " + vel + " at time " + M("t") +
+          ". Find the distance it travels from " + M("t = 0") + " to " + M("t = " + n(e)) + ".",
+      "수직선 위를 움직이는 점 P의 시각 " + M("t") + "에서의 속도가 " + vel + "일 때, " + M("t = 0") + "에서 " +
+          M("t = " + n(e)) + "까지 점 P가 움직인 거리는?",
+      {sign + " is negative for " + M("0 < t < " + n(c)) + " and positive after.", "The distance is " + dist + "."},
+      {sign + "는 " + M("0 < t < " + n(c)) + "에서 음수, 그 뒤로 양수이다.", "따라서 움직인 거리는 " + dist});
 }
 
 ExamFields examAreaCurveLine(PracticeRandom& rnd) {
@@ -376,11 +375,12 @@ ExamFields examAreaCurveLine(PracticeRandom& rnd) {
   S line = M("y = " + texPolynomial({3 * (t - k), 0}));
   S meet = M(texPolynomial({3, -3 * t, 0}) + " = 0");
   S area = M("\\int_{0}^{" + n(t) + "} (" + texTerms({{3 * t, "x"}, {-3, "x^{2}"}}) + ")\\,dx = " + n(v));
-  return exam(v, "Find the area of the region enclosed by the curve " + curve + " and the line " + line + ".",
-              "곡선 " + curve + "와 직선 " + line + "로 둘러싸인 부분의 넓이는?",
-              {"They meet where " + meet + ", at " + M("x = 0") + " and " + M("x = " + n(t)) + ".",
-               "The area is " + area + "."},
-              {"두 그래프는 " + meet + "에서 만나므로 " + M("x = 0") + ", " + M("x = " + n(t)), "따라서 넓이는 " + area});
+  return exam(
+      v, "Find the area of the region enclosed by the curve " + curve + " and the line " + line + ".",
+      "곡선 " + curve + "와 직선 " + line + "로 둘러싸인 부분의 넓이는?",
+      {"They meet where " + meet + ", at " + M("x = 0") + " and " + M("x = " + n(t)) + ".",
+       "The area is " + area + "."},
+      {"두 그래프는 " + meet + "에서 만나므로 " + M("x = 0") + ", " + M("x = " + n(t)), "따라서 넓이는 " + area});
 }
 
 ExamFields examTangentFromPoint(PracticeRandom& rnd) {
@@ -392,14 +392,14 @@ ExamFields examTangentFromPoint(PracticeRandom& rnd) {
   S point = M("(0, " + n(py) + ")");
   S tangent = M("y = 3a^{2}(x - a) + " + texPolynomial({1, 0, 0, k}, "a"));
   S meet = texPolynomial({-2, 0, 0, k}, "a");
-  return exam(v, "A tangent line to the curve " + curve + " passes through the point " + point + ". Find its slope.",
-              "점 " + point + "에서 곡선 " + curve + "에 그은 접선의 기울기는?",
-              {"The tangent at " + M("x = a") + " is " + tangent + ", which meets " + M("x = 0") + " at " +
-                   M("y = " + meet) + ".",
-               M(meet + " = " + n(py)) + " gives " + M("a = " + n(t)) + ", so the slope is " + M("3a^{2} = " + n(v)) +
-                   "."},
-              {M("x = a") + "에서의 접선은 " + tangent + "이고, " + M("x = 0") + "일 때 " + M("y = " + meet),
-               M(meet + " = " + n(py)) + "에서 " + M("a = " + n(t)) + "이므로 기울기는 " + M("3a^{2} = " + n(v))});
+  return exam(
+      v, "A tangent line to the curve " + curve + " passes through the point " + point + ". Find its slope.",
+      "점 " + point + "에서 곡선 " + curve + "에 그은 접선의 기울기는?",
+      {"The tangent at " + M("x = a") + " is " + tangent + ", which meets " + M("x = 0") + " at " + M("y = " + meet) +
+           ".",
+       M(meet + " = " + n(py)) + " gives " + M("a = " + n(t)) + ", so the slope is " + M("3a^{2} = " + n(v)) + "."},
+      {M("x = a") + "에서의 접선은 " + tangent + "이고, " + M("x = 0") + "일 때 " + M("y = " + meet),
+       M(meet + " = " + n(py)) + "에서 " + M("a = " + n(t)) + "이므로 기울기는 " + M("3a^{2} = " + n(v))});
 }
 
 }  // namespace vellumo::exam_detail

@@ -12,7 +12,7 @@ namespace vellumo::exam_detail {
 // ================================================================ stats
 
 ExamFields examArrangements(PracticeRandom& rnd) {
-  static const std::vector<std::vector<int>> counts = {{2, 2, 1}, {3, 2, 1}, {2, 2, 2}, {3, 1, 1},
+  static const std::vector<std::vector<int>> counts = {{2, 2, 1},    {3, 2, 1}, {2, 2, 2}, {3, 1, 1},
                                                        {2, 1, 1, 1}, {3, 2, 2}, {4, 2, 1}, {3, 3, 1}};
   const std::vector<int>& m = rnd.pick(counts);
   static const char* const letters[] = {"a", "b", "c", "d"};
@@ -59,8 +59,7 @@ ExamFields examBinomialTerm(PracticeRandom& rnd) {
   S expr = "\\left(x + " + frac + "\\right)^{" + n(t) + "}";
   S general = M("\\binom{" + n(t) + "}{r} x^{" + n(t) + " - r} \\left(" + frac + "\\right)^{r}");
   S value = M("\\binom{" + n(t) + "}{" + n(h) + "} \\times " + n(k) + "^{" + n(h) + "} = " + n(v));
-  return exam(v, "Find the constant term in the expansion of " + M(expr) + ".",
-              M(expr) + "의 전개식에서 상수항은?",
+  return exam(v, "Find the constant term in the expansion of " + M(expr) + ".", M(expr) + "의 전개식에서 상수항은?",
               {"The general term is " + general + ", constant when " + M("r = " + n(h)) + ".",
                "So the constant term is " + value + "."},
               {"일반항은 " + general + "이고 " + M("r = " + n(h)) + "일 때 상수항이다.", "따라서 상수항은 " + value});
@@ -69,7 +68,8 @@ ExamFields examBinomialTerm(PracticeRandom& rnd) {
 ExamFields examRepeatedCombination(PracticeRandom& rnd) {
   int k = rnd.pick(std::vector<int>{3, 4});
   bool natural = rnd.integer(0, 1) == 1;
-  int i = k == 3 ? (natural ? rnd.integer(6, 14) : rnd.integer(4, 14)) : (natural ? rnd.integer(6, 10) : rnd.integer(3, 10));
+  int i = k == 3 ? (natural ? rnd.integer(6, 14) : rnd.integer(4, 14))
+                 : (natural ? rnd.integer(6, 10) : rnd.integer(3, 10));
   S vars = k == 3 ? "(x, y, z)" : "(x, y, z, w)";
   S eq = (k == 3 ? S("x + y + z = ") : S("x + y + z + w = ")) + n(i);
   S tuples = k == 3 ? "ordered triples " : "ordered quadruples ";
@@ -82,13 +82,15 @@ ExamFields examRepeatedCombination(PracticeRandom& rnd) {
           "The count is " + value + "."};
     ko = {M("x = x' + 1") + " 등으로 놓으면 음이 아닌 정수에 대하여 " + shifted, "따라서 순서쌍의 개수는 " + value};
   } else {
-    S value = M("{}_{" + n(k) + "}\\mathrm{H}_{" + n(i) + "} = \\binom{" + n(i + k - 1) + "}{" + n(k - 1) + "} = " + n(v));
-    en = {"This is choosing " + M(n(i)) + " from " + M(n(k)) + " kinds with repetition.", "The count is " + value + "."};
+    S value =
+        M("{}_{" + n(k) + "}\\mathrm{H}_{" + n(i) + "} = \\binom{" + n(i + k - 1) + "}{" + n(k - 1) + "} = " + n(v));
+    en = {"This is choosing " + M(n(i)) + " from " + M(n(k)) + " kinds with repetition.",
+          "The count is " + value + "."};
     ko = {"서로 다른 " + M(n(k)) + "개에서 " + M(n(i)) + "개를 택하는 중복조합이므로", "순서쌍의 개수는 " + value};
   }
   return exam(v,
-              "Find the number of " + tuples + M(vars) + " of " + (natural ? "natural numbers" : "non-negative integers") +
-                  " with " + M(eq) + ".",
+              "Find the number of " + tuples + M(vars) + " of " +
+                  (natural ? "natural numbers" : "non-negative integers") + " with " + M(eq) + ".",
               "방정식 " + M(eq) + "을 만족시키는 " + (natural ? "자연수" : "음이 아닌 정수") + " " + M(vars) +
                   "의 순서쌍의 개수는?",
               en, ko);
@@ -125,19 +127,20 @@ ExamFields examConditional(PracticeRandom& rnd) {
   S count = M("\\binom{" + n(red + blue) + "}{2} - \\binom{" + n(blue) + "}{2} = " + n(atLeast));
   S reds = M("\\binom{" + n(red) + "}{2} = " + n(both));
   S prob = M(fractionReduced(both, atLeast));
-  return exam(v,
-              "A bag holds " + n(red) + " red balls and " + n(blue) +
-                  " blue balls. Two balls are drawn at once, and at least one of them is red. The probability that both "
-                  "are red is " +
-                  M("\\frac{q}{p}") + ". " + kCoEn,
-              "빨간 공 " + n(red) + "개와 파란 공 " + n(blue) +
-                  "개가 들어 있는 주머니에서 임의로 2개의 공을 동시에 꺼냈더니 빨간 공이 적어도 1개 있었을 때, 꺼낸 두 "
-                  "공이 모두 빨간 공일 확률은 " +
-                  M("\\frac{q}{p}") + "이다. " + M("p + q") + "의 값은? " + kCoKo,
-              {"Pairs with at least one red: " + count + "; pairs of two reds: " + reds + ".",
-               prob + ", so " + M("p + q = " + n(v)) + "."},
-              {"빨간 공이 적어도 1개인 경우는 " + count + "가지, 모두 빨간 공인 경우는 " + reds + "가지",
-               prob + "이므로 " + M("p + q = " + n(v))});
+  return exam(
+      v,
+      "A bag holds " + n(red) + " red balls and " + n(blue) +
+          " blue balls. Two balls are drawn at once, and at least one of them is red. The probability that both "
+          "are red is " +
+          M("\\frac{q}{p}") + ". " + kCoEn,
+      "빨간 공 " + n(red) + "개와 파란 공 " + n(blue) +
+          "개가 들어 있는 주머니에서 임의로 2개의 공을 동시에 꺼냈더니 빨간 공이 적어도 1개 있었을 때, 꺼낸 두 "
+          "공이 모두 빨간 공일 확률은 " +
+          M("\\frac{q}{p}") + "이다. " + M("p + q") + "의 값은? " + kCoKo,
+      {"Pairs with at least one red: " + count + "; pairs of two reds: " + reds + ".",
+       prob + ", so " + M("p + q = " + n(v)) + "."},
+      {"빨간 공이 적어도 1개인 경우는 " + count + "가지, 모두 빨간 공인 경우는 " + reds + "가지",
+       prob + "이므로 " + M("p + q = " + n(v))});
 }
 
 ExamFields examBinomialDist(PracticeRandom& rnd) {
@@ -147,8 +150,8 @@ ExamFields examBinomialDist(PracticeRandom& rnd) {
   int64_t E = trials / t;
   int variant = rnd.integer(0, 1);
   S dist = M("\\mathrm{B}\\left(" + n(trials) + ", \\frac{1}{" + n(t) + "}\\right)");
-  S var = M("\\mathrm{V}(X) = " + n(trials) + " \\times \\frac{1}{" + n(t) + "} \\times \\frac{" + n(t - 1) + "}{" + n(t) +
-            "} = " + n(V));
+  S var = M("\\mathrm{V}(X) = " + n(trials) + " \\times \\frac{1}{" + n(t) + "} \\times \\frac{" + n(t - 1) + "}{" +
+            n(t) + "} = " + n(V));
   S intro = "A random variable " + M("X") + " follows the binomial distribution " + dist + ". Find ";
   S introKo = "확률변수 " + M("X") + "가 이항분포 " + dist + "를 따를 때, ";
   if (variant == 1) {
@@ -163,7 +166,8 @@ ExamFields examBinomialDist(PracticeRandom& rnd) {
   }
   int64_t v = V + E * E;
   S mean = M("\\mathrm{E}(X) = " + n(trials) + " \\times \\frac{1}{" + n(t) + "} = " + n(E));
-  S value = M("\\mathrm{E}(X^{2}) = \\mathrm{V}(X) + \\{\\mathrm{E}(X)\\}^{2} = " + n(V) + " + " + n(E * E) + " = " + n(v));
+  S value =
+      M("\\mathrm{E}(X^{2}) = \\mathrm{V}(X) + \\{\\mathrm{E}(X)\\}^{2} = " + n(V) + " + " + n(E * E) + " = " + n(v));
   return exam(v, intro + M("\\mathrm{E}(X^{2})") + ".", introKo + M("\\mathrm{E}(X^{2})") + "의 값은?",
               {mean + " and " + var + ".", value + "."}, {mean + ", " + var, "따라서 " + value});
 }

@@ -39,7 +39,7 @@ std::vector<LaidPage> paginate(const std::vector<double>& heights, int columns, 
                                double gap);
 
 struct SheetPage {
-  std::string kind;  // problems or answers
+  std::string kind;    // problems or answers
   bool first = false;  // carries the header or the answers title
   std::vector<std::vector<int>> columns;
 };

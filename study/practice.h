@@ -24,9 +24,9 @@ struct PracticeLines {
 };
 
 struct PracticeProblem {
-  std::string topic;       // derivative, equation, integral; or the exam unit
-  std::string templateId;  // the template that made it
-  int64_t seed = 0;        // 0 … 2^31 − 1
+  std::string topic;            // derivative, equation, integral; or the exam unit
+  std::string templateId;       // the template that made it
+  int64_t seed = 0;             // 0 … 2^31 − 1
   std::vector<NodePtr> target;  // [expression], [left, right], or empty for exam problems
   std::string question;
   std::string answer;

@@ -124,13 +124,9 @@ const Rational& Rational::oneValue() {
   return o;
 }
 
-Rational Rational::add(const Rational& o) const {
-  return reduced(i128(n_) * o.d_ + i128(o.n_) * d_, i128(d_) * o.d_);
-}
+Rational Rational::add(const Rational& o) const { return reduced(i128(n_) * o.d_ + i128(o.n_) * d_, i128(d_) * o.d_); }
 
-Rational Rational::sub(const Rational& o) const {
-  return reduced(i128(n_) * o.d_ - i128(o.n_) * d_, i128(d_) * o.d_);
-}
+Rational Rational::sub(const Rational& o) const { return reduced(i128(n_) * o.d_ - i128(o.n_) * d_, i128(d_) * o.d_); }
 
 Rational Rational::mul(const Rational& o) const { return reduced(i128(n_) * o.n_, i128(d_) * o.d_); }
 

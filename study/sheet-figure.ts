@@ -80,7 +80,15 @@ export class FigurePainter {
       ids,
     };
     const v = figureView(figure, widthPx);
-    const scene = sceneModule(this.core.module).buildScene(ws.raw, v.cx, v.cy, v.scale, v.width, v.height, JSON.stringify(options));
+    const scene = sceneModule(this.core.module).buildScene(
+      ws.raw,
+      v.cx,
+      v.cy,
+      v.scale,
+      v.width,
+      v.height,
+      JSON.stringify(options),
+    );
     let svg: string;
     try {
       svg = scene.svg(JSON.stringify(examTheme()), '');

@@ -29,12 +29,17 @@ struct SheetTexts {
 };
 
 // Must read as the study table of the interface does (a test compares them).
-const SheetTexts kEnglish{"Math worksheet",        "Find the derivative.", "Solve for x.", "Find the integral.",
-                          "Mathematics mock exam", "Common: 수학Ⅰ, 수학Ⅱ · Elective: ",
-                          "미적분",                "Probability (확률과 통계)"};
-const SheetTexts kKorean{"수학 학습지",         "도함수를 구하시오.", "x의 값을 구하시오.", "적분을 구하시오.",
-                         "수학 영역 모의고사", "공통: 수학Ⅰ, 수학Ⅱ · 선택: ",
-                         "미적분",             "확률과 통계"};
+const SheetTexts kEnglish{"Math worksheet",
+                          "Find the derivative.",
+                          "Solve for x.",
+                          "Find the integral.",
+                          "Mathematics mock exam",
+                          "Common: 수학Ⅰ, 수학Ⅱ · Elective: ",
+                          "미적분",
+                          "Probability (확률과 통계)"};
+const SheetTexts kKorean{"수학 학습지",      "도함수를 구하시오.", "x의 값을 구하시오.",
+                         "적분을 구하시오.", "수학 영역 모의고사", "공통: 수학Ⅰ, 수학Ⅱ · 선택: ",
+                         "미적분",           "확률과 통계"};
 
 const SheetTexts& textsOf(const std::string& lang) { return lang == "ko" ? kKorean : kEnglish; }
 
@@ -202,9 +207,8 @@ Json sheetJson(const PrintableSheet& s) {
 
 IdSource randomIds() {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
-  return [engine]() {
-    return idFrom([&engine]() { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); });
-  };
+  return
+      [engine]() { return idFrom([&engine]() { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); }); };
 }
 
 IdSource seededIds(int64_t seed) {
@@ -243,7 +247,8 @@ std::vector<SheetItem> batchItems(const std::string& level, const std::string& t
   return items;
 }
 
-std::vector<SheetItem> mockItems(const std::vector<PracticeProblem>& exam, const std::string& lang, const IdSource& ids) {
+std::vector<SheetItem> mockItems(const std::vector<PracticeProblem>& exam, const std::string& lang,
+                                 const IdSource& ids) {
   std::vector<SheetItem> items;
   for (const auto& p : exam) {
     SheetItem item;
@@ -283,7 +288,8 @@ PrintableSheet mockSheet(PrintableSheet sheet, const std::string& elective, cons
 std::optional<std::string> latexPieceText(const std::string& latex) {
   std::string text = latexToText(latex);
   size_t a = text.find_first_not_of(" \t\n");
-  if (a == std::string::npos) return latex.find_first_not_of(" \t\n") == std::string::npos ? std::optional<std::string>("") : std::nullopt;
+  if (a == std::string::npos)
+    return latex.find_first_not_of(" \t\n") == std::string::npos ? std::optional<std::string>("") : std::nullopt;
   text = text.substr(a, text.find_last_not_of(" \t\n") - a + 1);
   try {
     parseStatement(text);

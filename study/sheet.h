@@ -78,7 +78,8 @@ std::vector<SheetItem> batchItems(const std::string& level, const std::string& t
 
 // The mock exam's problems as items: five choices after the prompt and the
 // circled choice first in the answer.
-std::vector<SheetItem> mockItems(const std::vector<PracticeProblem>& exam, const std::string& lang, const IdSource& ids);
+std::vector<SheetItem> mockItems(const std::vector<PracticeProblem>& exam, const std::string& lang,
+                                 const IdSource& ids);
 
 // The sheet turned into a mock exam of the elective (calc2 or stats): its
 // title, subtitle, two columns and answer key, and the problems replaced.

@@ -2,7 +2,13 @@ import { describe, expect, it } from 'vitest';
 import { learningTexts } from '../app/ui/tables/learning';
 import { explainNote, explainRow, mathRuns, readStepsDisplay, type StepsRowJson } from './steps-text';
 
-const row = (key: string, args: Record<string, string> = {}, chain?: string): StepsRowJson => ({ depth: 0, key, args, eqs: [], chain });
+const row = (key: string, args: Record<string, string> = {}, chain?: string): StepsRowJson => ({
+  depth: 0,
+  key,
+  args,
+  eqs: [],
+  chain,
+});
 
 // Each rule with the values its explanation must name.
 const cases: [string, Record<string, string>, string[]][] = [
@@ -74,7 +80,8 @@ describe('step explanations', () => {
   }
 
   it('are different texts in the two languages', () => {
-    for (const [key, args] of cases) expect(explainRow(row(key, args), learningTexts.ko), key).not.toBe(explainRow(row(key, args), learningTexts.en));
+    for (const [key, args] of cases)
+      expect(explainRow(row(key, args), learningTexts.ko), key).not.toBe(explainRow(row(key, args), learningTexts.en));
   });
 
   it('say nothing for an unknown rule or the closing bracket of a definite integral', () => {
@@ -92,7 +99,14 @@ describe('step explanations', () => {
 describe('inline math runs', () => {
   it.each([
     ['plain', [{ math: false, text: 'plain' }]],
-    ['a $x$ b', [{ math: false, text: 'a ' }, { math: true, text: 'x' }, { math: false, text: ' b' }]],
+    [
+      'a $x$ b',
+      [
+        { math: false, text: 'a ' },
+        { math: true, text: 'x' },
+        { math: false, text: ' b' },
+      ],
+    ],
     ['$x$', [{ math: true, text: 'x' }]],
     ['costs $5', [{ math: false, text: 'costs $5' }]],
   ])('%s', (text, runs) => {
@@ -101,11 +115,16 @@ describe('inline math runs', () => {
 });
 
 describe('the core answer', () => {
-  it.each(['', 'null', '[]', '{"state":"rows"', '{"error":"x"}', '{"state":"weird"}'])('%s reads as no steps', (text) => {
-    expect(readStepsDisplay(text).state).toBe('none');
-  });
+  it.each(['', 'null', '[]', '{"state":"rows"', '{"error":"x"}', '{"state":"weird"}'])(
+    '%s reads as no steps',
+    (text) => {
+      expect(readStepsDisplay(text).state).toBe('none');
+    },
+  );
   it('keeps rows and notes', () => {
-    const d = readStepsDisplay('{"state":"rows","kind":"derivative","rows":[{"depth":0,"key":"derivative.constant","args":{},"eqs":[]}],"notes":[]}');
+    const d = readStepsDisplay(
+      '{"state":"rows","kind":"derivative","rows":[{"depth":0,"key":"derivative.constant","args":{},"eqs":[]}],"notes":[]}',
+    );
     expect(d.rows).toHaveLength(1);
     expect(d.kind).toBe('derivative');
   });

@@ -29,14 +29,14 @@ bool dependsOn(const NodePtr& tree, const std::string& variable);
 // ---------------------------------------------------------------- derivatives
 
 struct DerivativeStep {
-  NodePtr expr;     // what is differentiated
-  std::string rule; // constant, variable, negation, sum, constantMultiple, product,
-                    // quotient, power, exponential, exponentialBase, generalPower, function
-  NodePtr result;   // its derivative, simplified
+  NodePtr expr;                     // what is differentiated
+  std::string rule;                 // constant, variable, negation, sum, constantMultiple, product,
+                                    // quotient, power, exponential, exponentialBase, generalPower, function
+  NodePtr result;                   // its derivative, simplified
   std::vector<DerivativeStep> sub;  // steps of the inner derivatives used
-  NodePtr factor;   // constantMultiple: the constant factor; power: the exponent
-  NodePtr inner;    // chain rule: the inner expression
-  std::string fn;   // function: the outer function's name (aliases resolved)
+  NodePtr factor;                   // constantMultiple: the constant factor; power: the exponent
+  NodePtr inner;                    // chain rule: the inner expression
+  std::string fn;                   // function: the outer function's name (aliases resolved)
 };
 
 DerivativeStep derivativeSteps(const NodePtr& expression, const std::string& variable);
@@ -53,12 +53,12 @@ std::vector<FlatStep> flattenSteps(const DerivativeStep& step);
 // ---------------------------------------------------------------- equations
 
 struct EquationStep {
-  std::string rule;            // given, unsolved, collect, identity, contradiction, isolate,
-                               // divide, solutions, factorOut, zeroProduct, nthRoot,
-                               // rationalRoot, squareRoot, noReal, factor, formula,
-                               // discriminant, formulaValues, complexRoots
-  std::vector<NodePtr> eqs;    // equations (rel "=") shown on this line
-  NodePtr value;               // a tree the rule's sentence mentions, if any
+  std::string rule;                // given, unsolved, collect, identity, contradiction, isolate,
+                                   // divide, solutions, factorOut, zeroProduct, nthRoot,
+                                   // rationalRoot, squareRoot, noReal, factor, formula,
+                                   // discriminant, formulaValues, complexRoots
+  std::vector<NodePtr> eqs;        // equations (rel "=") shown on this line
+  NodePtr value;                   // a tree the rule's sentence mentions, if any
   std::optional<std::string> tex;  // LaTeX shown instead of equations
 };
 
@@ -69,7 +69,6 @@ struct EquationSolution {
   bool all = false;
 };
 
-EquationSolution equationSteps(const NodePtr& left, const NodePtr& right, const std::string& variable,
-                               bool complex);
+EquationSolution equationSteps(const NodePtr& left, const NodePtr& right, const std::string& variable, bool complex);
 
 }  // namespace vellumo

@@ -187,4 +187,3 @@ std::vector<FlatStep> flattenSteps(const DerivativeStep& step) {
 }
 
 }  // namespace vellumo
-

@@ -118,15 +118,14 @@ const std::set<std::string>& namedRules() {
   return s;
 }
 const std::set<std::string>& standardRules() {
-  static const std::set<std::string> s{"SinRule",    "CosRule",    "Sec2Rule", "Csc2Rule", "SecTanRule",
-                                       "CscCotRule", "SinhRule",   "CoshRule", "TanRule",  "CotRule"};
+  static const std::set<std::string> s{"SinRule",    "CosRule",  "Sec2Rule", "Csc2Rule", "SecTanRule",
+                                       "CscCotRule", "SinhRule", "CoshRule", "TanRule",  "CotRule"};
   return s;
 }
 const std::set<std::string>& specialRules() {
-  static const std::set<std::string> s{"ErfRule",  "FresnelSRule", "FresnelCRule",   "LiRule",
-                                       "EiRule",   "SiRule",       "CiRule",         "ShiRule",
-                                       "ChiRule",  "PolylogRule",  "UpperGammaRule", "EllipticFRule",
-                                       "EllipticERule"};
+  static const std::set<std::string> s{"ErfRule",        "FresnelSRule",  "FresnelCRule", "LiRule",  "EiRule",
+                                       "SiRule",         "CiRule",        "ShiRule",      "ChiRule", "PolylogRule",
+                                       "UpperGammaRule", "EllipticFRule", "EllipticERule"};
   return s;
 }
 

@@ -166,9 +166,7 @@ class Solver {
     Rational two(2);
     Rational r1 = (-b - rootDelta) / (two * a);
     Rational r2 = (-b + rootDelta) / (two * a);
-    auto linear = [&](const Rational& r) {
-      return poly(Polynomial({Rational(-r.n()), Rational(r.d())}));
-    };
+    auto linear = [&](const Rational& r) { return poly(Polynomial({Rational(-r.n()), Rational(r.d())})); };
     NodePtr f1 = linear(r1);
     NodePtr f2 = linear(r2);
     bool twice = delta.zero();
@@ -276,8 +274,7 @@ class Solver {
 
 }  // namespace
 
-EquationSolution equationSteps(const NodePtr& left, const NodePtr& right, const std::string& variable,
-                               bool complex) {
+EquationSolution equationSteps(const NodePtr& left, const NodePtr& right, const std::string& variable, bool complex) {
   EquationSolution out;
   Solver s(variable, complex, out.steps);
   s.add("given", {eq(left, right)});

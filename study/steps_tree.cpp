@@ -145,8 +145,7 @@ NodePtr TreeSimplifier::at(const NodePtr& t, int depth) {
     case NodeType::Binary:
       if (t->op == "+" || t->op == "-" || t->op == "*" || t->op == "/" || t->op == "^")
         out = simplifyBinary(t->op, at(t->left, depth + 1), at(t->right, depth + 1));
-      else
-        out = t;
+      else out = t;
       break;
     default:
       out = t;

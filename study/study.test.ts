@@ -13,21 +13,42 @@ import { chooseLevel, practiceChoiceOf } from './study-state';
 
 describe('stored practice choice', () => {
   it.each([
-    [{ level: 'exam', topic: 'calc2' }, { level: 'exam', topic: 'calc2' }],
-    [{ level: 'advanced', topic: 'integral' }, { level: 'advanced', topic: 'integral' }],
-    [{ level: 'exam', topic: 'derivative' }, { level: 'basic', topic: 'derivative' }],
-    [{ level: 'basic', topic: 'stats' }, { level: 'basic', topic: 'derivative' }],
-    [{ level: 'expert', topic: 'equation' }, { level: 'basic', topic: 'derivative' }],
+    [
+      { level: 'exam', topic: 'calc2' },
+      { level: 'exam', topic: 'calc2' },
+    ],
+    [
+      { level: 'advanced', topic: 'integral' },
+      { level: 'advanced', topic: 'integral' },
+    ],
+    [
+      { level: 'exam', topic: 'derivative' },
+      { level: 'basic', topic: 'derivative' },
+    ],
+    [
+      { level: 'basic', topic: 'stats' },
+      { level: 'basic', topic: 'derivative' },
+    ],
+    [
+      { level: 'expert', topic: 'equation' },
+      { level: 'basic', topic: 'derivative' },
+    ],
     [{ level: 'basic' }, { level: 'basic', topic: 'derivative' }],
     ['exam', { level: 'basic', topic: 'derivative' }],
     [null, { level: 'basic', topic: 'derivative' }],
-    [{ level: 'basic', topic: 'toString' }, { level: 'basic', topic: 'derivative' }],
+    [
+      { level: 'basic', topic: 'toString' },
+      { level: 'basic', topic: 'derivative' },
+    ],
   ])('%j reads as %j', (stored, expected) => {
     expect(practiceChoiceOf(stored)).toEqual(expected);
   });
 
   it('keeps the topic across levels that have it, else takes the first', () => {
-    expect(chooseLevel({ level: 'basic', topic: 'integral' }, 'advanced')).toEqual({ level: 'advanced', topic: 'integral' });
+    expect(chooseLevel({ level: 'basic', topic: 'integral' }, 'advanced')).toEqual({
+      level: 'advanced',
+      topic: 'integral',
+    });
     expect(chooseLevel({ level: 'basic', topic: 'integral' }, 'exam')).toEqual({ level: 'exam', topic: 'algebra' });
     expect(chooseLevel({ level: 'exam', topic: 'stats' }, 'basic')).toEqual({ level: 'basic', topic: 'derivative' });
   });
@@ -47,7 +68,11 @@ describe('session score', () => {
   };
 
   it.each<[string, Step[], Score]>([
-    ['wrong then right counts one try, one right', [{ correct: false, reason: 'wrong' }, { correct: true }], { right: 1, tried: 1 }],
+    [
+      'wrong then right counts one try, one right',
+      [{ correct: false, reason: 'wrong' }, { correct: true }],
+      { right: 1, tried: 1 },
+    ],
     ['an empty answer changes nothing', [{ correct: false, reason: 'empty' }], { right: 0, tried: 0 }],
     ['right twice counts once', [{ correct: true }, { correct: true }], { right: 1, tried: 1 }],
     ['revealed then right does not count as right', [{ correct: true, reveal: true }], { right: 0, tried: 1 }],
@@ -68,10 +93,37 @@ describe('session score', () => {
 
 describe('rich text', () => {
   it.each([
-    ['Find $$\\frac{1}{2}$$ now', [['text', 'Find '], ['tex', '\\frac{1}{2}'], ['text', ' now']]],
-    ['Plot $x^2$ and $$y$$', [['text', 'Plot '], ['calc', 'x^2'], ['text', ' and '], ['tex', 'y']]],
-    ['Costs $5', [['text', 'Costs '], ['text', '$5']]],
-    ['Open $$x', [['text', 'Open '], ['text', '$$x']]],
+    [
+      'Find $$\\frac{1}{2}$$ now',
+      [
+        ['text', 'Find '],
+        ['tex', '\\frac{1}{2}'],
+        ['text', ' now'],
+      ],
+    ],
+    [
+      'Plot $x^2$ and $$y$$',
+      [
+        ['text', 'Plot '],
+        ['calc', 'x^2'],
+        ['text', ' and '],
+        ['tex', 'y'],
+      ],
+    ],
+    [
+      'Costs $5',
+      [
+        ['text', 'Costs '],
+        ['text', '$5'],
+      ],
+    ],
+    [
+      'Open $$x',
+      [
+        ['text', 'Open '],
+        ['text', '$$x'],
+      ],
+    ],
     ['', []],
   ])('%j', (line, pieces) => {
     expect(richPieces(line).map((p) => [p.kind, p.text])).toEqual(pieces);
@@ -82,9 +134,11 @@ describe('rich text', () => {
     const read = (latex: string) => (!balanced(latex) ? null : latex === '\\frac{1}{2}' ? '1/2' : latex);
     expect(previewText(read, 'Find  $$\\frac{1}{2}$$\nand $x^2$   now')).toBe('Find 1/2 and x² now');
     expect(previewText(read, 'Broken $$\\frac{1}{$$ here')).toBe('Broken … here');
-    expect(previewText(() => {
-      throw new Error('no core');
-    }, 'A $$x$$')).toBe('A …');
+    expect(
+      previewText(() => {
+        throw new Error('no core');
+      }, 'A $$x$$'),
+    ).toBe('A …');
   });
 
   it('splits five choices at runs of spaces or em spaces', () => {
@@ -127,7 +181,20 @@ describe('sheet editing', () => {
     expect(ids(moveItem(items, 0, 1))).toEqual(['b', 'a', 'c']);
     expect(ids(moveItem(items, 2, 3))).toEqual(['a', 'b', 'c']);
     expect(ids(moveItem(items, 0, -1))).toEqual(['a', 'b', 'c']);
-    const withFigure = [{ ...item('a'), figure: { lines: ['y = x'], range: { xmin: 0, xmax: 1, ymin: 0, ymax: 1 }, axes: true, axisNumbers: false, curveLabels: true, width: 1 } }, item('b')];
+    const withFigure = [
+      {
+        ...item('a'),
+        figure: {
+          lines: ['y = x'],
+          range: { xmin: 0, xmax: 1, ymin: 0, ymax: 1 },
+          axes: true,
+          axisNumbers: false,
+          curveLabels: true,
+          width: 1,
+        },
+      },
+      item('b'),
+    ];
     const copied = duplicateItem(withFigure, 0, 'zzzzzzzz');
     expect(ids(copied)).toEqual(['a', 'zzzzzzzz', 'b']);
     copied[1]!.figure!.lines.push('y = 2');
@@ -152,7 +219,12 @@ describe('figure view', () => {
   it.each([
     ['centres the range at one scale', figure(-5, 5, -4, 4), 200, { cx: 0, cy: 0, scale: 20, width: 200, height: 160 }],
     ['keeps a flat range 40 px tall', figure(0, 100, 0, 1), 300, { cx: 50, cy: 0.5, scale: 3, width: 300, height: 40 }],
-    ['rounds the pixel sizes', figure(-1, 2, 0, 1), 100.4, { cx: 0.5, cy: 0.5, scale: 100.4 / 3, width: 100, height: 40 }],
+    [
+      'rounds the pixel sizes',
+      figure(-1, 2, 0, 1),
+      100.4,
+      { cx: 0.5, cy: 0.5, scale: 100.4 / 3, width: 100, height: 40 },
+    ],
   ])('%s', (_what, f, width, expected) => {
     const v = figureView(f, width);
     expect(v.cx).toBeCloseTo(expected.cx, 12);
@@ -189,8 +261,18 @@ describe('worksheet texts of the core', async () => {
     expect(sheet.problems.map((p) => p.text)).toEqual(['x']);
     const mock = study!.mock(sheet, 'calc2', 3, 'en');
     expect(mock.problems).toHaveLength(30);
-    const layout = study!.layout({ paper: 'A4', columns: 2, answerKey: true, header: 100, answerTitle: 40, problems: mock.problems.map(() => 300), answers: mock.problems.map(() => 60) });
+    const layout = study!.layout({
+      paper: 'A4',
+      columns: 2,
+      answerKey: true,
+      header: 100,
+      answerTitle: 40,
+      problems: mock.problems.map(() => 300),
+      answers: mock.problems.map(() => 60),
+    });
     expect(layout.pages.filter((p) => p.kind === 'answers').length).toBeGreaterThan(0);
-    expect(layout.pages.flatMap((p) => (p.kind === 'problems' ? p.columns.flat() : []))).toEqual(mock.problems.map((_, k) => k));
+    expect(layout.pages.flatMap((p) => (p.kind === 'problems' ? p.columns.flat() : []))).toEqual(
+      mock.problems.map((_, k) => k),
+    );
   });
 });

@@ -78,10 +78,12 @@ std::string sheetRead(const std::string& stored, const std::string& lang) {
 }
 
 std::string sheetProblemItem(const std::string& templateId, double seed, const std::string& lang) {
-  return guarded([&] { return sheetItemJson(problemItem(makeProblem(templateId, seedOf(seed)), lang, randomIds())).dump(); });
+  return guarded(
+      [&] { return sheetItemJson(problemItem(makeProblem(templateId, seedOf(seed)), lang, randomIds())).dump(); });
 }
 
-std::string sheetBatch(const std::string& level, const std::string& topic, int count, double seed, const std::string& lang) {
+std::string sheetBatch(const std::string& level, const std::string& topic, int count, double seed,
+                       const std::string& lang) {
   return guarded([&] {
     Json a = Json::array();
     for (const auto& item : batchItems(level, topic, count, seededUniform(seedOf(seed)), lang, randomIds()))

@@ -31,7 +31,7 @@ export function failedAnswer(error: string): SymbolicAnswer {
   return { ok: false, error };
 }
 
-const UNREADABLE = 'Symbolic engine error: the answer couldn\'t be read';
+const UNREADABLE = "Symbolic engine error: the answer couldn't be read";
 // Bounds for the rule tree: the adapter stops at 200 nodes, anything far
 // beyond that did not come from it.
 const MAX_STEP_DEPTH = 64;

@@ -28,10 +28,16 @@ function readRequests(text: string): QueuedRequest[] {
     return [];
   }
   if (!Array.isArray(raw)) return [];
-  return raw.filter((r): r is QueuedRequest =>
-    typeof r === 'object' && r !== null &&
-    typeof r.id === 'number' && typeof r.op === 'string' && typeof r.complex === 'boolean' &&
-    Array.isArray(r.sources) && r.sources.every((s: unknown) => typeof s === 'string'));
+  return raw.filter(
+    (r): r is QueuedRequest =>
+      typeof r === 'object' &&
+      r !== null &&
+      typeof r.id === 'number' &&
+      typeof r.op === 'string' &&
+      typeof r.complex === 'boolean' &&
+      Array.isArray(r.sources) &&
+      r.sources.every((s: unknown) => typeof s === 'string'),
+  );
 }
 
 /**

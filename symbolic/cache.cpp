@@ -9,9 +9,12 @@ namespace vellumo {
 
 const char* engineStateName(EngineState state) {
   switch (state) {
-    case EngineState::Idle: return "idle";
-    case EngineState::Loading: return "loading";
-    case EngineState::Ready: return "ready";
+    case EngineState::Idle:
+      return "idle";
+    case EngineState::Loading:
+      return "loading";
+    case EngineState::Ready:
+      return "ready";
   }
   return "idle";
 }

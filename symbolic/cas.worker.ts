@@ -5,7 +5,14 @@
 import casSource from './adapter/cas.py?raw';
 import safeEvalSource from './adapter/safe_eval.py?raw';
 import primers from './adapter/primers.json';
-import { adapterDigest, checkSnapshot, inflate, readSnapshotManifest, startEngine, type StartKind } from './python-start';
+import {
+  adapterDigest,
+  checkSnapshot,
+  inflate,
+  readSnapshotManifest,
+  startEngine,
+  type StartKind,
+} from './python-start';
 import { createWorkerCore, type AdapterRun } from './worker-core';
 
 interface PyProxyFunction {
@@ -17,7 +24,10 @@ interface Pyodide {
     mkdirTree(path: string): void;
     writeFile(path: string, data: string | Uint8Array, options?: { canOwn?: boolean }): void;
   };
-  loadPackage(names: string | string[], options?: { messageCallback?: (m: string) => void; errorCallback?: (m: string) => void }): Promise<unknown>;
+  loadPackage(
+    names: string | string[],
+    options?: { messageCallback?: (m: string) => void; errorCallback?: (m: string) => void },
+  ): Promise<unknown>;
   runPython(code: string): unknown;
   globals: { get(name: string): unknown };
 }
@@ -65,7 +75,9 @@ function adapterRun(pyodide: Pyodide): AdapterRun {
 
 async function fromSnapshot(base: string, loader: Promise<PyodideModule>): Promise<AdapterRun> {
   const [manifest, digest] = await Promise.all([
-    fetchOk(`${base}snapshot.json`).then((r) => r.json()).then(readSnapshotManifest),
+    fetchOk(`${base}snapshot.json`)
+      .then((r) => r.json())
+      .then(readSnapshotManifest),
     adapterDigest([casSource, safeEvalSource]),
   ]);
   mark('manifest');
@@ -73,10 +85,18 @@ async function fromSnapshot(base: string, loader: Promise<PyodideModule>): Promi
   // Everything is fetched at once; the interpreter's own files come while the snapshot downloads.
   const snapshot = inflated(base + manifest.snapshot, manifest.size).then(checkSnapshot);
   snapshot.then(() => mark('snapshot'), quiet);
-  const archives = Promise.all(manifest.archives.map(async ({ file, size, path }) => ({ path, bytes: await inflated(base + file, size) })));
+  const archives = Promise.all(
+    manifest.archives.map(async ({ file, size, path }) => ({ path, bytes: await inflated(base + file, size) })),
+  );
   archives.then(() => mark('archives'), quiet);
   const { loadPyodide } = await loader;
-  const pyodide = await loadPyodide({ indexURL: base, lockFileURL: `${base}pyodide-lock.json`, stdout: quiet, stderr: quiet, _loadSnapshot: snapshot });
+  const pyodide = await loadPyodide({
+    indexURL: base,
+    lockFileURL: `${base}pyodide-lock.json`,
+    stdout: quiet,
+    stderr: quiet,
+    _loadSnapshot: snapshot,
+  });
   mark('restored');
   for (const { path, bytes } of await archives) {
     pyodide.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
@@ -88,12 +108,19 @@ async function fromSnapshot(base: string, loader: Promise<PyodideModule>): Promi
 
 async function plainStart(base: string, loader: Promise<PyodideModule>): Promise<AdapterRun> {
   const { loadPyodide } = await loader;
-  const pyodide = await loadPyodide({ indexURL: base, lockFileURL: `${base}pyodide-lock.json`, stdout: quiet, stderr: quiet });
+  const pyodide = await loadPyodide({
+    indexURL: base,
+    lockFileURL: `${base}pyodide-lock.json`,
+    stdout: quiet,
+    stderr: quiet,
+  });
   const errors: string[] = [];
   await pyodide.loadPackage('sympy', { messageCallback: quiet, errorCallback: (m) => errors.push(m) });
   if (errors.length) throw new Error(errors.join('; '));
   writeAdapter(pyodide);
-  pyodide.runPython(`import sys\nif ${JSON.stringify(ADAPTER_DIR)} not in sys.path: sys.path.insert(0, ${JSON.stringify(ADAPTER_DIR)})`);
+  pyodide.runPython(
+    `import sys\nif ${JSON.stringify(ADAPTER_DIR)} not in sys.path: sys.path.insert(0, ${JSON.stringify(ADAPTER_DIR)})`,
+  );
   return adapterRun(pyodide);
 }
 
@@ -113,7 +140,10 @@ async function load(): Promise<AdapterRun> {
   for (const name of Object.keys(phases)) delete phases[name];
   const base = pythonBase();
   const loader = import(/* @vite-ignore */ `${base}pyodide.mjs`) as Promise<PyodideModule>;
-  const started = await startEngine(() => fromSnapshot(base, loader), () => plainStart(base, loader));
+  const started = await startEngine(
+    () => fromSnapshot(base, loader),
+    () => plainStart(base, loader),
+  );
   startKind = started.kind;
   startMs = Math.round(performance.now() - loadBegan);
   primed = started.kind === 'snapshot';

@@ -93,7 +93,7 @@ class FakeWorksheet implements WorksheetHandleLike {
     if (!this.resolver) return 'no engine';
     const answer = this.resolver.ask(m[1]!, [arg]);
     if (!answer) return 'pending';
-    return answer.ok ? answer.expr ?? '' : `failed: ${answer.error ?? ''}`;
+    return answer.ok ? (answer.expr ?? '') : `failed: ${answer.error ?? ''}`;
   }
 }
 
@@ -121,14 +121,20 @@ function fakeRuntime() {
 
 function setup() {
   const fake = new FakeEngine();
-  const module = { SymbolicEngine: class { constructor() { return fake; } } as unknown as new () => SymbolicEngineHandle };
+  const module = {
+    SymbolicEngine: class {
+      constructor() {
+        return fake;
+      }
+    } as unknown as new () => SymbolicEngineHandle,
+  };
   const runtime = fakeRuntime();
   const engine = createSymbolicEngine(module, { runtime });
   return { fake, runtime, engine };
 }
 
 describe('createSymbolicEngine', () => {
-  it('sends a pending line\'s question once and reports the line when its answer arrives', async () => {
+  it("sends a pending line's question once and reports the line when its answer arrives", async () => {
     const { fake, runtime, engine } = setup();
     const ws = new FakeWorksheet();
     const reports: string[][] = [];
@@ -310,9 +316,18 @@ describe('createSymbolicEngine with its own runtime', () => {
   it('starts the worker on the first question, reports its states and answers through it', async () => {
     FakeWorker.made = [];
     const fake = new FakeEngine();
-    const module = { SymbolicEngine: class { constructor() { return fake; } } as unknown as new () => SymbolicEngineHandle };
+    const module = {
+      SymbolicEngine: class {
+        constructor() {
+          return fake;
+        }
+      } as unknown as new () => SymbolicEngineHandle,
+    };
     const states: string[] = [];
-    const engine = createSymbolicEngine(module, { onState: (s) => states.push(s), createWorker: () => new FakeWorker() });
+    const engine = createSymbolicEngine(module, {
+      onState: (s) => states.push(s),
+      createWorker: () => new FakeWorker(),
+    });
     const ws = new FakeWorksheet();
     const reports: string[][] = [];
     engine.attach(ws, (ids) => reports.push(ids));
@@ -350,7 +365,8 @@ describe('readIds', () => {
 // VELLUMO_WASM_DIR points at another build directory of the module.
 const wasmDir = resolve(import.meta.dirname, '..', process.env.VELLUMO_WASM_DIR ?? 'build/wasm');
 const built = existsSync(resolve(wasmDir, 'vellumo-core.mjs')) && existsSync(resolve(wasmDir, 'vellumo-core.wasm'));
-if (!built) console.warn(`symbolic/engine.test.ts: ${wasmDir} has no WebAssembly build; run "npm run build" to test the binding`);
+if (!built)
+  console.warn(`symbolic/engine.test.ts: ${wasmDir} has no WebAssembly build; run "npm run build" to test the binding`);
 
 interface RealWorksheet extends WorksheetHandleLike {
   set(id: string, source: string): string;
@@ -366,7 +382,9 @@ async function loadRealModule(): Promise<RealModule> {
   const g = globalThis as { require?: unknown; __dirname?: string };
   g.require ??= createRequire(import.meta.url);
   g.__dirname ??= wasmDir;
-  const { default: factory } = (await import(/* @vite-ignore */ pathToFileURL(resolve(wasmDir, 'vellumo-core.mjs')).href)) as {
+  const { default: factory } = (await import(
+    /* @vite-ignore */ pathToFileURL(resolve(wasmDir, 'vellumo-core.mjs')).href
+  )) as {
     default: (o: object) => Promise<RealModule>;
   };
   return factory({ wasmBinary: readFileSync(resolve(wasmDir, 'vellumo-core.wasm')), print: () => {} });
@@ -402,7 +420,7 @@ describe.skipIf(!built)('SymbolicEngine binding', () => {
   it.each([
     ['a failed answer', { ok: false, error: 'No closed form was found' }, 'No closed form was found'],
     ['an unreadable answer', 'not an answer', null],
-  ])('shows %s as the line\'s error', async (_name, answer, message) => {
+  ])("shows %s as the line's error", async (_name, answer, message) => {
     const runtime = fakeRuntime();
     const engine = createSymbolicEngine(module, { runtime });
     const ws = new module.Worksheet('rad', false);
@@ -424,7 +442,10 @@ describe.skipIf(!built)('SymbolicEngine binding', () => {
     ws.set('a', 'factor(x^2-1)');
     expect(result(ws, 'a').status).toBe('pending');
     detach();
-    expect(result(ws, 'a')).toMatchObject({ status: 'error', message: "factor needs the symbolic engine, which isn't loaded here" });
+    expect(result(ws, 'a')).toMatchObject({
+      status: 'error',
+      message: "factor needs the symbolic engine, which isn't loaded here",
+    });
     ws.delete();
   });
 

@@ -8,7 +8,9 @@ const DIGEST = 'a'.repeat(64);
 const good = {
   snapshot: 'engine.snapshot.gz',
   size: 52_297_872,
-  archives: [{ file: 'sympy-1.14.0-py3-none-any.whl.gz', size: 21_472_340, path: '/lib/vellumo/sympy-1.14.0-py3-none-any.whl' }],
+  archives: [
+    { file: 'sympy-1.14.0-py3-none-any.whl.gz', size: 21_472_340, path: '/lib/vellumo/sympy-1.14.0-py3-none-any.whl' },
+  ],
   adapter: DIGEST,
 };
 
@@ -30,11 +32,31 @@ describe('readSnapshotManifest', () => {
     ['a size no worker can allocate', { ...good, size: 2 ** 40 }, 'no usable size'],
     ['no archives', { ...good, archives: [] }, 'no archives'],
     ['archives that are not a list', { ...good, archives: {} }, 'no archives'],
-    ['a relative archive path', { ...good, archives: [{ file: 'a.whl.gz', size: 9, path: 'lib/a.whl' }] }, 'unusable archive'],
-    ['an archive path that climbs', { ...good, archives: [{ file: 'a.whl.gz', size: 9, path: '/lib/../etc/a.whl' }] }, 'unusable archive'],
-    ['an archive file with a folder', { ...good, archives: [{ file: '../a.whl.gz', size: 9, path: '/lib/a.whl' }] }, 'unusable archive'],
-    ['an archive without its size', { ...good, archives: [{ file: 'a.whl.gz', path: '/lib/a.whl' }] }, 'unusable archive'],
-    ['an archive of negative size', { ...good, archives: [{ file: 'a.whl.gz', size: -1, path: '/lib/a.whl' }] }, 'unusable archive'],
+    [
+      'a relative archive path',
+      { ...good, archives: [{ file: 'a.whl.gz', size: 9, path: 'lib/a.whl' }] },
+      'unusable archive',
+    ],
+    [
+      'an archive path that climbs',
+      { ...good, archives: [{ file: 'a.whl.gz', size: 9, path: '/lib/../etc/a.whl' }] },
+      'unusable archive',
+    ],
+    [
+      'an archive file with a folder',
+      { ...good, archives: [{ file: '../a.whl.gz', size: 9, path: '/lib/a.whl' }] },
+      'unusable archive',
+    ],
+    [
+      'an archive without its size',
+      { ...good, archives: [{ file: 'a.whl.gz', path: '/lib/a.whl' }] },
+      'unusable archive',
+    ],
+    [
+      'an archive of negative size',
+      { ...good, archives: [{ file: 'a.whl.gz', size: -1, path: '/lib/a.whl' }] },
+      'unusable archive',
+    ],
     ['an archive entry that is text', { ...good, archives: ['a.whl'] }, 'unusable archive'],
   ])('refuses %s', (_name, value, message) => {
     expect(() => readSnapshotManifest(value)).toThrow(message);
@@ -51,14 +73,20 @@ describe('adapterDigest', () => {
 });
 
 describe('startEngine', () => {
-  const run = (name: string): AdapterRun => () => name;
+  const run =
+    (name: string): AdapterRun =>
+    () =>
+      name;
 
   it('uses the snapshot when it starts, without the plain start', async () => {
     let plainStarts = 0;
-    const started = await startEngine(async () => run('snapshot'), async () => {
-      plainStarts++;
-      return run('plain');
-    });
+    const started = await startEngine(
+      async () => run('snapshot'),
+      async () => {
+        plainStarts++;
+        return run('plain');
+      },
+    );
     expect([started.kind, started.run('diff', '[]', false), plainStarts]).toEqual(['snapshot', 'snapshot', 0]);
   });
 
@@ -67,15 +95,21 @@ describe('startEngine', () => {
     ['another interpreter build', new Error('Snapshot build id mismatch')],
     ['a non-Error rejection', 'Aborted()'],
   ])('falls back to the plain start after %s', async (_name, failure) => {
-    const started = await startEngine(() => Promise.reject(failure), async () => run('plain'));
+    const started = await startEngine(
+      () => Promise.reject(failure),
+      async () => run('plain'),
+    );
     expect(started.kind).toBe('plain');
     expect(started.run('diff', '[]', false)).toBe('plain');
     expect(started.snapshotError).toBe(failure);
   });
 
-  it('reports the plain start\'s failure when both fail', async () => {
+  it("reports the plain start's failure when both fail", async () => {
     await expect(
-      startEngine(() => Promise.reject(new Error('bad snapshot')), () => Promise.reject(new Error('No module named sympy'))),
+      startEngine(
+        () => Promise.reject(new Error('bad snapshot')),
+        () => Promise.reject(new Error('No module named sympy')),
+      ),
     ).rejects.toThrow('No module named sympy');
   });
 });
@@ -91,7 +125,7 @@ describe('checkSnapshot', () => {
     return bytes;
   };
 
-  it('passes an image of whole pages as large as the interpreter\'s memory or larger', () => {
+  it("passes an image of whole pages as large as the interpreter's memory or larger", () => {
     for (const image of [20 * MiB, 52 * MiB]) expect(checkSnapshot(snapshot(image)).byteLength).toBe(64 + image);
   });
 
@@ -102,7 +136,7 @@ describe('checkSnapshot', () => {
     ['an image start past the end', snapshot(0, { start: 64 })],
     ['an image start inside the header fields', snapshot(20 * MiB, { start: 8 })],
     ['a cut image', snapshot(20 * MiB - 100)],
-    ['an image smaller than the interpreter\'s memory', snapshot(MiB)],
+    ["an image smaller than the interpreter's memory", snapshot(MiB)],
     ['bytes of something else', new Uint8Array(21 * MiB).map((_, i) => (i * 7919) & 0xff)],
   ])('refuses %s', (_name, bytes) => {
     expect(() => checkSnapshot(bytes)).toThrow('the engine snapshot is damaged');

@@ -32,8 +32,19 @@ export function readSnapshotManifest(value: unknown): SnapshotManifest {
   if (typeof adapter !== 'string' || !/^[0-9a-f]{64}$/.test(adapter)) throw bad('no adapter digest');
   if (!Array.isArray(archives) || archives.length === 0) throw bad('no archives');
   const list = archives.map((entry: unknown) => {
-    const { file, size: archiveSize, path } = (typeof entry === 'object' && entry !== null ? entry : {}) as Record<string, unknown>;
-    if (typeof file !== 'string' || !FILE_NAME.test(file) || !usableSize(archiveSize) || typeof path !== 'string' || !ABSOLUTE_PATH.test(path) || path.includes('..')) {
+    const {
+      file,
+      size: archiveSize,
+      path,
+    } = (typeof entry === 'object' && entry !== null ? entry : {}) as Record<string, unknown>;
+    if (
+      typeof file !== 'string' ||
+      !FILE_NAME.test(file) ||
+      !usableSize(archiveSize) ||
+      typeof path !== 'string' ||
+      !ABSOLUTE_PATH.test(path) ||
+      path.includes('..')
+    ) {
       throw bad('an unusable archive entry');
     }
     return { file, size: archiveSize, path };
@@ -63,7 +74,9 @@ export function checkSnapshot(bytes: Uint8Array): Uint8Array {
 /** Inflates the gzip `stream` into exactly `size` bytes; throws when it is damaged or another size. */
 export async function inflate(stream: ReadableStream<Uint8Array>, size: number): Promise<Uint8Array> {
   const out = new Uint8Array(size);
-  const reader = stream.pipeThrough(new DecompressionStream('gzip') as unknown as TransformStream<Uint8Array, Uint8Array>).getReader();
+  const reader = stream
+    .pipeThrough(new DecompressionStream('gzip') as unknown as TransformStream<Uint8Array, Uint8Array>)
+    .getReader();
   let at = 0;
   try {
     for (;;) {
@@ -75,7 +88,9 @@ export async function inflate(stream: ReadableStream<Uint8Array>, size: number):
     }
   } catch (error) {
     await reader.cancel().catch(() => {});
-    throw error instanceof Error && error.message.startsWith('the engine snapshot') ? error : new Error('the engine snapshot is damaged');
+    throw error instanceof Error && error.message.startsWith('the engine snapshot')
+      ? error
+      : new Error('the engine snapshot is damaged');
   }
   if (at !== size) throw new Error('the engine snapshot is smaller than its manifest says');
   return out;

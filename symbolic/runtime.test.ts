@@ -72,7 +72,14 @@ describe('SymbolicRuntime', () => {
     const b = runtime.run('factor', ['B'], true);
     const w = workers[0]!;
     expect(w.posted.map((m) => m.id)).toEqual([1]);
-    for (const junk of [null, 'text', 42, { type: 'answer' }, { type: 'answer', id: '1' }, { id: 99, answer: { ok: true } }]) {
+    for (const junk of [
+      null,
+      'text',
+      42,
+      { type: 'answer' },
+      { type: 'answer', id: '1' },
+      { id: 99, answer: { ok: true } },
+    ]) {
       w.send(junk);
     }
     w.answer(2, { ok: true, expr: 'too early' });
@@ -160,9 +167,21 @@ describe('readAnswer', () => {
       [null, { ok: false, error: "Symbolic engine error: the answer couldn't be read" }],
       [{ ok: 'yes' }, { ok: false, error: "Symbolic engine error: the answer couldn't be read" }],
       [{ ok: false }, { ok: false, error: 'Symbolic engine error: the answer gave no reason' }],
-      [{ ok: false, error: 'No', expr: 'x' }, { ok: false, error: 'No' }],
       [
-        { ok: true, expr: 'x', approx: 1, display: 'x = 1', special: 'some', periodic: true, numeric: 'true', bounds: ['0'] },
+        { ok: false, error: 'No', expr: 'x' },
+        { ok: false, error: 'No' },
+      ],
+      [
+        {
+          ok: true,
+          expr: 'x',
+          approx: 1,
+          display: 'x = 1',
+          special: 'some',
+          periodic: true,
+          numeric: 'true',
+          bounds: ['0'],
+        },
         { ok: true, expr: 'x', display: 'x = 1', periodic: true },
       ],
       [
@@ -193,7 +212,9 @@ describe('readAnswer', () => {
         { rule: 'ConstantRule', integrand: '1', result: 'x' },
       ],
     });
-    expect(readAnswer({ ok: true, steps: { rule: 'AddRule', integrand: 'x', parts: [{ rule: 1 }] } }).steps).toBeUndefined();
+    expect(
+      readAnswer({ ok: true, steps: { rule: 'AddRule', integrand: 'x', parts: [{ rule: 1 }] } }).steps,
+    ).toBeUndefined();
     let deep: unknown = { rule: 'R', integrand: 'x' };
     for (let k = 0; k < 100; k++) deep = { rule: 'R', integrand: 'x', parts: [deep] };
     expect(readAnswer({ ok: true, steps: deep })).toEqual({ ok: true });

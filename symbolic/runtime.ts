@@ -28,7 +28,7 @@ export interface SymbolicRuntimeOptions {
 
 export const SYMBOLIC_TIMEOUT_MS = 30_000;
 export const RESTARTED = 'The symbolic engine restarted; edit the line to try again';
-export const COULD_NOT_START = 'The symbolic engine couldn\'t start: ';
+export const COULD_NOT_START = "The symbolic engine couldn't start: ";
 
 export function timeoutMessage(timeoutMs: number): string {
   return `This took longer than ${timeoutMs / 1000} seconds, so it was stopped`;
@@ -169,7 +169,7 @@ export class SymbolicRuntime {
       return;
     }
     const p = this.posted;
-    if (!p || message.id !== p.message.id) return;  // unknown, or already given up
+    if (!p || message.id !== p.message.id) return; // unknown, or already given up
     clearTimeout(p.timer);
     this.posted = undefined;
     p.complete(readAnswer(message.answer));

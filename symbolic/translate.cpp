@@ -33,8 +33,8 @@ enum class Arity { One, Any };
 struct CallRule {
   const char* target;  // source name of the call
   Arity arity;
-  bool degreeArg;      // wraps its argument for degrees
-  bool degreeResult;   // wraps its result for degrees
+  bool degreeArg;     // wraps its argument for degrees
+  bool degreeResult;  // wraps its result for degrees
 };
 
 const std::map<std::string, CallRule>& callRules() {
@@ -112,12 +112,12 @@ const std::set<std::string>& refusedNames() {
       // number theory and bases
       "isprime", "primefactors", "divisors", "bin", "oct", "hex", "dec", "base",
       // geometry
-      "segment", "line", "ray", "circle", "polygon", "midpoint", "foot", "perpendicular", "parallel",
-      "perpbisector", "bisector", "tangent", "intersect", "angle", "distance", "length", "area",
-      "perimeter", "center", "radius", "rotate", "reflect",
+      "segment", "line", "ray", "circle", "polygon", "midpoint", "foot", "perpendicular", "parallel", "perpbisector",
+      "bisector", "tangent", "intersect", "angle", "distance", "length", "area", "perimeter", "center", "radius",
+      "rotate", "reflect",
       // statistics and regressions
-      "mean", "median", "sum", "count", "var", "stdev", "pvar", "pstdev", "quantile", "corr", "points",
-      "linreg", "quadreg", "polyreg", "expreg", "logreg", "powreg",
+      "mean", "median", "sum", "count", "var", "stdev", "pvar", "pstdev", "quantile", "corr", "points", "linreg",
+      "quadreg", "polyreg", "expreg", "logreg", "powreg",
       // distributions
       "normalpdf", "normalcdf", "invnorm", "binompdf", "binomcdf", "poissonpdf", "poissoncdf", "tpdf", "tcdf",
       "chisqpdf", "chisqcdf",
@@ -306,8 +306,7 @@ class Translator {
   }
 
   static void needOne(const std::string& name, const std::vector<std::string>& args) {
-    if (args.size() != 1)
-      throw MathError(name + " takes 1 argument, got " + std::to_string(args.size()));
+    if (args.size() != 1) throw MathError(name + " takes 1 argument, got " + std::to_string(args.size()));
   }
 
   std::string call(const Node& n) {

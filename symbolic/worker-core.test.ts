@@ -58,7 +58,11 @@ describe('createWorkerCore', () => {
     await handle({ id: 2, op: 'diff', sources: ['x'], complex: false });
     expect(loads).toBe(2);
     expect(replies).toEqual([
-      { type: 'answer', id: 1, answer: { ok: false, error: "The symbolic engine couldn't start: No module named sympy" } },
+      {
+        type: 'answer',
+        id: 1,
+        answer: { ok: false, error: "The symbolic engine couldn't start: No module named sympy" },
+      },
       { type: 'ready' },
       { type: 'answer', id: 2, answer: { ok: true, expr: '1' } },
     ]);
@@ -87,14 +91,26 @@ describe('createWorkerCore', () => {
 
   it('says in a sentence when a call runs out of memory or stack', async () => {
     const failures: [unknown, string][] = [
-      [new Error('Traceback (most recent call last):\n  File "<exec>", line 1, in <module>\nMemoryError\n'), 'The calculation needs too much memory'],
+      [
+        new Error('Traceback (most recent call last):\n  File "<exec>", line 1, in <module>\nMemoryError\n'),
+        'The calculation needs too much memory',
+      ],
       [new RangeError('Array buffer allocation failed'), 'The calculation needs too much memory'],
       [new Error('Aborted(OOM). Build with -sASSERTIONS for more info.'), 'The calculation needs too much memory'],
-      [new Error('Pyodide has suffered a fatal error', { cause: new Error('memory access out of bounds') }), 'The calculation needs too much memory'],
+      [
+        new Error('Pyodide has suffered a fatal error', { cause: new Error('memory access out of bounds') }),
+        'The calculation needs too much memory',
+      ],
       [new RangeError('Maximum call stack size exceeded'), 'This expression is nested too deeply'],
-      [new Error('Traceback (most recent call last):\nRecursionError: maximum recursion depth exceeded'), 'This expression is nested too deeply'],
+      [
+        new Error('Traceback (most recent call last):\nRecursionError: maximum recursion depth exceeded'),
+        'This expression is nested too deeply',
+      ],
       // anything else keeps its own summary, not the whole traceback
-      [new Error('Traceback (most recent call last):\n  File "x", line 2\nKeyboardInterrupt\n'), "The symbolic engine couldn't start: KeyboardInterrupt"],
+      [
+        new Error('Traceback (most recent call last):\n  File "x", line 2\nKeyboardInterrupt\n'),
+        "The symbolic engine couldn't start: KeyboardInterrupt",
+      ],
     ];
     for (const [failure, error] of failures) {
       const replies: WorkerReply[] = [];

@@ -23,13 +23,14 @@ export interface WorkerCoreOptions {
   prime?: (run: AdapterRun) => void;
 }
 
-const COULD_NOT_START = 'The symbolic engine couldn\'t start: ';
+const COULD_NOT_START = "The symbolic engine couldn't start: ";
 const TOO_MUCH_MEMORY = 'The calculation needs too much memory';
 const NESTED = 'This expression is nested too deeply';
 
 // How the interpreter says it ran out of memory or stack, from Python
 // (MemoryError, RecursionError) or from the WebAssembly machine under it.
-const MEMORY_FAILURE = /MemoryError|out of memory|\bOOM\b|Cannot enlarge memory|could not allocate|allocation failed|memory access out of bounds/i;
+const MEMORY_FAILURE =
+  /MemoryError|out of memory|\bOOM\b|Cannot enlarge memory|could not allocate|allocation failed|memory access out of bounds/i;
 const STACK_FAILURE = /RecursionError|Maximum call stack size exceeded|stack overflow/i;
 
 function messageOf(error: unknown): string {
@@ -47,7 +48,10 @@ export function callFailureText(error: unknown): string {
   const text = parts.join('\n');
   if (MEMORY_FAILURE.test(text)) return TOO_MUCH_MEMORY;
   if (STACK_FAILURE.test(text)) return NESTED;
-  const lines = messageOf(error).split('\n').map((l) => l.trim()).filter((l) => l !== '');
+  const lines = messageOf(error)
+    .split('\n')
+    .map((l) => l.trim())
+    .filter((l) => l !== '');
   return COULD_NOT_START + (lines.length ? lines[lines.length - 1] : 'the engine stopped');
 }
 
@@ -79,10 +83,10 @@ export function createWorkerCore(options: WorkerCoreOptions): (data: unknown) =>
       return;
     }
     const id = request.id;
-    if (typeof id !== 'number') return;  // nobody could match the answer
+    if (typeof id !== 'number') return; // nobody could match the answer
     const { op, sources } = request;
     if (typeof op !== 'string' || !Array.isArray(sources) || !sources.every((s) => typeof s === 'string')) {
-      options.post({ type: 'answer', id, answer: failedAnswer('Symbolic engine error: the request couldn\'t be read') });
+      options.post({ type: 'answer', id, answer: failedAnswer("Symbolic engine error: the request couldn't be read") });
       return;
     }
     const current = start();

@@ -80,7 +80,9 @@ export function CalculatorTool({ core, lang, active, keypad, settings, onNotice,
   useEffect(() => () => session?.dispose(), [session]);
   useEffect(() => session?.updateSettings(settings), [session, settings]);
 
-  const [tape, setTapeState] = useState<TapeEntry[]>(() => (module ? readStoredTape(module, readText(storeKeys.tape)) : []));
+  const [tape, setTapeState] = useState<TapeEntry[]>(() =>
+    module ? readStoredTape(module, readText(storeKeys.tape)) : [],
+  );
   const [input, setInput] = useState('');
   const [target, setTarget] = useState<CalcTarget>(null);
   const [format, setFormatState] = useState<Format>(() => readFormat(engine));
@@ -107,15 +109,22 @@ export function CalculatorTool({ core, lang, active, keypad, settings, onNotice,
   );
   // The worksheets follow the tape, the input and the target on every drawing; the rows are
   // read again only when something they depend on changed (a definition being typed among them).
-  const current = useMemo(() => session?.view(tape, input, target, texts) ?? { status: 'blank' as const }, [session, tape, input, target, texts, answers, settings]);
+  const current = useMemo(
+    () => session?.view(tape, input, target, texts) ?? { status: 'blank' as const },
+    [session, tape, input, target, texts, answers, settings],
+  );
   const rowsKey = current.defines !== undefined ? input : '';
-  const rows = useMemo(() => session?.rows(tape, texts) ?? [], [session, tape, target, texts, answers, settings, rowsKey]);
+  const rows = useMemo(
+    () => session?.rows(tape, texts) ?? [],
+    [session, tape, target, texts, answers, settings, rowsKey],
+  );
 
   // After the tape grows or shrinks its last row comes into view.
   const count = tape.length;
   useLayoutEffect(() => {
     const last = tapeList.current?.lastElementChild;
-    if (last && typeof (last as HTMLElement).scrollIntoView === 'function') (last as HTMLElement).scrollIntoView({ block: 'nearest' });
+    if (last && typeof (last as HTMLElement).scrollIntoView === 'function')
+      (last as HTMLElement).scrollIntoView({ block: 'nearest' });
   }, [count]);
 
   const focusField = () => field.current?.focus('end');
@@ -167,7 +176,11 @@ export function CalculatorTool({ core, lang, active, keypad, settings, onNotice,
   };
   const sendToGraph = () => {
     // The calculator stays open: the notice offers the way to the graph.
-    if (subject) sendLines([subject], subject, { text: t.sentToGraph, action: { label: t.openGraph, run: () => openTool('graph') } });
+    if (subject)
+      sendLines([subject], subject, {
+        text: t.sentToGraph,
+        action: { label: t.openGraph, run: () => openTool('graph') },
+      });
   };
 
   const last = tape[tape.length - 1];
@@ -255,17 +268,39 @@ export function CalculatorTool({ core, lang, active, keypad, settings, onNotice,
               const marked = target?.kind === 'edit' && target.id === entry.id;
               return (
                 <li key={entry.id} class={marked ? 'calc-row marked' : 'calc-row'} data-id={entry.id}>
-                  <button type="button" class="calc-row-main" title={t.reuse(entry.source)} aria-label={t.reuse(entry.source)} onClick={() => edit(entry)}>
+                  <button
+                    type="button"
+                    class="calc-row-main"
+                    title={t.reuse(entry.source)}
+                    aria-label={t.reuse(entry.source)}
+                    onClick={() => edit(entry)}
+                  >
                     <span class="calc-source mono">{entry.source}</span>
                     <span class="calc-answer">
-                      {row?.error ? <span class="calc-error">{row.error}</span> : <Answer answer={answer} format={format} engine={engine} />}
+                      {row?.error ? (
+                        <span class="calc-error">{row.error}</span>
+                      ) : (
+                        <Answer answer={answer} format={format} engine={engine} />
+                      )}
                     </span>
                   </button>
                   <span class="calc-row-actions">
-                    <button type="button" class="icon-button" aria-label={t.insertBelow} title={t.insertBelow} onClick={() => addBelow(entry)}>
+                    <button
+                      type="button"
+                      class="icon-button"
+                      aria-label={t.insertBelow}
+                      title={t.insertBelow}
+                      onClick={() => addBelow(entry)}
+                    >
                       +
                     </button>
-                    <button type="button" class="icon-button" aria-label={t.deleteLine} title={t.deleteLine} onClick={() => remove(entry)}>
+                    <button
+                      type="button"
+                      class="icon-button"
+                      aria-label={t.deleteLine}
+                      title={t.deleteLine}
+                      onClick={() => remove(entry)}
+                    >
                       ×
                     </button>
                   </span>

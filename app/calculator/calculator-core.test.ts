@@ -1,7 +1,14 @@
 // The calculator's bindings as the tool uses them: the tape goes in whole on every call.
 import { describe, expect, it } from 'vitest';
 import { createNodeCore } from '../../engine/core-node';
-import { calculatorModule, CalculatorSession, readStoredTape, shownText, type CalcTarget, type TapeEntry } from './calculator-core';
+import {
+  calculatorModule,
+  CalculatorSession,
+  readStoredTape,
+  shownText,
+  type CalcTarget,
+  type TapeEntry,
+} from './calculator-core';
 
 const texts = { functionOf: 'function of {params}', function: 'function', yes: 'True', no: 'False' };
 
@@ -53,7 +60,8 @@ describe('calculator session', () => {
 
   it('reads stored tapes defensively', async () => {
     const s = await session();
-    for (const stored of [undefined, '', 'nonsense', '{"a":1}', '[1,2,3]', 'null']) expect(readStoredTape(s.module, stored), String(stored)).toEqual([]);
+    for (const stored of [undefined, '', 'nonsense', '{"a":1}', '[1,2,3]', 'null'])
+      expect(readStoredTape(s.module, stored), String(stored)).toEqual([]);
     const many = JSON.stringify(Array.from({ length: 250 }, (_, k) => ({ id: `e${k}`, source: `${k}`, text: `${k}` })));
     const kept = readStoredTape(s.module, many);
     expect(kept).toHaveLength(200);

@@ -69,7 +69,6 @@ export function calculatorModule(module: unknown): CalculatorModule | null {
     : null;
 }
 
-
 function parse(text: string): unknown {
   try {
     return JSON.parse(text);
@@ -127,7 +126,9 @@ export class CalculatorSession {
 
   /** Brings the worksheets in step and gives what the input shows. */
   view(tape: readonly TapeEntry[], input: string, target: CalcTarget, texts: CalcAnswerTexts): CalcCurrent {
-    const raw = parse(this.module.calculatorView(this.rowsSheet, this.inputSheet, this.state(tape, input, target, texts)));
+    const raw = parse(
+      this.module.calculatorView(this.rowsSheet, this.inputSheet, this.state(tape, input, target, texts)),
+    );
     this.pump();
     const error = errorOf(raw);
     if (error !== null) return { status: 'error', message: error };
@@ -142,8 +143,16 @@ export class CalculatorSession {
   }
 
   /** The tape after Enter, or null when the input cannot go on it. */
-  commit(tape: readonly TapeEntry[], input: string, target: CalcTarget, texts: CalcAnswerTexts, newId: string): TapeEntry[] | null {
-    const raw = parse(this.module.calculatorCommit(this.rowsSheet, this.inputSheet, this.state(tape, input, target, texts), newId));
+  commit(
+    tape: readonly TapeEntry[],
+    input: string,
+    target: CalcTarget,
+    texts: CalcAnswerTexts,
+    newId: string,
+  ): TapeEntry[] | null {
+    const raw = parse(
+      this.module.calculatorCommit(this.rowsSheet, this.inputSheet, this.state(tape, input, target, texts), newId),
+    );
     this.pump();
     if (typeof raw !== 'object' || raw === null) return null;
     const next = (raw as { tape?: unknown }).tape;

@@ -62,13 +62,17 @@ async function show(value: ProjectsApi) {
 }
 
 const buttonNamed = (name: string) =>
-  [...dom.el.querySelectorAll('button')].find((b) => (b.getAttribute('aria-label') ?? b.textContent ?? '').trim() === name) as HTMLButtonElement | undefined;
+  [...dom.el.querySelectorAll('button')].find(
+    (b) => (b.getAttribute('aria-label') ?? b.textContent ?? '').trim() === name,
+  ) as HTMLButtonElement | undefined;
 
 describe('the project browser', () => {
   it('offers a search only above three projects and filters names regardless of case', async () => {
     await show(api([project('a', 'Plan', 3), project('b', 'Other', 2), project('c', 'plans B', 1)]));
     expect(dom.el.querySelector('input[type="search"]')).toBeNull();
-    await show(api([project('a', 'Plan', 4), project('b', 'Other', 3), project('c', 'plans B', 2), project('d', 'Last', 1)]));
+    await show(
+      api([project('a', 'Plan', 4), project('b', 'Other', 3), project('c', 'plans B', 2), project('d', 'Last', 1)]),
+    );
     const search = dom.el.querySelector<HTMLInputElement>('input[type="search"]')!;
     await act(async () => {
       search.value = 'PLAN';
@@ -126,7 +130,9 @@ describe('the project browser', () => {
     const value = api([project('a', 'Plan', 1)], { unsavedWork: () => true });
     await show(value);
     await act(async () => buttonNamed('Open: Plan')!.click());
-    expect(dom.el.querySelector('[role="alert"]')?.textContent).toContain('This project isn’t saved. Save it before opening another?');
+    expect(dom.el.querySelector('[role="alert"]')?.textContent).toContain(
+      'This project isn’t saved. Save it before opening another?',
+    );
     await act(async () => buttonNamed('Cancel')!.click());
     expect(dom.el.querySelector('[role="alert"]')).toBeNull();
     expect(value.open).not.toHaveBeenCalled();

@@ -40,7 +40,9 @@ function Browser({ api, t }: { api: ProjectsApi; t: SettingsTexts }) {
     };
   }, [api.listVersion]);
 
-  const statusText = { saved: t.statusSaved, saving: t.statusSaving, unsaved: t.statusUnsaved, failed: t.statusFailed }[api.status];
+  const statusText = { saved: t.statusSaved, saving: t.statusSaving, unsaved: t.statusUnsaved, failed: t.statusFailed }[
+    api.status
+  ];
 
   // Unsaved work without a project is asked about before it is replaced.
   const leave = (what: Leaving) => {
@@ -173,7 +175,17 @@ function focusOnce(el: HTMLInputElement | null) {
   }
 }
 
-function Card({ project, api, t, onOpen }: { project: Project; api: ProjectsApi; t: SettingsTexts; onOpen: () => void }) {
+function Card({
+  project,
+  api,
+  t,
+  onOpen,
+}: {
+  project: Project;
+  api: ProjectsApi;
+  t: SettingsTexts;
+  onOpen: () => void;
+}) {
   const current = project.id === api.currentId;
   const name = (current ? api.name.trim() : project.name) || t.untitled;
   const counts = projectCounts(project);
@@ -207,7 +219,11 @@ function Card({ project, api, t, onOpen }: { project: Project; api: ProjectsApi;
   return (
     <li class={`project-card${current ? ' current' : ''}`}>
       <button type="button" class="project-open" aria-label={t.openCard(name)} onClick={onOpen}>
-        {project.thumb ? <img src={project.thumb} alt="" /> : <span class="project-nopreview muted">{t.noPicture}</span>}
+        {project.thumb ? (
+          <img src={project.thumb} alt="" />
+        ) : (
+          <span class="project-nopreview muted">{t.noPicture}</span>
+        )}
       </button>
       <div class="project-info">
         {renaming !== null ? (

@@ -3,7 +3,10 @@
 export const PREVIEW_WIDTH = 360;
 export const PREVIEW_QUALITY = 0.8;
 
-export function canvasPreview(source: HTMLCanvasElement | null | undefined, doc: Document = document): string | undefined {
+export function canvasPreview(
+  source: HTMLCanvasElement | null | undefined,
+  doc: Document = document,
+): string | undefined {
   try {
     if (!source || source.width === 0 || source.height === 0) return undefined;
     const out = doc.createElement('canvas');
@@ -49,7 +52,9 @@ export async function constructionPreview(module: unknown): Promise<string | und
     ]);
     const m = geometryModule({ module } as Parameters<typeof geometryModule>[0]);
     const board = loadBoard(readText(storeKeys.geometry) ?? null, (text) => m.geometryNormaliseBoard(text));
-    const shown = board.objects.filter((o) => !(o.kind === 'point' && (o as { anchor?: unknown }).anchor === true)).map((o) => o.id);
+    const shown = board.objects
+      .filter((o) => !(o.kind === 'point' && (o as { anchor?: unknown }).anchor === true))
+      .map((o) => o.id);
     if (shown.length === 0) return undefined;
     const css = getComputedStyle(document.documentElement);
     const palette = [1, 2, 3, 4, 5, 6, 7, 8].map((i) => css.getPropertyValue(`--color-curve-${i}`).trim() || '#2b5fbf');

@@ -1,6 +1,16 @@
 import { describe, expect, it } from 'vitest';
 import { randomProject, seeded } from './generated';
-import { fallbackName, guidesForLines, projectCounts, projectFileName, projectFromFile, projectToFile, uniqueName, withGuideLines, type ProjectContent } from './record';
+import {
+  fallbackName,
+  guidesForLines,
+  projectCounts,
+  projectFileName,
+  projectFromFile,
+  projectToFile,
+  uniqueName,
+  withGuideLines,
+  type ProjectContent,
+} from './record';
 
 describe('uniqueName', () => {
   it.each([
@@ -38,7 +48,10 @@ describe('file names', () => {
 const sample: ProjectContent = {
   name: 'Plan',
   tool: 'sheet',
-  lines: [{ source: 'y = x', look: { color: '#ff0000' } }, { source: '', note: 'n' }],
+  lines: [
+    { source: 'y = x', look: { color: '#ff0000' } },
+    { source: '', note: 'n' },
+  ],
   geo: null,
   pictures: [],
   figure: { grid: 'polar' },
@@ -48,7 +61,17 @@ const sample: ProjectContent = {
 describe('projectToFile', () => {
   it('writes the fields in order with one blank per level and leaves absent values out', () => {
     const text = projectToFile(sample);
-    expect(Object.keys(JSON.parse(text))).toEqual(['format', 'version', 'name', 'tool', 'lines', 'geo', 'pictures', 'figure', 'settings']);
+    expect(Object.keys(JSON.parse(text))).toEqual([
+      'format',
+      'version',
+      'name',
+      'tool',
+      'lines',
+      'geo',
+      'pictures',
+      'figure',
+      'settings',
+    ]);
     expect(text.split('\n')[1]).toBe(' "format": "vellumo-project",');
     expect(text).not.toContain('"thumb"');
   });
@@ -62,7 +85,13 @@ describe('projectToFile', () => {
 describe('projectCounts', () => {
   it('counts lines with text, notes with text and folders, shapes other than anchored points, and pictures', () => {
     const counts = projectCounts({
-      lines: [{ source: 'y = x' }, { source: '  ' }, { source: '', note: '' }, { source: '', note: 'x' }, { source: '', folder: { title: 'F' } }],
+      lines: [
+        { source: 'y = x' },
+        { source: '  ' },
+        { source: '', note: '' },
+        { source: '', note: 'x' },
+        { source: '', folder: { title: 'F' } },
+      ],
       geo: { objects: [{ kind: 'point' }, { kind: 'point', anchor: true }, { kind: 'circle' }] },
       pictures: [{ src: 'data:image/png;base64,' }],
     });
@@ -108,10 +137,18 @@ describe('guides of a loaded project', () => {
   it('go to the same lines under their new ids', () => {
     const saved = withGuideLines({ grid: 'polar', guides: { p1: 'x' } as Record<string, unknown> }, []);
     expect(saved).not.toHaveProperty('guideLines');
-    const figure = withGuideLines({ guides: { 'idA:x': 'x = 1', 'idB:y': null, 'gone:x': 'old' } }, ['idB', 'other', 'idA']);
+    const figure = withGuideLines({ guides: { 'idA:x': 'x = 1', 'idB:y': null, 'gone:x': 'old' } }, [
+      'idB',
+      'other',
+      'idA',
+    ]);
     expect(figure.guideLines).toEqual({ idA: 2, idB: 0 });
     const file = projectFromFile(projectToFile({ ...sample, figure }), 'x')!;
-    expect(guidesForLines(file.figure, ['n0', 'n1', 'n2']).guides).toEqual({ 'n2:x': 'x = 1', 'n0:y': null, 'gone:x': 'old' });
+    expect(guidesForLines(file.figure, ['n0', 'n1', 'n2']).guides).toEqual({
+      'n2:x': 'x = 1',
+      'n0:y': null,
+      'gone:x': 'old',
+    });
   });
 
   it('leave a figure without positions as it is', () => {

@@ -129,7 +129,12 @@ export function guidesForLines(figure: ProjectFigure, newIds: readonly string[])
     const cut = key.lastIndexOf(':');
     const index = guideLines[key.slice(0, cut)];
     const id = typeof index === 'number' && Number.isInteger(index) ? newIds[index] : undefined;
-    Object.defineProperty(out, id !== undefined ? `${id}${key.slice(cut)}` : key, { value: text, enumerable: true, writable: true, configurable: true });
+    Object.defineProperty(out, id !== undefined ? `${id}${key.slice(cut)}` : key, {
+      value: text,
+      enumerable: true,
+      writable: true,
+      configurable: true,
+    });
   }
   return { ...figure, guides: out };
 }
@@ -181,7 +186,9 @@ export function projectFromFile(text: string, fallback: string): ProjectContent 
     tool: isProjectTool(raw.tool) ? raw.tool : 'graph',
     lines: checkLines(raw.lines, MAX_FILE_LINES),
     geo: isRecord(raw.geo) ? raw.geo : null,
-    pictures: Array.isArray(raw.pictures) ? raw.pictures.filter((p): p is Record<string, unknown> => isRecord(p) && typeof p.src === 'string') : [],
+    pictures: Array.isArray(raw.pictures)
+      ? raw.pictures.filter((p): p is Record<string, unknown> => isRecord(p) && typeof p.src === 'string')
+      : [],
     figure: isRecord(raw.figure) ? raw.figure : {},
   };
   if (isRecord(raw.settings)) project.settings = raw.settings;
@@ -191,8 +198,14 @@ export function projectFromFile(text: string, fallback: string): ProjectContent 
 }
 
 /** The numbers on a project's card: lines with content, geometry shapes other than anchored points, pictures. */
-export function projectCounts(project: Pick<ProjectContent, 'lines' | 'geo' | 'pictures'>): { lines: number; shapes: number; images: number } {
-  const lines = project.lines.filter((l) => l.source.trim() !== '' || (l.note !== undefined && l.note.trim() !== '') || l.folder !== undefined).length;
+export function projectCounts(project: Pick<ProjectContent, 'lines' | 'geo' | 'pictures'>): {
+  lines: number;
+  shapes: number;
+  images: number;
+} {
+  const lines = project.lines.filter(
+    (l) => l.source.trim() !== '' || (l.note !== undefined && l.note.trim() !== '') || l.folder !== undefined,
+  ).length;
   return { lines, shapes: geoShapeCount(project.geo), images: project.pictures.length };
 }
 

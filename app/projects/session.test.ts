@@ -65,7 +65,14 @@ function setup(currentId: string | null = null) {
   const session = new ProjectSession(
     {
       store,
-      snapshot: (): Omit<ProjectContent, 'thumb'> => ({ name: work.name, lines: [{ source: 'y = x' }], geo: null, pictures: [], figure: {}, tool: 'graph' }),
+      snapshot: (): Omit<ProjectContent, 'thumb'> => ({
+        name: work.name,
+        lines: [{ source: 'y = x' }],
+        geo: null,
+        pictures: [],
+        figure: {},
+        tool: 'graph',
+      }),
       preview: async (existing) => existing ?? 'data:image/jpeg;base64,AA',
       renamed: (name) => {
         renamed.push(name);
@@ -84,7 +91,17 @@ const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 describe('saving', () => {
   it('names a new project uniquely and then keeps saving into it', async () => {
     const { store, session, renamed } = setup();
-    await store.put({ id: 'old', name: 'Plan', created: 1, updated: 1, lines: [], geo: null, pictures: [], figure: {}, tool: 'graph' });
+    await store.put({
+      id: 'old',
+      name: 'Plan',
+      created: 1,
+      updated: 1,
+      lines: [],
+      geo: null,
+      pictures: [],
+      figure: {},
+      tool: 'graph',
+    });
     const first = await session.save();
     expect(first?.name).toBe('Plan (2)');
     expect(renamed).toEqual(['Plan (2)']);

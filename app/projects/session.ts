@@ -117,7 +117,12 @@ export class ProjectSession {
     }
     const existing = copy || !this.currentId ? undefined : stored.find((p) => p.id === this.currentId);
     const trimmed = snap.name.trim() === '' ? 'Untitled' : snap.name.trim();
-    const name = existing ? trimmed : uniqueName(trimmed, stored.map((p) => p.name));
+    const name = existing
+      ? trimmed
+      : uniqueName(
+          trimmed,
+          stored.map((p) => p.name),
+        );
     let thumb: string | undefined;
     try {
       thumb = await this.hooks.preview(existing?.thumb);

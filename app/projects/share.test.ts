@@ -1,7 +1,17 @@
 import { deflateSync } from 'fflate';
 import { describe, expect, it } from 'vitest';
 import { randomLine, seeded } from './generated';
-import { base64UrlDecode, base64UrlEncode, checkPayload, decodeShare, encodeShare, inflateCapped, shareCodeOf, shareLink, sharePayload } from './share';
+import {
+  base64UrlDecode,
+  base64UrlEncode,
+  checkPayload,
+  decodeShare,
+  encodeShare,
+  inflateCapped,
+  shareCodeOf,
+  shareLink,
+  sharePayload,
+} from './share';
 
 describe('share link fragments', () => {
   it.each([
@@ -38,7 +48,11 @@ describe('encodeShare and decodeShare', () => {
     const r = seeded(42);
     for (let run = 0; run < 200; run++) {
       const lines = Array.from({ length: Math.floor(r() * 20) }, () => randomLine(r));
-      const payload = sharePayload(lines, { angle: r() < 0.5 ? 'rad' : 'deg', complex: r() < 0.5 }, r() < 0.5 ? '' : ' Name ');
+      const payload = sharePayload(
+        lines,
+        { angle: r() < 0.5 ? 'rad' : 'deg', complex: r() < 0.5 },
+        r() < 0.5 ? '' : ' Name ',
+      );
       expect(decodeShare(encodeShare(payload))).toEqual(payload);
       expect(decodeShare(encodeShare(payload, false))).toEqual(payload);
     }
@@ -56,7 +70,13 @@ describe('encodeShare and decodeShare', () => {
 
   it('never throws on damaged codes and gives only checked payloads', () => {
     const r = seeded(99);
-    const good = encodeShare(sharePayload(Array.from({ length: 8 }, () => randomLine(r)), { angle: 'deg', complex: true }, 'x'));
+    const good = encodeShare(
+      sharePayload(
+        Array.from({ length: 8 }, () => randomLine(r)),
+        { angle: 'deg', complex: true },
+        'x',
+      ),
+    );
     const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_';
     let opened = 0;
     for (let run = 0; run < 3000; run++) {

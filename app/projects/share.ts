@@ -82,8 +82,15 @@ export function inflateCapped(data: Uint8Array, cap = MAX_INFLATED): Uint8Array 
 }
 
 /** The payload of a worksheet: its lines with content, its settings and its name when it has one. */
-export function sharePayload(lines: readonly LineRecord[], settings: { angle: 'rad' | 'deg'; complex: boolean }, name: string): SharePayload {
-  const payload: SharePayload = { items: lines.map((l) => ({ ...l })), settings: { angle: settings.angle, complex: settings.complex } };
+export function sharePayload(
+  lines: readonly LineRecord[],
+  settings: { angle: 'rad' | 'deg'; complex: boolean },
+  name: string,
+): SharePayload {
+  const payload: SharePayload = {
+    items: lines.map((l) => ({ ...l })),
+    settings: { angle: settings.angle, complex: settings.complex },
+  };
   if (name.trim() !== '') payload.name = name.trim();
   return payload;
 }

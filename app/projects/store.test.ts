@@ -119,7 +119,11 @@ describe('moving the older documents into the store', () => {
     (globalThis as { localStorage?: unknown }).localStorage = fakeStorage;
     try {
       memory.set('calculator.docs.v1', JSON.stringify([{ id: 'd1', name: 'Old', updated: 1, lines: [] }]));
-      const refusing = { open: () => { throw new Error('no store'); } } as unknown as IDBFactory;
+      const refusing = {
+        open: () => {
+          throw new Error('no store');
+        },
+      } as unknown as IDBFactory;
       await expect(migrateOldDocuments(new IndexedProjectStore(() => refusing))).rejects.toThrow();
       expect(memory.has('vellumo.projects.migrated')).toBe(false);
     } finally {
@@ -142,7 +146,11 @@ describe('a generated project through the store, the file and the link', () => {
       const { id: _id, created: _c, updated: _u, ...back } = stored!;
       expect(projectFromFile(projectToFile(back), 'x')).toEqual(content);
       const payload = sharePayload(back.lines.filter(hasContent), { angle: 'deg', complex: true }, back.name);
-      expect(decodeShare(encodeShare(payload))).toEqual({ items: content.lines.filter(hasContent), settings: { angle: 'deg', complex: true }, name: content.name });
+      expect(decodeShare(encodeShare(payload))).toEqual({
+        items: content.lines.filter(hasContent),
+        settings: { angle: 'deg', complex: true },
+        name: content.name,
+      });
     }
   });
 });

@@ -61,7 +61,10 @@ export class IndexedProjectStore implements ProjectStore {
     return this.opening;
   }
 
-  private async run<T>(mode: IDBTransactionMode, work: (store: IDBObjectStore) => IDBRequest<T> | null): Promise<T | undefined> {
+  private async run<T>(
+    mode: IDBTransactionMode,
+    work: (store: IDBObjectStore) => IDBRequest<T> | null,
+  ): Promise<T | undefined> {
     const db = await this.open();
     return new Promise<T | undefined>((resolve, reject) => {
       let tx: IDBTransaction;
@@ -128,7 +131,8 @@ export async function migrateOldDocuments(store: ProjectStore, now: () => number
   const docs = readJson(storeKeys.docs);
   const list = Array.isArray(docs) ? docs : [];
   for (const doc of list) {
-    if (!isRecord(doc) || typeof doc.id !== 'string' || typeof doc.name !== 'string' || !Array.isArray(doc.lines)) continue;
+    if (!isRecord(doc) || typeof doc.id !== 'string' || typeof doc.name !== 'string' || !Array.isArray(doc.lines))
+      continue;
     const updated = typeof doc.updated === 'number' && Number.isFinite(doc.updated) ? doc.updated : now();
     const lines = doc.lines.map((l) => checkLine(l)).filter((l) => l !== undefined);
     await store.put({

@@ -138,7 +138,10 @@ export function useProjects(o: Options) {
       lines: kept.map(stripLine),
       geo: isRecord(geo) ? geo : null,
       pictures: pictures.current.map((p) => ({ ...p })),
-      figure: withGuideLines(projectFigure(storedFigure(figure.current)), kept.map((l) => l.id)),
+      figure: withGuideLines(
+        projectFigure(storedFigure(figure.current)),
+        kept.map((l) => l.id),
+      ),
       settings: { ...live.current.settings },
       tool: lastTool.current,
     };
@@ -155,7 +158,12 @@ export function useProjects(o: Options) {
           preview: async (existing) => {
             // The open tool's own picture first, then the stored one, then whatever can be drawn.
             const construction = () => constructionPreview(live.current.module);
-            const first = live.current.tool === 'geo' ? await construction() : live.current.tool === 'graph' ? graphPreview() : undefined;
+            const first =
+              live.current.tool === 'geo'
+                ? await construction()
+                : live.current.tool === 'graph'
+                  ? graphPreview()
+                  : undefined;
             return first ?? existing ?? graphPreview() ?? (await construction());
           },
           renamed: (renamed) => {
@@ -228,7 +236,15 @@ export function useProjects(o: Options) {
       savePictures(project.pictures as unknown as Picture[]);
       pictures.current = loadPictures();
       // The figure style is kept: only the stored options come from the project.
-      const loaded = { ...figureFromStored(guidesForLines(project.figure, lines.map((l) => l.id))), style: figure.current.style };
+      const loaded = {
+        ...figureFromStored(
+          guidesForLines(
+            project.figure,
+            lines.map((l) => l.id),
+          ),
+        ),
+        style: figure.current.style,
+      };
       writeJson(storeKeys.graph, storedFigure(loaded));
       figure.current = loaded;
       if (project.sheet) writeJson(storeKeys.worksheet, project.sheet);
@@ -285,7 +301,9 @@ export function useProjects(o: Options) {
     session.cancelAutosave();
     const record = await session.save(copy);
     // A save asked for by hand says how it went, also from a tool where the status line is not shown.
-    notify({ text: record ? (copy ? texts().copied(record.name) : texts().savedAs(record.name)) : texts().statusFailed });
+    notify({
+      text: record ? (copy ? texts().copied(record.name) : texts().savedAs(record.name)) : texts().statusFailed,
+    });
     return record;
   }, []);
 
@@ -359,7 +377,13 @@ export function useProjects(o: Options) {
       // A list that cannot be read counts as none.
     }
     const now = Date.now();
-    const record: Project = { ...project, name: uniqueName(project.name, names), id: newLineId(), created: now, updated: now };
+    const record: Project = {
+      ...project,
+      name: uniqueName(project.name, names),
+      id: newLineId(),
+      created: now,
+      updated: now,
+    };
     let id: string | null = record.id;
     try {
       await store.put(record);
@@ -429,7 +453,12 @@ export function useProjects(o: Options) {
       lines: payload.items,
       settings: payload.settings,
       name: payload.name,
-      done: () => notify(kept.length > 0 ? { text: t.sharedOpened, action: { label: t.restore, run: restore } } : { text: t.sharedOpened }),
+      done: () =>
+        notify(
+          kept.length > 0
+            ? { text: t.sharedOpened, action: { label: t.restore, run: restore } }
+            : { text: t.sharedOpened },
+        ),
     });
   }, []);
 
@@ -454,7 +483,10 @@ export function useProjects(o: Options) {
   const share = useCallback(async () => {
     const t = messages(mainTexts, live.current.lang);
     if (hasHost()) {
-      notify({ text: t.shareNeedsWeb, action: { label: t.shareAsFile, run: () => live.current.chooseTool('projects') } });
+      notify({
+        text: t.shareNeedsWeb,
+        action: { label: t.shareAsFile, run: () => live.current.chooseTool('projects') },
+      });
       return;
     }
     const { keeper, settings } = live.current;

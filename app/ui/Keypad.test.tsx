@@ -38,7 +38,9 @@ afterEach(() => {
 const mount = (lang: 'en' | 'ko' = 'en') => act(() => render(<Keypad lang={lang} />, root));
 const tab = (name: string) => root.querySelector<HTMLButtonElement>(`[role="tab"][aria-label="${name}"]`)!;
 const key = (name: string) =>
-  [...root.querySelectorAll<HTMLButtonElement>('.keypad-key')].find((b) => (b.getAttribute('aria-label') ?? b.textContent) === name)!;
+  [...root.querySelectorAll<HTMLButtonElement>('.keypad-key')].find(
+    (b) => (b.getAttribute('aria-label') ?? b.textContent) === name,
+  )!;
 const click = (el: HTMLElement) => act(() => el.click());
 
 describe('keypad keys', () => {
@@ -64,7 +66,13 @@ describe('Keypad', () => {
     expect(root.querySelector('[role="tablist"]')!.getAttribute('aria-label')).toBe('Keypad');
     const tabs = [...root.querySelectorAll('[role="tab"]')];
     expect(tabs.map((t) => t.textContent)).toEqual(['123', 'abc', 'f(x)', '∫ d/dx', '≤ π']);
-    expect(tabs.map((t) => t.getAttribute('aria-label'))).toEqual(['Numbers', 'Letters', 'Functions', 'Calculus and matrices', 'Symbols']);
+    expect(tabs.map((t) => t.getAttribute('aria-label'))).toEqual([
+      'Numbers',
+      'Letters',
+      'Functions',
+      'Calculus and matrices',
+      'Symbols',
+    ]);
     expect(tab('Calculus and matrices').getAttribute('aria-selected')).toBe('true');
     expect(key('Definite integral')).toBeTruthy();
   });

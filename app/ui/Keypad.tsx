@@ -3,7 +3,17 @@
 import { useRef, useState } from 'preact/hooks';
 import { activeTarget } from './active-field';
 import { Indicator, useIndicator } from './Segmented';
-import { EDIT_KEYS, KEYPAD_KEYS, KEYPAD_TAB_KEY, KEYPAD_TABS, pressKey, readKeypadTab, TAB_LABELS, type KeypadKey, type KeypadTab } from './keypad-keys';
+import {
+  EDIT_KEYS,
+  KEYPAD_KEYS,
+  KEYPAD_TAB_KEY,
+  KEYPAD_TABS,
+  pressKey,
+  readKeypadTab,
+  TAB_LABELS,
+  type KeypadKey,
+  type KeypadTab,
+} from './keypad-keys';
 import { readText, writeText } from './local-store';
 import { messages, type Lang } from './messages';
 import { mainTexts, type MainTexts } from './tables/main';

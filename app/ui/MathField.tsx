@@ -8,7 +8,14 @@ import { releaseTarget, setActiveTarget, type EditTarget } from './active-field'
 import { rowKeyAction, type Caret, type RowAction } from './row-keys';
 import { PressTracker } from './press-repeat';
 import { buildShortcuts, WORD_DELAY_MS, WordState, type ShortcutTables, type WordStep } from './math-shortcuts';
-import { bracketsClosed, DERIVATIVE_KEYS, leavesBox, typedDerivative, type BoxContext, type BoxKind } from './typing-rules';
+import {
+  bracketsClosed,
+  DERIVATIVE_KEYS,
+  leavesBox,
+  typedDerivative,
+  type BoxContext,
+  type BoxKind,
+} from './typing-rules';
 
 /** What the worksheet needs of a line's editor to hand it the focus. */
 export interface FieldHandle {
@@ -74,7 +81,8 @@ export function useMathLive(): MathLive | null {
 
 let tables: { engine: EngineText; tables: ShortcutTables } | null = null;
 function shortcutsFor(engine: EngineText): ShortcutTables {
-  if (tables?.engine !== engine) tables = { engine, tables: buildShortcuts(engine.vocabulary(), engine.builtinFunctionNames()) };
+  if (tables?.engine !== engine)
+    tables = { engine, tables: buildShortcuts(engine.vocabulary(), engine.builtinFunctionNames()) };
   return tables.tables;
 }
 
@@ -215,7 +223,8 @@ function branchText(mf: MathfieldElement, model: ModelView, atoms: AtomView[] | 
 function boxKind(atom: AtomView, owner: AtomView): BoxKind | null {
   // The bounds of integrals and sums are boxes of their own: only the arrow keys leave them.
   if (atom.parentBranch === 'superscript' && owner.type !== 'extensible-symbol') return 'superscript';
-  if (atom.parentBranch === 'below' && owner.type === 'genfrac' && FRACTIONS.has(owner.command ?? '')) return 'denominator';
+  if (atom.parentBranch === 'below' && owner.type === 'genfrac' && FRACTIONS.has(owner.command ?? ''))
+    return 'denominator';
   if (atom.parentBranch === 'body' && owner.type === 'surd') return 'root';
   return null;
 }
@@ -234,7 +243,12 @@ function boxAtCaret(mf: MathfieldElement, engine: EngineText): CaretBox | null {
   const kind = boxKind(atom, owner);
   if (!kind) return null;
   const siblings = atom.siblings;
-  return { kind, content: branchText(mf, model, siblings, engine), atEnd: siblings[siblings.length - 1] === atom, owner };
+  return {
+    kind,
+    content: branchText(mf, model, siblings, engine),
+    atEnd: siblings[siblings.length - 1] === atom,
+    owner,
+  };
 }
 
 const derivativeTemplate = (v: string, order: number) =>
@@ -279,8 +293,15 @@ function reopenClosedBox(mf: MathfieldElement, closed: ClosedBox): void {
   if (!model || model.anchor !== model.position || model.at(model.position) !== closed.owner) return;
   const branch = closed.owner.branch(BRANCH_OF[closed.kind]);
   if (!branch || branch.length < 2) return;
-  mf.selection = { ranges: [[model.offsetOf(branch[0]!), model.offsetOf(branch[branch.length - 1]!)]], direction: 'forward' };
-  mf.insert(`\\left(${closed.latex}\\right)`, { format: 'latex', insertionMode: 'replaceSelection', selectionMode: 'after' });
+  mf.selection = {
+    ranges: [[model.offsetOf(branch[0]!), model.offsetOf(branch[branch.length - 1]!)]],
+    direction: 'forward',
+  };
+  mf.insert(`\\left(${closed.latex}\\right)`, {
+    format: 'latex',
+    insertionMode: 'replaceSelection',
+    selectionMode: 'after',
+  });
 }
 
 function closeBoxBracket(mf: MathfieldElement, engine: EngineText): boolean {
@@ -288,7 +309,8 @@ function closeBoxBracket(mf: MathfieldElement, engine: EngineText): boolean {
   if (!model || model.anchor !== model.position) return false;
   const atom = model.at(model.position);
   const fence = atom?.parent;
-  if (!atom || !fence || fence.type !== 'leftright' || fence.leftDelim !== '(' || atom.parentBranch !== 'body') return false;
+  if (!atom || !fence || fence.type !== 'leftright' || fence.leftDelim !== '(' || atom.parentBranch !== 'body')
+    return false;
   const body = atom.siblings;
   const box = fence.parent;
   const kind = box ? boxKind(fence, box) : null;
@@ -317,7 +339,10 @@ function beforeCharacter(mf: MathfieldElement, engine: EngineText, ch: string): 
   const denominator = DERIVATIVE_KEYS.has(ch) ? denominatorAtCaret(mf, engine, box) : null;
   if (denominator) {
     const model = modelOf(mf)!;
-    const derivative = typedDerivative(branchText(mf, model, denominator.owner.branch('above'), engine), denominator.content);
+    const derivative = typedDerivative(
+      branchText(mf, model, denominator.owner.branch('above'), engine),
+      denominator.content,
+    );
     if (derivative !== null) {
       const fraction = denominator.owner;
       if (denominator !== box) mf.executeCommand('moveAfterParent');
@@ -609,7 +634,13 @@ function LiveField(props: LiveProps) {
       }
       if (event.key === '_' && mf.mode === 'math') afterUnderscore = true;
 
-      if ([...event.key].length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey && beforeCharacter(mf, engine, event.key)) {
+      if (
+        [...event.key].length === 1 &&
+        !event.ctrlKey &&
+        !event.metaKey &&
+        !event.altKey &&
+        beforeCharacter(mf, engine, event.key)
+      ) {
         swallow();
         sync();
         return;
@@ -631,7 +662,13 @@ function LiveField(props: LiveProps) {
         mf.executeCommand(event.shiftKey ? 'moveToPreviousGroup' : 'moveToNextGroup');
         return;
       }
-      if (event.key === 'Backspace' && plain && !event.altKey && produced.current === '' && !mf.getValue('latex').trim()) {
+      if (
+        event.key === 'Backspace' &&
+        plain &&
+        !event.altKey &&
+        produced.current === '' &&
+        !mf.getValue('latex').trim()
+      ) {
         swallow();
         act('backspace');
         return;
@@ -694,7 +731,8 @@ function LiveField(props: LiveProps) {
       type: (text) => {
         // Key by key, so that the keypad's keys follow the same rules as the keyboard's.
         for (const ch of text) {
-          if (!beforeCharacter(mf, engine, ch)) mf.executeCommand(['typedText', ch, { focus: true, feedback: false, simulateKeystroke: true }]);
+          if (!beforeCharacter(mf, engine, ch))
+            mf.executeCommand(['typedText', ch, { focus: true, feedback: false, simulateKeystroke: true }]);
         }
         sync();
       },

@@ -26,7 +26,11 @@ const advance = (ms: number) => act(() => void vi.advanceTimersByTime(ms));
 describe('Notice', () => {
   it.each([
     ['a plain notice', { text: 'Saved' }, 6000],
-    ['a notice with an action', { text: 'A new version is ready.', action: { label: 'Reload to update', run: () => {} } }, 12000],
+    [
+      'a notice with an action',
+      { text: 'A new version is ready.', action: { label: 'Reload to update', run: () => {} } },
+      12000,
+    ],
   ])('closes %s after its time', (_name, notice, ms) => {
     const onClose = show(notice);
     advance(ms - 1);

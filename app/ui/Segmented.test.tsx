@@ -60,7 +60,10 @@ describe('segmented control', () => {
   it.each([
     [null, null],
     [{ offsetLeft: 5, offsetWidth: 0 }, null],
-    [{ offsetLeft: 5, offsetWidth: 30 }, { left: 5, width: 30 }],
+    [
+      { offsetLeft: 5, offsetWidth: 30 },
+      { left: 5, width: 30 },
+    ],
   ])('measures %j as %j', (button, box) => {
     expect(indicatorBox(button)).toEqual(box);
   });

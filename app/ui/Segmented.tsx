@@ -11,7 +11,9 @@ export interface IndicatorBox {
 }
 
 /** Where the indicator goes under `button`, relative to its control; nothing without a button. */
-export function indicatorBox(button: { offsetLeft: number; offsetWidth: number } | null | undefined): IndicatorBox | null {
+export function indicatorBox(
+  button: { offsetLeft: number; offsetWidth: number } | null | undefined,
+): IndicatorBox | null {
   if (!button || button.offsetWidth <= 0) return null;
   return { left: button.offsetLeft, width: button.offsetWidth };
 }

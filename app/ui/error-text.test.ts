@@ -41,8 +41,14 @@ describe('engine messages in the language of the interface', () => {
     // Symbolic answers: the adapter's capitalised sentences, a quoted text, a message inside a message.
     ['The expression is too long', '식이 너무 깁니다'],
     ["The text 'x' is not a number", "'x'은(는) 수가 아닙니다"],
-    ["Symbolic engine error: the request couldn't be read: a request must be an object", '기호 계산 엔진 오류: 요청을 읽지 못했습니다: a request must be an object'],
-    ['The limit does not exist: from the left it is -oo, from the right oo', '극한이 존재하지 않습니다. 왼쪽에서는 -oo, 오른쪽에서는 oo입니다'],
+    [
+      "Symbolic engine error: the request couldn't be read: a request must be an object",
+      '기호 계산 엔진 오류: 요청을 읽지 못했습니다: a request must be an object',
+    ],
+    [
+      'The limit does not exist: from the left it is -oo, from the right oo',
+      '극한이 존재하지 않습니다. 왼쪽에서는 -oo, 오른쪽에서는 oo입니다',
+    ],
     ['This took longer than 30 seconds, so it was stopped', '30초보다 오래 걸려서 멈췄습니다'],
     // A message put together from two helpers.
     ['n needs a whole number of at least 2 there', 'n의 그 자리에는 2 이상의 정수가 필요합니다'],

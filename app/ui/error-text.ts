@@ -63,7 +63,11 @@ function translate(message: string, lang: Lang, depth: number): string | null {
   const tries = [message, message.charAt(0).toLowerCase() + message.slice(1)];
   for (const text of tries) {
     const found = match(text);
-    if (found) return fill(engineMessageTexts[lang][found.key], found.args.map((a) => part(a, lang, depth)));
+    if (found)
+      return fill(
+        engineMessageTexts[lang][found.key],
+        found.args.map((a) => part(a, lang, depth)),
+      );
   }
   return null;
 }

@@ -7,7 +7,11 @@ import { builtinNamesOf, hintFor, knownNameList } from './hints';
 
 const built = existsSync(resolve(wasmDir, 'vellumo-core.wasm'));
 const withNames = (names: unknown) => ({ builtinFunctionNames: () => JSON.stringify(names) });
-const failing = (text: string, undefinedNames: string[]) => ({ status: 'error', message: 'not defined', undefinedNames });
+const failing = (text: string, undefinedNames: string[]) => ({
+  status: 'error',
+  message: 'not defined',
+  undefinedNames,
+});
 
 describe('built-in names from the core', () => {
   it.each([
@@ -17,7 +21,15 @@ describe('built-in names from the core', () => {
     ['nothing from a core without the list', { latexTables: () => JSON.stringify({ operatorNames: ['sin'] }) }, []],
     ['nothing from no core', null, []],
     ['nothing from a damaged list', { builtinFunctionNames: () => '[' }, []],
-    ['nothing from a list that fails', { builtinFunctionNames: () => { throw new Error('x'); } }, []],
+    [
+      'nothing from a list that fails',
+      {
+        builtinFunctionNames: () => {
+          throw new Error('x');
+        },
+      },
+      [],
+    ],
     ['nothing when the names are not a list', withNames({ sin: 1 }), []],
   ])('%s', (_name, module, names) => {
     expect(builtinNamesOf(module)).toEqual(names);
@@ -45,7 +57,22 @@ describe.skipIf(!built)('hints with the WebAssembly core’s names', () => {
   });
 
   it('lists every built-in function table, in table order, and no keywords', () => {
-    expect(names).toEqual(expect.arrayContaining(['sin', 'asin', 'nCr', 'det', 'inv', 'rref', 'isprime', 'circle', 'perpbisector', 'mean', 'linreg', 'chisqcdf']));
+    expect(names).toEqual(
+      expect.arrayContaining([
+        'sin',
+        'asin',
+        'nCr',
+        'det',
+        'inv',
+        'rref',
+        'isprime',
+        'circle',
+        'perpbisector',
+        'mean',
+        'linreg',
+        'chisqcdf',
+      ]),
+    );
     expect(names.indexOf('sin')).toBe(0);
     expect(names.indexOf('det')).toBeGreaterThan(names.indexOf('npr'));
     for (const word of ['let', 'const', 'ans', 'pi', 'e', 'log_2']) expect(names).not.toContain(word);
@@ -62,7 +89,10 @@ describe.skipIf(!built)('hints with the WebAssembly core’s names', () => {
     ['circel((0, 0), 1)', ['circel'], 'circle((0, 0), 1)'],
     ['Det(M)', ['Det'], 'det(M)'],
   ])('%s is fixed', (text, undefinedNames, fixed) => {
-    expect(hintFor(text, failing(text, undefinedNames), 'en', known)).toEqual({ text: `Did you mean ${fixed}?`, fixed });
+    expect(hintFor(text, failing(text, undefinedNames), 'en', known)).toEqual({
+      text: `Did you mean ${fixed}?`,
+      fixed,
+    });
   });
 
   it.each([

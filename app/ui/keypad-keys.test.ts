@@ -1,7 +1,15 @@
 // Every key of every keypad tab: its label, its accessible name and what it does. The tabs
 // are compared as a whole, so a missing, extra or repurposed key fails here.
 import { describe, expect, it } from 'vitest';
-import { EDIT_KEYS, KEYPAD_KEYS, KEYPAD_TABS, TAB_LABELS, type KeyAction, type KeypadKey, type KeypadTab } from './keypad-keys';
+import {
+  EDIT_KEYS,
+  KEYPAD_KEYS,
+  KEYPAD_TABS,
+  TAB_LABELS,
+  type KeyAction,
+  type KeypadKey,
+  type KeypadTab,
+} from './keypad-keys';
 import { mainTexts } from './tables/main';
 
 const en = mainTexts.en;
@@ -9,7 +17,8 @@ const en = mainTexts.en;
 /** One key as `label | name | action`; the name is left out where the label says it. */
 function describeKey(k: KeypadKey): string {
   const name = k.name?.(en);
-  const action = (a: KeyAction) => (a.kind === 'type' ? `type ${JSON.stringify(a.text)}` : a.kind === 'template' ? `tex ${a.latex}` : `edit ${a.edit}`);
+  const action = (a: KeyAction) =>
+    a.kind === 'type' ? `type ${JSON.stringify(a.text)}` : a.kind === 'template' ? `tex ${a.latex}` : `edit ${a.edit}`;
   const label = k.label || name;
   return [label, name && name !== label ? name : '', action(k.action)].join(' | ');
 }

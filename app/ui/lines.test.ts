@@ -1,6 +1,19 @@
 import { describe, expect, it } from 'vitest';
 
-import { checkLine, editCell, FIT_MODELS, fitSource, folderOf, limitSource, MAX_TEXT, newLineId, removeRow, stripLine, tableSource, type Line } from './lines';
+import {
+  checkLine,
+  editCell,
+  FIT_MODELS,
+  fitSource,
+  folderOf,
+  limitSource,
+  MAX_TEXT,
+  newLineId,
+  removeRow,
+  stripLine,
+  tableSource,
+  type Line,
+} from './lines';
 
 describe('checkLine', () => {
   it.each([
@@ -73,9 +86,21 @@ describe('table editing and fits', () => {
   const table = (x: string[], y: string[]) => ({ x, y });
 
   it.each([
-    ['two complete rows', table(['1', '2', ''], ['2', '4', '']), { linreg: true, quadreg: false, expreg: true, logreg: true }],
-    ['three complete rows', table(['1', '2', '3'], ['2', '4', '6']), { linreg: true, quadreg: true, expreg: true, logreg: true }],
-    ['a row with a missing cell does not count', table(['1', '2', '3'], ['2', '', 'x']), { linreg: false, quadreg: false, expreg: false, logreg: false }],
+    [
+      'two complete rows',
+      table(['1', '2', ''], ['2', '4', '']),
+      { linreg: true, quadreg: false, expreg: true, logreg: true },
+    ],
+    [
+      'three complete rows',
+      table(['1', '2', '3'], ['2', '4', '6']),
+      { linreg: true, quadreg: true, expreg: true, logreg: true },
+    ],
+    [
+      'a row with a missing cell does not count',
+      table(['1', '2', '3'], ['2', '', 'x']),
+      { linreg: false, quadreg: false, expreg: false, logreg: false },
+    ],
   ])('fit buttons with %s', (_name, t, enabled) => {
     for (const model of FIT_MODELS) expect(fitSource(t, model) !== null).toBe(enabled[model]);
   });
@@ -86,7 +111,14 @@ describe('table editing and fits', () => {
   });
 
   it.each([
-    ['typing into the last row appends an empty row', table(['1', ''], ['2', '']), 'x', 1, '3', table(['1', '3', ''], ['2', '', ''])],
+    [
+      'typing into the last row appends an empty row',
+      table(['1', ''], ['2', '']),
+      'x',
+      1,
+      '3',
+      table(['1', '3', ''], ['2', '', '']),
+    ],
     ['typing into an earlier row does not', table(['1', ''], ['2', '']), 'y', 0, '5', table(['1', ''], ['5', ''])],
     ['clearing the last row adds nothing', table(['1', '2'], ['2', '']), 'x', 1, '', table(['1', ''], ['2', ''])],
     ['a row out of range changes nothing', table([''], ['']), 'x', 4, '1', table([''], [''])],
@@ -95,7 +127,12 @@ describe('table editing and fits', () => {
   });
 
   it.each([
-    ['an empty middle row goes', table(['1', '', '3', ''], ['1', '', '3', '']), 1, table(['1', '3', ''], ['1', '3', ''])],
+    [
+      'an empty middle row goes',
+      table(['1', '', '3', ''], ['1', '', '3', '']),
+      1,
+      table(['1', '3', ''], ['1', '3', '']),
+    ],
     ['a row with text stays', table(['1', '', ''], ['1', '', '']), 0, null],
     ['the last row stays', table(['1', ''], ['1', '']), 1, null],
   ])('removing a row: %s', (_name, t, row, expected) => {

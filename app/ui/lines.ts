@@ -92,7 +92,10 @@ export function checkSlider(value: unknown): SliderSettings | undefined {
 export function checkTable(value: unknown): LineTable | undefined {
   if (!isRecord(value) || !Array.isArray(value.x) || !Array.isArray(value.y)) return undefined;
   const column = (cells: unknown[]) =>
-    cells.filter((c): c is string => typeof c === 'string').slice(0, MAX_TABLE_ROWS).map((c) => c.slice(0, MAX_TEXT));
+    cells
+      .filter((c): c is string => typeof c === 'string')
+      .slice(0, MAX_TABLE_ROWS)
+      .map((c) => c.slice(0, MAX_TEXT));
   const x = column(value.x);
   const y = column(value.y);
   const rows = Math.max(1, x.length, y.length);

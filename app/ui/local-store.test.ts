@@ -88,6 +88,7 @@ describe('store keys', () => {
   it('are distinct, dotted and versioned or product-named', () => {
     const keys = Object.values(storeKeys);
     expect(new Set(keys).size).toBe(keys.length);
-    for (const key of keys) expect(key).toMatch(/^(calculator\.[a-z-]+(\.[a-z-]+)*\.v1|calculator\.v1|vellumo\.[a-z]+\.[a-z0-9.]+)$/);
+    for (const key of keys)
+      expect(key).toMatch(/^(calculator\.[a-z-]+(\.[a-z-]+)*\.v1|calculator\.v1|vellumo\.[a-z]+\.[a-z0-9.]+)$/);
   });
 });

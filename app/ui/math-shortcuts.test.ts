@@ -6,7 +6,13 @@ import { engineText, parseVocabulary, type LatexVocabulary } from '../../engine/
 import { buildShortcuts, WordState, type KeyPress, type ShortcutTables } from './math-shortcuts';
 
 const built = existsSync(resolve(wasmDir, 'vellumo-core.wasm'));
-const press = (key: string, mods: Partial<KeyPress> = {}): KeyPress => ({ key, ctrlKey: false, metaKey: false, altKey: false, ...mods });
+const press = (key: string, mods: Partial<KeyPress> = {}): KeyPress => ({
+  key,
+  ctrlKey: false,
+  metaKey: false,
+  altKey: false,
+  ...mods,
+});
 
 /** Types the letters of `word` and returns the step of the key that ends it. */
 function typeWord(state: WordState, word: string, ending: string) {
@@ -17,10 +23,28 @@ function typeWord(state: WordState, word: string, ending: string) {
 describe('vocabulary JSON', () => {
   it('reads the tables and drops malformed parts', () => {
     const v = parseVocabulary(
-      JSON.stringify({ symbols: { approx: '≈', bad: 3 }, blackboard: [], greek: { alpha: 'α' }, accents: ['vec', 7], operatorNames: 'sin' }),
+      JSON.stringify({
+        symbols: { approx: '≈', bad: 3 },
+        blackboard: [],
+        greek: { alpha: 'α' },
+        accents: ['vec', 7],
+        operatorNames: 'sin',
+      }),
     );
-    expect(v).toEqual({ symbols: [['approx', '≈']], blackboard: [], greek: [['alpha', 'α']], accents: ['vec'], operatorNames: [] });
-    expect(parseVocabulary('not json')).toEqual({ symbols: [], blackboard: [], greek: [], accents: [], operatorNames: [] });
+    expect(v).toEqual({
+      symbols: [['approx', '≈']],
+      blackboard: [],
+      greek: [['alpha', 'α']],
+      accents: ['vec'],
+      operatorNames: [],
+    });
+    expect(parseVocabulary('not json')).toEqual({
+      symbols: [],
+      blackboard: [],
+      greek: [],
+      accents: [],
+      operatorNames: [],
+    });
   });
 });
 
@@ -144,7 +168,12 @@ describe.skipIf(!built)('shortcut tables from the core vocabulary', () => {
 
   it('writes the upright name when ( ends a pending operator name', () => {
     const state = new WordState(tables);
-    expect(typeWord(state, 'sum', '(')).toEqual({ kind: 'apply', word: 'sum', latex: '\\operatorname{sum}', consume: false });
+    expect(typeWord(state, 'sum', '(')).toEqual({
+      kind: 'apply',
+      word: 'sum',
+      latex: '\\operatorname{sum}',
+      consume: false,
+    });
     // int is no operator name: its template applies and the bracket goes into it.
     expect(typeWord(state, 'int', '(')).toMatchObject({ kind: 'apply', latex: '\\int_{#?}^{#?}#?\\,\\mathrm{d}x' });
   });
@@ -160,12 +189,15 @@ describe.skipIf(!built)('shortcut tables from the core vocabulary', () => {
     expect(state.timeout()).toEqual({ kind: 'none' });
   });
 
-  it.each(['Backspace', 'Delete', 'Escape', 'ArrowLeft', 'ArrowUp', 'Home', 'End', 'PageDown'])('%s drops a pending word', (key) => {
-    const state = new WordState(tables);
-    expect(typeWord(state, 'le', key)).toEqual({ kind: 'none' });
-    expect(state.pending).toBeNull();
-    expect(state.timeout()).toEqual({ kind: 'none' });
-  });
+  it.each(['Backspace', 'Delete', 'Escape', 'ArrowLeft', 'ArrowUp', 'Home', 'End', 'PageDown'])(
+    '%s drops a pending word',
+    (key) => {
+      const state = new WordState(tables);
+      expect(typeWord(state, 'le', key)).toEqual({ kind: 'none' });
+      expect(state.pending).toBeNull();
+      expect(state.timeout()).toEqual({ kind: 'none' });
+    },
+  );
 
   it('ends the word on a letter typed with Ctrl, Cmd or Alt', () => {
     const state = new WordState(tables);

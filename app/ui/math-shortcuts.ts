@@ -6,10 +6,63 @@ import type { LatexVocabulary } from '../../engine/text';
 
 /** Words that always wait for the end of the word, however they could continue. */
 export const SHORT_WORDS: ReadonlySet<string> = new Set([
-  'in', 'to', 'ne', 'le', 'ge', 'll', 'gg', 'ni', 'pm', 'mp', 'Re', 'Im', 'wp', 'ell', 'top', 'bot', 'cap', 'cup',
-  'neg', 'sim', 'star', 'circ', 'angle', 'square', 'triangle', 'degree', 'wedge', 'vee', 'land', 'lor', 'iff', 'gets',
-  'times', 'div', 'dot', 'bar', 'hat', 'vec', 'tilde', 'parallel', 'subset', 'because', 'therefore', 'exists',
-  'implies', 'prec', 'succ', 'bullet', 'int', 'lim', 'sum', 'prod', 'if', 'and', 'or', 'otherwise', 'else',
+  'in',
+  'to',
+  'ne',
+  'le',
+  'ge',
+  'll',
+  'gg',
+  'ni',
+  'pm',
+  'mp',
+  'Re',
+  'Im',
+  'wp',
+  'ell',
+  'top',
+  'bot',
+  'cap',
+  'cup',
+  'neg',
+  'sim',
+  'star',
+  'circ',
+  'angle',
+  'square',
+  'triangle',
+  'degree',
+  'wedge',
+  'vee',
+  'land',
+  'lor',
+  'iff',
+  'gets',
+  'times',
+  'div',
+  'dot',
+  'bar',
+  'hat',
+  'vec',
+  'tilde',
+  'parallel',
+  'subset',
+  'because',
+  'therefore',
+  'exists',
+  'implies',
+  'prec',
+  'succ',
+  'bullet',
+  'int',
+  'lim',
+  'sum',
+  'prod',
+  'if',
+  'and',
+  'or',
+  'otherwise',
+  'else',
 ]);
 
 /** The wait after the last letter of a pending word before it is replaced. */
@@ -127,8 +180,31 @@ export type WordStep =
   /** Nothing to do (a modifier, or the end of a word that is no shortcut, or a dropped one). */
   | { kind: 'none' };
 
-const IGNORED = new Set(['Shift', 'Alt', 'Meta', 'Control', 'CapsLock', 'AltGraph', 'OS', 'Dead', 'Process', 'Unidentified']);
-const DROPPING = new Set(['Backspace', 'Delete', 'Escape', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown']);
+const IGNORED = new Set([
+  'Shift',
+  'Alt',
+  'Meta',
+  'Control',
+  'CapsLock',
+  'AltGraph',
+  'OS',
+  'Dead',
+  'Process',
+  'Unidentified',
+]);
+const DROPPING = new Set([
+  'Backspace',
+  'Delete',
+  'Escape',
+  'ArrowLeft',
+  'ArrowRight',
+  'ArrowUp',
+  'ArrowDown',
+  'Home',
+  'End',
+  'PageUp',
+  'PageDown',
+]);
 
 /** The current word of one field: letters collect; the next other key, or the timer, ends it. */
 export class WordState {

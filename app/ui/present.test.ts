@@ -33,8 +33,7 @@ const fakeCore: CoreText = {
     if (Math.abs(x - Math.PI / 3) < 1e-10) return 'pi/3';
     return null;
   },
-  fractionsInText: (text) =>
-    text.replace(/(?<![\d.e])-?\d+\.\d+(?![\d.e])/g, (m) => fraction(Number(m), 1000) ?? m),
+  fractionsInText: (text) => text.replace(/(?<![\d.e])-?\d+\.\d+(?![\d.e])/g, (m) => fraction(Number(m), 1000) ?? m),
   numberText: (x, digits = 12) => String(Number(x.toPrecision(digits))),
 };
 
@@ -44,7 +43,8 @@ function show(result: LineResultJson, over: Partial<PresentOptions> = {}) {
 
 const plainText = (p: ReturnType<typeof show>['main']) =>
   p && p.kind === 'plain' ? p.runs.map((r) => (r.sup ? `^${r.text}` : r.text)).join('') : p;
-const noteTexts = (p: ReturnType<typeof show>) => p.notes.map((n) => n.map((r) => (r.sup ? `^${r.text}` : r.text)).join(''));
+const noteTexts = (p: ReturnType<typeof show>) =>
+  p.notes.map((n) => n.map((r) => (r.sup ? `^${r.text}` : r.text)).join(''));
 
 describe('literal kinds', () => {
   it.each([
@@ -195,7 +195,10 @@ describe('other values', () => {
 
 describe('results by status', () => {
   it('adds + C to an indefinite integral', () => {
-    expect(show({ status: 'symbolic', text: 'x^3/3', constant: true }).main).toEqual({ kind: 'math', text: 'x^3/3 + C' });
+    expect(show({ status: 'symbolic', text: 'x^3/3', constant: true }).main).toEqual({
+      kind: 'math',
+      text: 'x^3/3 + C',
+    });
   });
 
   it.each([
@@ -209,7 +212,11 @@ describe('results by status', () => {
     [{ special: 'none' }, 'No solution', []],
     [{ special: 'all' }, 'Every number is a solution', []],
     [{ text: 'x = n*pi', periodic: true }, { kind: 'math', text: 'x = n*pi' }, ['n is any whole number']],
-    [{ text: 'x ≈ 1.5', numeric: true, periodic: true }, { kind: 'math', text: 'x ≈ 1.5' }, ['n is any whole number', 'found numerically']],
+    [
+      { text: 'x ≈ 1.5', numeric: true, periodic: true },
+      { kind: 'math', text: 'x ≈ 1.5' },
+      ['n is any whole number', 'found numerically'],
+    ],
   ])('solved %o', (fields, main, notes) => {
     const p = show({ status: 'solved', text: '', ...fields });
     expect(typeof main === 'string' ? plainText(p.main) : p.main).toEqual(main);
@@ -284,7 +291,12 @@ describe('the whole row', () => {
     expect(error.hint).toEqual({ text: 'Did you mean sin(x)?', fixed: 'sin(x)' });
     expect(error.steps).toBe(false);
     const solvedResult: LineResultJson = { status: 'solved', text: 'x = 2' };
-    const solved = show(solvedResult, { text: 'solve(x = 2)', knownNames: known, symbolicOp: 'solve', stepsDisplay: true });
+    const solved = show(solvedResult, {
+      text: 'solve(x = 2)',
+      knownNames: known,
+      symbolicOp: 'solve',
+      stepsDisplay: true,
+    });
     expect(solved.hint).toBeNull();
     expect(solved.steps).toBe(true);
     expect(solved.stepsLabels).toEqual({ show: 'Show steps', hide: 'Hide steps' });
@@ -415,7 +427,9 @@ describe('did-you-mean hints', () => {
 
   it('only looks at math lines with an error or an equation', () => {
     const error = { status: 'error', message: 'x', undefinedNames: ['sinx'] };
-    expect(hintFor('y = sinx', { status: 'equation', undefinedNames: ['sinx'] }, 'en', known)?.fixed).toBe('y = sin(x)');
+    expect(hintFor('y = sinx', { status: 'equation', undefinedNames: ['sinx'] }, 'en', known)?.fixed).toBe(
+      'y = sin(x)',
+    );
     expect(hintFor('sinx', error, 'en', known, 'note')).toBeNull();
     expect(hintFor('sinx', error, 'en', known, 'table')).toBeNull();
     expect(hintFor('   ', error, 'en', known)).toBeNull();
@@ -452,11 +466,17 @@ describe('edges of presentation', () => {
     expect(noteTexts(note)).toEqual(['= 2.5 × 10^\u22127']);
     const matrix = show({ status: 'value', text: '[[1e+20, 2]]' }, { format: 'decimal' });
     expect(matrix.main?.kind === 'matrix' && plainText(matrix.main.rows[0]?.[0] ?? null)).toBe('1 × 10^20');
-    expect(plainText(show({ status: 'value', text: '3e+15 - 2i' }, { format: 'decimal' }).main)).toBe('3 × 10^15 \u2212 2i');
-    expect(plainText(show({ status: 'value', text: 'segment, length 1.2e+16' }).main)).toBe('Segment, length 1.2 × 10^16');
+    expect(plainText(show({ status: 'value', text: '3e+15 - 2i' }, { format: 'decimal' }).main)).toBe(
+      '3 × 10^15 \u2212 2i',
+    );
+    expect(plainText(show({ status: 'value', text: 'segment, length 1.2e+16' }).main)).toBe(
+      'Segment, length 1.2 × 10^16',
+    );
     const core: CoreText = { ...fakeCore, numberText: (x) => (x > 1e6 ? '1e+7' : String(x)) };
     const range = curveRangeText({ kind: 'parametric', tmin: 0, tmax: 1e7 }, 'deg', core);
-    expect(plainText(show({ status: 'curve', curve: 'parametric' }, { curveRange: range }).main)).toBe('Parametric curve, 0 ≤ t ≤ 1 × 10^7');
+    expect(plainText(show({ status: 'curve', curve: 'parametric' }, { curveRange: range }).main)).toBe(
+      'Parametric curve, 0 ≤ t ≤ 1 × 10^7',
+    );
   });
 
   it('copes with result records that miss their fields', () => {

@@ -30,8 +30,7 @@ export type Piece =
   | { kind: 'placeholder' };
 
 export type ResultButton =
-  | { kind: 'define'; name: string; label: string }
-  | { kind: 'toggle'; to: 'expand' | 'factor'; label: string };
+  { kind: 'define'; name: string; label: string } | { kind: 'toggle'; to: 'expand' | 'factor'; label: string };
 
 export interface Presentation {
   /** The result area is not shown at all. */
@@ -82,7 +81,8 @@ const POINT_LITERAL = new RegExp(
   `^\\s*(?:(?:let|const)\\s+)?${NAME}\\s*=\\s*\\(\\s*${NUM}\\s*,\\s*${NUM}\\s*\\)\\s*(?:\\{[^{}]*\\}\\s*)?$`,
 );
 // The lines that carry a slider instead of a result.
-const PLAIN_NUMBER_DEFINITION = /^\s*(?:let\s+)?\p{L}[\p{L}\p{N}_]*\s*=\s*-?\d+(?:\.\d+)?(?:\s*\/\s*\d+(?:\.\d+)?)?\s*$/u;
+const PLAIN_NUMBER_DEFINITION =
+  /^\s*(?:let\s+)?\p{L}[\p{L}\p{N}_]*\s*=\s*-?\d+(?:\.\d+)?(?:\s*\/\s*\d+(?:\.\d+)?)?\s*$/u;
 
 export function literalKind(text: string): LiteralKind {
   if (NUMBER_LITERAL.test(text)) return 'number';
@@ -116,9 +116,7 @@ export function eNotationRuns(text: string): Run[] {
 
 /** A value text as shown: minus signs as U+2212, E notation raised. */
 function valueRuns(text: string, prefix = ''): Run[] {
-  const runs = eNotationRuns(text).map((r) =>
-    r.sup ? r : { text: r.text.replace(/(?<![\p{L}\p{N}])-/gu, '\u2212') },
-  );
+  const runs = eNotationRuns(text).map((r) => (r.sup ? r : { text: r.text.replace(/(?<![\p{L}\p{N}])-/gu, '\u2212') }));
   if (prefix) runs[0] = { text: prefix + (runs[0]?.text ?? '') };
   return runs;
 }
@@ -183,11 +181,12 @@ const MATRIX = /^\[\[.*\]\]$/;
 const POINTS = /^(\d+) points?$/;
 const FIT = /^y = (.*), R² = (\S+)$/;
 
-function matrixPiece(r: string, opts: { format: NumberFormat; numeric?: boolean; core: CoreText; t: MainTexts }): Piece {
+function matrixPiece(
+  r: string,
+  opts: { format: NumberFormat; numeric?: boolean; core: CoreText; t: MainTexts },
+): Piece {
   const rows = [...r.slice(1, -1).matchAll(/\[([^[\]]*)\]/g)].map((m) => (m[1] ? m[1].split(', ') : []));
-  const cells = rows.map((row) =>
-    row.map((cell) => writeValue(cell, { ...opts, literal: null }).main ?? plain(cell)),
-  );
+  const cells = rows.map((row) => row.map((cell) => writeValue(cell, { ...opts, literal: null }).main ?? plain(cell)));
   const cols = rows.reduce((n, row) => Math.max(n, row.length), 0);
   return { kind: 'matrix', rows: cells, label: `${rows.length} × ${cols}: ${r}` };
 }
@@ -214,7 +213,14 @@ export function polygonCorners(text: string): number | undefined {
   const m = /^\s*(?:(?:let|const)\s+\w+\s*=\s*|\w+\s*=\s*)?polygon\(/.exec(text);
   if (!m) return undefined;
   const parsed = bracketArgs(text, m[0].length - 1);
-  if (!parsed || text.slice(parsed.close + 1).trim().replace(/^\{.*\}$/, '') !== '') return undefined;
+  if (
+    !parsed ||
+    text
+      .slice(parsed.close + 1)
+      .trim()
+      .replace(/^\{.*\}$/, '') !== ''
+  )
+    return undefined;
   return parsed.args.length >= 3 ? parsed.args.length : undefined;
 }
 
@@ -227,7 +233,12 @@ function defineButtons(names: readonly string[] | undefined, t: MainTexts): Resu
 }
 
 /** Whether the row's result area stays hidden. */
-export function resultHidden(result: LineResultJson | null | undefined, text: string, format: NumberFormat, core: CoreText): boolean {
+export function resultHidden(
+  result: LineResultJson | null | undefined,
+  text: string,
+  format: NumberFormat,
+  core: CoreText,
+): boolean {
   if (!result || result.status === 'empty') return true;
   if (result.status !== 'value') return false;
   if (isPlainNumberDefinition(text)) return true;
@@ -439,7 +450,11 @@ export interface CurveGraphable {
 }
 
 /** "0 ≤ t ≤ 2π" for a parametric curve, with θ for a polar one; null for other graphables. */
-export function curveRangeText(graphable: CurveGraphable | null | undefined, angle: AngleUnit, core: CoreText): string | null {
+export function curveRangeText(
+  graphable: CurveGraphable | null | undefined,
+  angle: AngleUnit,
+  core: CoreText,
+): string | null {
   if (!graphable || (graphable.kind !== 'parametric' && graphable.kind !== 'polar')) return null;
   if (typeof graphable.tmin !== 'number' || typeof graphable.tmax !== 'number') return null;
   const bound = (x: number) =>

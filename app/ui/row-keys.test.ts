@@ -9,7 +9,11 @@ const key = (k: string, mods: Partial<KeyInfo> = {}): KeyInfo => ({
   metaKey: false,
   ...mods,
 });
-const field = (value: string, start = value.length, end = start) => ({ value, selectionStart: start, selectionEnd: end });
+const field = (value: string, start = value.length, end = start) => ({
+  value,
+  selectionStart: start,
+  selectionEnd: end,
+});
 
 describe('keys in a row', () => {
   it.each([

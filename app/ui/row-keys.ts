@@ -3,13 +3,7 @@
 
 export type Caret = 'start' | 'end';
 
-export type RowAction =
-  | 'enter'
-  | 'backspace'
-  | 'moveUp'
-  | 'moveDown'
-  | 'focusUp'
-  | 'focusDown';
+export type RowAction = 'enter' | 'backspace' | 'moveUp' | 'moveDown' | 'focusUp' | 'focusDown';
 
 export interface KeyInfo {
   key: string;
@@ -73,7 +67,12 @@ const TEXT_INPUTS = new Set(['', 'text', 'search', 'url', 'tel', 'email', 'passw
  * Buttons, checkboxes and sliders have no typing of their own to undo.
  */
 export function undoKeysApply(
-  target: { tagName?: string; type?: string; dataset?: Record<string, string | undefined>; isContentEditable?: boolean } | null,
+  target: {
+    tagName?: string;
+    type?: string;
+    dataset?: Record<string, string | undefined>;
+    isContentEditable?: boolean;
+  } | null,
 ): boolean {
   if (!target) return true;
   if (target.dataset?.lineField !== undefined) return true;

@@ -21,7 +21,11 @@ describe('saving through the host', () => {
       },
       { outcome: 'failed', error: 'The disk is full' },
     ],
-    ['failed on a strange answer', async () => 'yes', { outcome: 'failed', error: 'unexpected answer from the host: yes' }],
+    [
+      'failed on a strange answer',
+      async () => 'yes',
+      { outcome: 'failed', error: 'unexpected answer from the host: yes' },
+    ],
   ])('%s', async (_name, answer, outcome) => {
     const invoke = vi.fn(answer);
     (globalThis as { HostBridge?: unknown }).HostBridge = { invoke };

@@ -4,10 +4,7 @@ import { hostBridge, saveFileWithHost } from './host-bridge';
 import { errorText } from './error-text';
 
 export type SaveOutcome =
-  | { outcome: 'saved' }
-  | { outcome: 'cancelled' }
-  | { outcome: 'downloaded' }
-  | { outcome: 'failed'; error: string };
+  { outcome: 'saved' } | { outcome: 'cancelled' } | { outcome: 'downloaded' } | { outcome: 'failed'; error: string };
 
 /** How long the download's object address stays valid after the click. */
 export const RELEASE_AFTER_MS = 1000;

@@ -60,7 +60,8 @@ export function warmWhenIdle(module: unknown, schedule: (run: () => void) => voi
 }
 
 function whenIdle(run: () => void): void {
-  const idle = (globalThis as { requestIdleCallback?: (cb: () => void, options?: { timeout: number }) => number }).requestIdleCallback;
+  const idle = (globalThis as { requestIdleCallback?: (cb: () => void, options?: { timeout: number }) => number })
+    .requestIdleCallback;
   if (typeof idle === 'function') idle(run, { timeout: WARM_AFTER_MS });
   else setTimeout(run, WARM_AFTER_MS);
 }

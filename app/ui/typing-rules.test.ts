@@ -62,7 +62,8 @@ describe('leaving a box before a typed key', () => {
   });
 
   it('never leaves when the caret is inside the box rather than at its end', () => {
-    for (const key of ['+', ',', ')', '(', ' ', '=']) expect(leavesBox({ kind: 'superscript', content: '2', atEnd: false }, key)).toBe(false);
+    for (const key of ['+', ',', ')', '(', ' ', '='])
+      expect(leavesBox({ kind: 'superscript', content: '2', atEnd: false }, key)).toBe(false);
   });
 });
 

@@ -14,14 +14,17 @@
   }
 
   var elapsed = window.performance && performance.now ? performance.now() : 0;
-  setTimeout(function () {
-    var splash = document.getElementById('splash');
-    // A splash that is already fading belongs to the application's own start.
-    if (!splash || splash.classList.contains('splash-out')) return;
-    splash.classList.add('splash-out');
-    splash.setAttribute('aria-hidden', 'true');
-    setTimeout(function () {
-      if (splash.parentNode) splash.parentNode.removeChild(splash);
-    }, 400);
-  }, Math.max(0, 4000 - elapsed));
+  setTimeout(
+    function () {
+      var splash = document.getElementById('splash');
+      // A splash that is already fading belongs to the application's own start.
+      if (!splash || splash.classList.contains('splash-out')) return;
+      splash.classList.add('splash-out');
+      splash.setAttribute('aria-hidden', 'true');
+      setTimeout(function () {
+        if (splash.parentNode) splash.parentNode.removeChild(splash);
+      }, 400);
+    },
+    Math.max(0, 4000 - elapsed),
+  );
 })();

@@ -172,7 +172,7 @@ export function Graph3D({ module, worksheet, revision, items, seriesOf, t, onIns
     const meshes = meshModule(module);
     if (meshes && worksheet) {
       for (const g of items) {
-        const slot = ((seriesOf(g.id) ?? 0) % 8 + 8) % 8;
+        const slot = (((seriesOf(g.id) ?? 0) % 8) + 8) % 8;
         const base = styleColour(styles, `--color-curve-${slot + 1}`, paper, [0.2, 0.4, 0.8]);
         const built = meshes.mesh3d(worksheet, g.id, JSON.stringify({ base, paper, ink }));
         // A line that changed kind since this list was made has no mesh; it leaves the view.
@@ -183,7 +183,12 @@ export function Graph3D({ module, worksheet, revision, items, seriesOf, t, onIns
         geometry.setAttribute('color', new BufferAttribute(toLinear(built.colours), 3));
         geometry.setIndex(new BufferAttribute(built.indices, 1));
         geometry.computeVertexNormals();
-        const material = new MeshStandardMaterial({ vertexColors: true, roughness: 0.85, metalness: 0, side: DoubleSide });
+        const material = new MeshStandardMaterial({
+          vertexColors: true,
+          roughness: 0.85,
+          metalness: 0,
+          side: DoubleSide,
+        });
         disposables.push(geometry, material);
         const mesh: Object3D = new Mesh(geometry, material);
         scene.add(mesh);

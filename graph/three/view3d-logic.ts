@@ -5,18 +5,29 @@ import { portableColour } from '../figure-export';
 export type Rgb = [number, number, number];
 
 /** What an empty 3D view offers to insert. */
-export const EXAMPLES_3D: readonly string[] = Object.freeze(['z = x^2 - y^2', 'z = sin(x) cos(y)', 'let g(z) = (z^2 - 1)/(z^2 + 1)']);
+export const EXAMPLES_3D: readonly string[] = Object.freeze([
+  'z = x^2 - y^2',
+  'z = sin(x) cos(y)',
+  'let g(z) = (z^2 - 1)/(z^2 + 1)',
+]);
 
 /** The camera never tilts closer than this to straight up or down (radians). */
 export const TILT_LIMIT = 0.05;
 
 /** Azimuth turned by dTheta, polar angle moved by dPhi and held inside the tilt limit. */
-export function rotated(at: { theta: number; phi: number }, dTheta: number, dPhi: number): { theta: number; phi: number } {
+export function rotated(
+  at: { theta: number; phi: number },
+  dTheta: number,
+  dPhi: number,
+): { theta: number; phi: number } {
   return { theta: at.theta + dTheta, phi: Math.min(Math.PI - TILT_LIMIT, Math.max(TILT_LIMIT, at.phi + dPhi)) };
 }
 
 /** A CSS colour as RGB 0…1 with its alpha; null when it cannot be read. */
-export function parseRgb(css: string, resolve?: (css: string) => string | null): [number, number, number, number] | null {
+export function parseRgb(
+  css: string,
+  resolve?: (css: string) => string | null,
+): [number, number, number, number] | null {
   const text = resolve ? portableColour(css, resolve) : portableColour(css);
   const hex = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(text.trim());
   if (hex) {
@@ -28,7 +39,9 @@ export function parseRgb(css: string, resolve?: (css: string) => string | null):
   if (!rgb) return null;
   const a = rgb[4] === undefined ? 1 : rgb[4].endsWith('%') ? Number(rgb[4].slice(0, -1)) / 100 : Number(rgb[4]);
   const out = [Number(rgb[1]) / 255, Number(rgb[2]) / 255, Number(rgb[3]) / 255, a];
-  return out.every(Number.isFinite) ? (out.map((v) => Math.min(1, Math.max(0, v))) as [number, number, number, number]) : null;
+  return out.every(Number.isFinite)
+    ? (out.map((v) => Math.min(1, Math.max(0, v))) as [number, number, number, number])
+    : null;
 }
 
 /** A translucent colour as the opaque colour it shows over `under`. */

@@ -12,8 +12,8 @@ std::string encode(const std::vector<std::uint8_t>& bytes) {
   static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::uint32_t n = (bytes[i] << 16) | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
-                            (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+    const std::uint32_t n =
+        (bytes[i] << 16) | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) | (i + 2 < bytes.size() ? bytes[i + 2] : 0);
     out += a[(n >> 18) & 63];
     out += a[(n >> 12) & 63];
     out += i + 1 < bytes.size() ? a[(n >> 6) & 63] : '=';
@@ -38,7 +38,8 @@ TEST(Base64, DecodesValidText) {
   };
   for (const auto& c : cases) {
     const auto r = decodeBase64(c.text);
-    ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(r)) << c.text << ": " << std::get<Base64Error>(r).message;
+    ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(r))
+        << c.text << ": " << std::get<Base64Error>(r).message;
     EXPECT_EQ(std::get<std::vector<std::uint8_t>>(r), c.bytes) << c.text;
   }
 }

@@ -46,15 +46,9 @@ TEST(Routing, TablePathOfApplicationAddresses) {
 
 TEST(Routing, OnlyApplicationAddressesMayBeNavigated) {
   const std::pair<const char*, bool> cases[] = {
-      {"vellumo://app/index.html", true},
-      {"vellumo://app/", true},
-      {"vellumo://app/index.html#w=z123", true},
-      {"https://example.com/", false},
-      {"http://127.0.0.1:9/", false},
-      {"file:///etc/passwd", false},
-      {"data:text/html,hi", false},
-      {"blob:vellumo://app/1234", false},
-      {"javascript:alert(1)", false},
+      {"vellumo://app/index.html", true}, {"vellumo://app/", true},           {"vellumo://app/index.html#w=z123", true},
+      {"https://example.com/", false},    {"http://127.0.0.1:9/", false},     {"file:///etc/passwd", false},
+      {"data:text/html,hi", false},       {"blob:vellumo://app/1234", false}, {"javascript:alert(1)", false},
       {"vellumo://elsewhere/", false},
   };
   for (const auto& [uri, allowed] : cases) EXPECT_EQ(isAppAddress(uri), allowed) << uri;

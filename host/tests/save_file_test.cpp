@@ -16,7 +16,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 struct Run {
-  std::vector<std::string> proposals;   // every name the chooser was asked to show
+  std::vector<std::string> proposals;  // every name the chooser was asked to show
   std::vector<std::string> writtenPaths;
   Bytes writtenBytes;
   std::vector<SaveOutcome> outcomes;

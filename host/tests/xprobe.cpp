@@ -82,9 +82,9 @@ bool hasProperty(Display* d, Window w, const char* name) {
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  const bool ok = XGetWindowProperty(d, w, atom, 0, 4, False, AnyPropertyType, &type, &format, &count, &after,
-                                     &data) == Success &&
-                  data && count > 0;
+  const bool ok =
+      XGetWindowProperty(d, w, atom, 0, 4, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      data && count > 0;
   if (data) XFree(data);
   return ok;
 }
@@ -171,8 +171,8 @@ int main(int argc, char** argv) {
   }
   std::printf("title=%s\nsize=%dx%d\n", windowTitle(d, w).c_str(), attrs.width, attrs.height);
   if (hints.flags & PMinSize) std::printf("min=%dx%d\n", hints.min_width, hints.min_height);
-  std::printf("name=%s\nclass=%s\nrole=%s\nicon=%s\n", instanceName.c_str(), className.c_str(), textProperty(d, w, "WM_WINDOW_ROLE").c_str(),
-              hasProperty(d, w, "_NET_WM_ICON") ? "yes" : "no");
+  std::printf("name=%s\nclass=%s\nrole=%s\nicon=%s\n", instanceName.c_str(), className.c_str(),
+              textProperty(d, w, "WM_WINDOW_ROLE").c_str(), hasProperty(d, w, "_NET_WM_ICON") ? "yes" : "no");
   if (png && !screenshot(d, w, attrs.width, attrs.height, png)) {
     std::fprintf(stderr, "vellumo-xprobe: could not save %s\n", png);
     return 1;

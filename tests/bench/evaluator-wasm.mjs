@@ -24,7 +24,11 @@ globalThis.require = createRequire(import.meta.url);
 
 // Ours, math.js's spelling (it has no ln) and by hand, in evaluator.cpp's order.
 const formulas = [
-  ['3x^4 - 2x^3 + x^2 - 5x + 7', '3x^4 - 2x^3 + x^2 - 5x + 7', (x) => 3 * x * x * x * x - 2 * x * x * x + x * x - 5 * x + 7],
+  [
+    '3x^4 - 2x^3 + x^2 - 5x + 7',
+    '3x^4 - 2x^3 + x^2 - 5x + 7',
+    (x) => 3 * x * x * x * x - 2 * x * x * x + x * x - 5 * x + 7,
+  ],
   ['sin(x)^2 + cos(3x)', 'sin(x)^2 + cos(3x)', (x) => Math.sin(x) * Math.sin(x) + Math.cos(3 * x)],
   ['sqrt(abs(x)) - abs(x - 1)', 'sqrt(abs(x)) - abs(x - 1)', (x) => Math.sqrt(Math.abs(x)) - Math.abs(x - 1)],
   ['(x^2 + 1)/(x^2 - 4)', '(x^2 + 1)/(x^2 - 4)', (x) => (x * x + 1) / (x * x - 4)],
@@ -81,12 +85,17 @@ measure(10);
 const m = measure(Number(process.env.ROUNDS ?? 30));
 const geomean = (a) => Math.exp(a.reduce((s, v) => s + Math.log(v), 0) / a.length);
 const base = Object.keys(ways).find((k) => k.startsWith('C++ by hand'));
-console.log('µs per row of 1024 points; last columns: geometric mean of (this / first C++ by hand) and (math.js / this)');
+console.log(
+  'µs per row of 1024 points; last columns: geometric mean of (this / first C++ by hand) and (math.js / this)',
+);
 console.log(''.padEnd(40) + formulas.map((_, f) => `f${f}`.padStart(9)).join(''));
 for (const [name, times] of Object.entries(m)) {
   const vsHand = geomean(times.map((v, f) => v / m[base][f]));
   const vsMath = geomean(times.map((v, f) => m['math.js'][f] / v));
-  console.log(name.padEnd(40) + times.map((v) => (v * 1000).toFixed(1).padStart(9)).join('') +
-    `   ${vsHand.toFixed(2).padStart(6)}×   ${vsMath.toFixed(1).padStart(6)}×`);
+  console.log(
+    name.padEnd(40) +
+      times.map((v) => (v * 1000).toFixed(1).padStart(9)).join('') +
+      `   ${vsHand.toFixed(2).padStart(6)}×   ${vsMath.toFixed(1).padStart(6)}×`,
+  );
 }
 formulas.forEach(([text], f) => console.log(`  f${f}: ${text}`));

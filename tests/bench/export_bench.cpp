@@ -23,7 +23,8 @@ std::vector<std::uint8_t> frame(double a) {
   auto blend = [&](int x, int y, const int rgb[3], double cover) {
     if (x < 0 || y < 0 || x >= kW || y >= kH || cover <= 0) return;
     std::uint8_t* p = px.data() + (static_cast<size_t>(y) * kW + x) * 4;
-    for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::lround(p[c] + (rgb[c] - p[c]) * std::min(1.0, cover)));
+    for (int c = 0; c < 3; ++c)
+      p[c] = static_cast<std::uint8_t>(std::lround(p[c] + (rgb[c] - p[c]) * std::min(1.0, cover)));
   };
   const int grid[3] = {230, 231, 233};
   for (int y = 0; y < kH; ++y)
@@ -34,7 +35,8 @@ std::vector<std::uint8_t> frame(double a) {
     for (int x = 0; x < kW; ++x) {
       double t = (x - 360) / 36.0;
       double y = 270 - 36 * (k - 2 + a * std::sin(t * (k + 1) * 0.5 + a));
-      for (int dy = -3; dy <= 3; ++dy) blend(x, static_cast<int>(std::floor(y)) + dy, colours[k], 2.0 - std::fabs(dy - (y - std::floor(y))));
+      for (int dy = -3; dy <= 3; ++dy)
+        blend(x, static_cast<int>(std::floor(y)) + dy, colours[k], 2.0 - std::fabs(dy - (y - std::floor(y))));
     }
   return px;
 }

@@ -104,4 +104,3 @@ void BM_ShortestByEveryPrecision(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ShortestByEveryPrecision);
-

@@ -18,7 +18,8 @@ globalThis.__dirname = dirname(coreMjs);
 const { default: factory } = await import(pathToFileURL(coreMjs).href);
 const core = await factory({ wasmBinary: readFileSync(coreMjs.replace(/\.mjs$/, '.wasm')) });
 
-const W = 720, H = 540;
+const W = 720,
+  H = 540;
 function frame(a) {
   const px = new Uint8ClampedArray(W * H * 4).fill(255);
   const blend = (x, y, rgb, cover) => {
@@ -26,8 +27,15 @@ function frame(a) {
     const i = (y * W + x) * 4;
     for (let c = 0; c < 3; c++) px[i + c] = Math.round(px[i + c] + (rgb[c] - px[i + c]) * Math.min(1, cover));
   };
-  for (let y = 0; y < H; y++) for (let x = 0; x < W; x++) if (x % 36 === 0 || y % 36 === 0) blend(x, y, [230, 231, 233], 1);
-  const colours = [[201, 48, 45], [31, 104, 188], [47, 145, 82], [122, 65, 175], [211, 108, 0]];
+  for (let y = 0; y < H; y++)
+    for (let x = 0; x < W; x++) if (x % 36 === 0 || y % 36 === 0) blend(x, y, [230, 231, 233], 1);
+  const colours = [
+    [201, 48, 45],
+    [31, 104, 188],
+    [47, 145, 82],
+    [122, 65, 175],
+    [211, 108, 0],
+  ];
   colours.forEach((rgb, k) => {
     for (let x = 0; x < W; x++) {
       const t = (x - 360) / 36;
@@ -57,16 +65,22 @@ const [gifMs, gif] = time(() => core.encodeGif(frames, W, H, 6));
 if (gif.error) throw new Error(gif.error);
 console.log(`frames: ${frames.length} of ${W} x ${H}`);
 console.log(`encodeGif (WebAssembly, frames copied in): ${gifMs.toFixed(0)} ms, ${gif.bytes.length} bytes`);
-console.log(`baseline (one JavaScript pass over the pixels): ${baseMs.toFixed(0)} ms, ratio ${(gifMs / baseMs).toFixed(1)}`);
+console.log(
+  `baseline (one JavaScript pass over the pixels): ${baseMs.toFixed(0)} ms, ratio ${(gifMs / baseMs).toFixed(1)}`,
+);
 
 // gifenc's fastest path for an animation: one quantisation, then palette lookups and LZW.
 const { GIFEncoder, applyPalette, quantize } = gifencPackage; // a CommonJS package
 const [gifencMs, gifenc] = time(() => {
   const out = GIFEncoder();
   const palette = quantize(frames[0], 256);
-  frames.forEach((f, k) => out.writeFrame(applyPalette(f, palette), W, H, k === 0 ? { palette, delay: 60, repeat: 0 } : { delay: 60 }));
+  frames.forEach((f, k) =>
+    out.writeFrame(applyPalette(f, palette), W, H, k === 0 ? { palette, delay: 60, repeat: 0 } : { delay: 60 }),
+  );
   out.finish();
   return out.bytes();
 });
 console.log(`gifenc (JavaScript): ${gifencMs.toFixed(0)} ms, ${gifenc.length} bytes`);
-console.log(`ours / gifenc: time ${(gifMs / gifencMs).toFixed(2)}, size ${(gif.bytes.length / gifenc.length).toFixed(2)}`);
+console.log(
+  `ours / gifenc: time ${(gifMs / gifencMs).toFixed(2)}, size ${(gif.bytes.length / gifenc.length).toFixed(2)}`,
+);

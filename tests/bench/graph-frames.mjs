@@ -48,9 +48,13 @@ try {
     await page.keyboard.type(text);
     if (i < CURVES.length - 1) await page.keyboard.press('Enter');
   }
-  await page.waitForFunction((n) => (document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') ?? '').split('; ').length >= n, CURVES.length, {
-    timeout: 20_000,
-  });
+  await page.waitForFunction(
+    (n) => (document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') ?? '').split('; ').length >= n,
+    CURVES.length,
+    {
+      timeout: 20_000,
+    },
+  );
 
   // One pointer move per display frame, as a real drag delivers them. The view
   // re-renders in a microtask after the handler, so awaiting one microtask after
@@ -61,7 +65,16 @@ try {
     const x0 = rect.left + rect.width / 2 + 37;
     const y0 = rect.top + rect.height / 2 + 121;
     const ev = (type, x, y) =>
-      new PointerEvent(type, { pointerId: 7, pointerType: 'mouse', isPrimary: true, button: 0, buttons: 1, clientX: x, clientY: y, bubbles: true });
+      new PointerEvent(type, {
+        pointerId: 7,
+        pointerType: 'mouse',
+        isPrimary: true,
+        button: 0,
+        buttons: 1,
+        clientX: x,
+        clientY: y,
+        bubbles: true,
+      });
     // The painter starts with clearRect on the base canvas and ends with its last restore:
     // the time between the two is the painting part of a move.
     const base = box.querySelector('canvas');
@@ -119,50 +132,67 @@ try {
   await line1.waitFor({ timeout: 30_000 });
   await page.locator('#splash').waitFor({ state: 'detached', timeout: 10_000 });
   await line1.click();
-  const PLAYED = ['let a = 1', 'y = a sin(x) + 1', 'y = a x - 2', 'y = cos(a x)', 'y = 0.1a x*x - 3', 'y = exp(0 - a x*x) + 2'];
+  const PLAYED = [
+    'let a = 1',
+    'y = a sin(x) + 1',
+    'y = a x - 2',
+    'y = cos(a x)',
+    'y = 0.1a x*x - 3',
+    'y = exp(0 - a x*x) + 2',
+  ];
   for (const [i, text] of PLAYED.entries()) {
     await page.keyboard.type(text);
     if (i < PLAYED.length - 1) await page.keyboard.press('Enter');
   }
-  await page.waitForFunction((n) => (document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') ?? '').split('; ').length >= n, PLAYED.length - 1, {
-    timeout: 20_000,
-  });
+  await page.waitForFunction(
+    (n) => (document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') ?? '').split('; ').length >= n,
+    PLAYED.length - 1,
+    {
+      timeout: 20_000,
+    },
+  );
   const play = page.getByRole('button', { name: 'Play a', exact: true });
   await play.click();
-  const { value: frames, cpu: playingCpu } = await mainThreadCpu(context, page, () => page.evaluate(async (count) => {
-    // Time each frame's own work: from the frame's start to the end of the last task it ran.
-    const intervals = [];
-    const busy = [];
-    // Writes to the local store while playing, and the characters they wrote.
-    const setItem = Storage.prototype.setItem;
-    const stored = { writes: 0, chars: 0 };
-    Storage.prototype.setItem = function (key, value) {
-      stored.writes += 1;
-      stored.chars += String(key).length + String(value).length;
-      return setItem.call(this, key, value);
-    };
-    let last = 0;
-    try {
-      for (let i = 0; i < count; i++) {
-        const t = await new Promise((r) => requestAnimationFrame(r));
-        if (last) intervals.push(t - last);
-        last = t;
-        await new Promise((r) => setTimeout(r, 0));
-        busy.push(performance.now() - t);
+  const { value: frames, cpu: playingCpu } = await mainThreadCpu(context, page, () =>
+    page.evaluate(async (count) => {
+      // Time each frame's own work: from the frame's start to the end of the last task it ran.
+      const intervals = [];
+      const busy = [];
+      // Writes to the local store while playing, and the characters they wrote.
+      const setItem = Storage.prototype.setItem;
+      const stored = { writes: 0, chars: 0 };
+      Storage.prototype.setItem = function (key, value) {
+        stored.writes += 1;
+        stored.chars += String(key).length + String(value).length;
+        return setItem.call(this, key, value);
+      };
+      let last = 0;
+      try {
+        for (let i = 0; i < count; i++) {
+          const t = await new Promise((r) => requestAnimationFrame(r));
+          if (last) intervals.push(t - last);
+          last = t;
+          await new Promise((r) => setTimeout(r, 0));
+          busy.push(performance.now() - t);
+        }
+      } finally {
+        Storage.prototype.setItem = setItem;
       }
-    } finally {
-      Storage.prototype.setItem = setItem;
-    }
-    return { intervals, busy, stored };
-  }, MOVES));
+      return { intervals, busy, stored };
+    }, MOVES),
+  );
   await page.getByRole('button', { name: 'Pause a', exact: true }).click();
   const pi = stats(frames.intervals);
   const pb = stats(frames.busy);
   console.log(`playing slider: 5 curves, ${MOVES} frames`);
   console.log(`work per frame:  median ${fmt(pb.median)}  p95 ${fmt(pb.p95)}  worst ${fmt(pb.worst)}`);
-  console.log(`frame interval:  median ${fmt(pi.median)}  p95 ${fmt(pi.p95)}  worst ${fmt(pi.worst)}  (${pi.n} frames)`);
+  console.log(
+    `frame interval:  median ${fmt(pi.median)}  p95 ${fmt(pi.p95)}  worst ${fmt(pi.worst)}  (${pi.n} frames)`,
+  );
   console.log(`main-thread CPU: ${fmt(playingCpu / MOVES)} per frame (thread time)`);
-  console.log(`local store:     ${frames.stored.writes} writes, ${(frames.stored.chars / 1024).toFixed(1)} kB in ${MOVES} frames`);
+  console.log(
+    `local store:     ${frames.stored.writes} writes, ${(frames.stored.chars / 1024).toFixed(1)} kB in ${MOVES} frames`,
+  );
 } finally {
   await browser.close();
   await app.close();

@@ -13,8 +13,16 @@ namespace vellumo {
 namespace {
 
 const char* kGallery[] = {
-    "y = x^2 - 2x", "y < sin(x)", "x^2 + y^2 = 9", "(cos(3t), sin(2t))", "r = 1 + cos(theta)",
-    "P = (1, 2)",   "f(x) = {x < 0: -1, x^2}", "y = 1/x", "slopefield(x*y, (0, 1))", "y = tan(x)",
+    "y = x^2 - 2x",
+    "y < sin(x)",
+    "x^2 + y^2 = 9",
+    "(cos(3t), sin(2t))",
+    "r = 1 + cos(theta)",
+    "P = (1, 2)",
+    "f(x) = {x < 0: -1, x^2}",
+    "y = 1/x",
+    "slopefield(x*y, (0, 1))",
+    "y = tan(x)",
 };
 
 void BM_SceneGallery(benchmark::State& state) {
@@ -30,10 +38,22 @@ BENCHMARK(BM_SceneGallery)->Unit(benchmark::kMillisecond);
 
 // Traditionally difficult plots, one scene each at 800 x 600.
 const char* kHardCases[] = {
-    "y = tan(x)",          "y = floor(x)",          "y = x(x - 3)/(x - 3.001)", "y = ln(x)",
-    "y = sqrt(x^2 - 1)",   "y = sin(1000x)",        "y = (x^2 - 1)/(x - 1)",    "y = sin(x)/x",
-    "1/x = 0",             "tan(x) - y = 0",        "x^2 + y^2 = 0",            "(x^2 + y^2 - 4)^2 = 0",
-    "x^2 + y^2 < 4",       "y <= -x^2 + 4 {y >= x - 2}", "y = sin(1/x)",       "sin(x^2 + y^2) = cos(x y)",
+    "y = tan(x)",
+    "y = floor(x)",
+    "y = x(x - 3)/(x - 3.001)",
+    "y = ln(x)",
+    "y = sqrt(x^2 - 1)",
+    "y = sin(1000x)",
+    "y = (x^2 - 1)/(x - 1)",
+    "y = sin(x)/x",
+    "1/x = 0",
+    "tan(x) - y = 0",
+    "x^2 + y^2 = 0",
+    "(x^2 + y^2 - 4)^2 = 0",
+    "x^2 + y^2 < 4",
+    "y <= -x^2 + 4 {y >= x - 2}",
+    "y = sin(1/x)",
+    "sin(x^2 + y^2) = cos(x y)",
 };
 
 void BM_HardCase(benchmark::State& state) {

@@ -26,7 +26,8 @@ const arc = (cx, cy, rx, ry, a0, a1) =>
 const line = (...p) => {
   const out = [p[0]];
   for (let i = 1; i < p.length; i++)
-    for (let k = 1; k <= 12; k++) out.push([p[i - 1][0] + ((p[i][0] - p[i - 1][0]) * k) / 12, p[i - 1][1] + ((p[i][1] - p[i - 1][1]) * k) / 12]);
+    for (let k = 1; k <= 12; k++)
+      out.push([p[i - 1][0] + ((p[i][0] - p[i - 1][0]) * k) / 12, p[i - 1][1] + ((p[i][1] - p[i - 1][1]) * k) / 12]);
   return out;
 };
 const SYMBOLS = {
@@ -43,7 +44,9 @@ const SYMBOLS = {
 };
 const LINE = ['2', 'x', '+', '3', '0', '-', '4', '=', '7', '1'];
 const written = (labels, size, x0, y0) =>
-  labels.flatMap((label, i) => SYMBOLS[label].map((s) => s.map(([x, y]) => [x0 + (i * 1.3 + x) * size, y0 + y * size])));
+  labels.flatMap((label, i) =>
+    SYMBOLS[label].map((s) => s.map(([x, y]) => [x0 + (i * 1.3 + x) * size, y0 + y * size])),
+  );
 
 function photo(strokes, w, h, pen) {
   const px = new Uint8Array(w * h * 4).fill(240);
@@ -54,7 +57,8 @@ function photo(strokes, w, h, pen) {
   };
   for (const s of strokes)
     for (let i = 1; i < s.length; i++)
-      for (let k = 0; k <= 8; k++) dot(s[i - 1][0] + ((s[i][0] - s[i - 1][0]) * k) / 8, s[i - 1][1] + ((s[i][1] - s[i - 1][1]) * k) / 8);
+      for (let k = 0; k <= 8; k++)
+        dot(s[i - 1][0] + ((s[i][0] - s[i - 1][0]) * k) / 8, s[i - 1][1] + ((s[i][1] - s[i - 1][1]) * k) / 8);
   return px;
 }
 
@@ -96,5 +100,5 @@ const d = time('written photo 1200 x 400', 10, () => core.inputRecognisePhoto(te
 console.log(`ratio ${(d / c).toFixed(1)}`);
 // The worst photo: a 1200 × 1200 picture of random speckle (many components, the symbol cap applies).
 let seed = 7;
-const noise = new Uint8Array(1200 * 1200 * 4).map(() => ((seed = (seed * 1103515245 + 12345) >>> 0) >>> 24));
+const noise = new Uint8Array(1200 * 1200 * 4).map(() => (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24);
 time('noise photo 1200 x 1200', 3, () => core.inputRecognisePhoto(noise, 1200, 1200, 'null'));

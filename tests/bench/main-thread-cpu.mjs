@@ -21,7 +21,8 @@ export async function mainThreadCpu(context, page, run) {
   let cpu = 0;
   for (const e of events) {
     // Top-level tasks only: nested events are already inside them.
-    if (main && e.pid === main.pid && e.tid === main.tid && e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask') cpu += (e.tdur ?? 0) / 1000;
+    if (main && e.pid === main.pid && e.tid === main.tid && e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask')
+      cpu += (e.tdur ?? 0) / 1000;
   }
   return { value, cpu };
 }

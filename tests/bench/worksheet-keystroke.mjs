@@ -40,7 +40,14 @@ const app = await serveApp(distDir);
 const browser = await openBrowser();
 try {
   const { page, context } = browser;
-  const stored = { lines: worksheet(), history: [], settings: { angle: 'rad', complex: false }, lang: 'en', keypad: false, theme: 'light' };
+  const stored = {
+    lines: worksheet(),
+    history: [],
+    settings: { angle: 'rad', complex: false },
+    lang: 'en',
+    keypad: false,
+    theme: 'light',
+  };
   await page.addInitScript((state) => {
     if (!sessionStorage.getItem('bench-seeded')) {
       localStorage.setItem('calculator.v1', JSON.stringify(state));
@@ -120,9 +127,13 @@ try {
   const frame = stats(results.map((r) => r.frame));
   console.log(`worksheet of ${LINES} lines, ${results.length} keystrokes measured`);
   console.log(`  to result: median ${ms(shown.median)}, p95 ${ms(shown.p95)}, worst ${ms(shown.worst)}`);
-  console.log(`  to frame:  median ${ms(frame.median)}, p95 ${ms(frame.p95)}, worst ${ms(frame.worst)}  (target: one frame, under 16 ms)`);
+  console.log(
+    `  to frame:  median ${ms(frame.median)}, p95 ${ms(frame.p95)}, worst ${ms(frame.worst)}  (target: one frame, under 16 ms)`,
+  );
   // Thread time, frames included; the resting figure is the same span cut into as many parts.
-  console.log(`  main-thread CPU: ${ms(typing.cpu / (2 * KEYS))} per keystroke, ${ms(resting.cpu / (2 * KEYS))} when resting as long`);
+  console.log(
+    `  main-thread CPU: ${ms(typing.cpu / (2 * KEYS))} per keystroke, ${ms(resting.cpu / (2 * KEYS))} when resting as long`,
+  );
 } finally {
   await browser.close();
   await app.close();

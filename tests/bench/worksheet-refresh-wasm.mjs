@@ -70,5 +70,7 @@ const medians = measure(Number(process.argv[2] ?? 60), 20);
 const base = medians['math.js, compiled lines'];
 console.log(`100 chained lines (${coreMjs.replace(root + '/', '')})`);
 for (const [name, ms] of Object.entries(medians))
-  console.log(`  ${name.padEnd(32)} ${(ms * 1000).toFixed(1).padStart(8)} µs   math.js / this = ${(base / ms).toFixed(2)}`);
+  console.log(
+    `  ${name.padEnd(32)} ${(ms * 1000).toFixed(1).padStart(8)} µs   math.js / this = ${(base / ms).toFixed(2)}`,
+  );
 sheet.delete();

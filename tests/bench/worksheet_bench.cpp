@@ -18,7 +18,8 @@ std::vector<std::string> hundredLines() {
   for (int i = 1; i < 40; ++i) lines.push_back("a" + std::to_string(i) + " = a" + std::to_string(i - 1) + " + 1");
   for (int i = 0; i < 20; ++i) lines.push_back("f" + std::to_string(i) + "(x) = x^2 + " + std::to_string(i));
   for (int i = 0; i < 20; ++i) lines.push_back("f" + std::to_string(i) + "(a" + std::to_string(i) + ") / 3");
-  for (int i = 0; i < 20; ++i) lines.push_back("sin(pi/" + std::to_string(i + 2) + ") + sqrt(" + std::to_string(i) + ")");
+  for (int i = 0; i < 20; ++i)
+    lines.push_back("sin(pi/" + std::to_string(i + 2) + ") + sqrt(" + std::to_string(i) + ")");
   return lines;
 }
 

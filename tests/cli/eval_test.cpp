@@ -34,7 +34,8 @@ TEST(EvalCommand, SettingsGraphAndUsageErrors) {
   std::string deg = run("eval --no-symbolic --angle deg", "sin(90)\n");
   EXPECT_NE(deg.find("\"text\":\"1\""), std::string::npos);
   std::string graph = run("eval --no-symbolic --graph", "y = 2x\nx^2 + y^2 != 1\n");
-  EXPECT_NE(graph.find("\"graph\":{\"kind\":\"curve\",\"label\":\"y = 2x\",\"dir\":\"y\",\"op\":\"=\""), std::string::npos);
+  EXPECT_NE(graph.find("\"graph\":{\"kind\":\"curve\",\"label\":\"y = 2x\",\"dir\":\"y\",\"op\":\"=\""),
+            std::string::npos);
   EXPECT_NE(graph.find("\"graphIssue\":\"\u2260 is every point except the curve"), std::string::npos);
   int status = 0;
   std::string bad = run("eval --angle grad", "", &status);
@@ -119,9 +120,14 @@ TEST(EvalCommand, HostileLinesEndWithAValueOrAMessage) {
 }
 
 TEST(EvalCommand, FiguresAndBoardsThatCannotBeDrawnAreRefused) {
-  struct Case { std::string args; std::string input; const char* message; };
-  std::string farBoard = "{\"objects\": [{\"id\": \"A\", \"kind\": \"point\", \"x\": 1e308, \"y\": 1e308}, "
-                         "{\"id\": \"B\", \"kind\": \"point\", \"x\": -1e308, \"y\": -1e308}], \"view\": {\"s\": 60}}";
+  struct Case {
+    std::string args;
+    std::string input;
+    const char* message;
+  };
+  std::string farBoard =
+      "{\"objects\": [{\"id\": \"A\", \"kind\": \"point\", \"x\": 1e308, \"y\": 1e308}, "
+      "{\"id\": \"B\", \"kind\": \"point\", \"x\": -1e308, \"y\": -1e308}], \"view\": {\"s\": 60}}";
   for (const Case& c : {Case{"figure --view 5e15,0,40,800,600", "", "pixels there are finer than the numbers"},
                         Case{"figure --view 1e308,0,40,800,600", "y = x", "too large to draw"},
                         Case{"figure --view nan,0,40,800,600", "", "the view needs finite numbers"},

@@ -45,19 +45,18 @@ void expectCases(const std::string& args, const std::vector<Case>& cases) {
 }
 
 TEST(ExactEval, ExactFormsAreTheValue) {
-  expectCases("--format exact",
-              {
-                  {"sqrt(99)", R"j({"status":"value","text":"3sqrt(11)"})j"},  // was 79201/7960
-                  {"sqrt(101)", R"j({"status":"value","text":"sqrt(101)"})j"},
-                  {"17pi", R"j({"status":"value","text":"17pi"})j"},
-                  {"101 sqrt(2)", R"j({"status":"value","text":"101sqrt(2)"})j"},
-                  {"sqrt(199)", R"j({"status":"value","text":"sqrt(199)"})j"},
-                  {"0.1 + 0.2", R"j({"status":"value","text":"3/10"})j"},
-                  {"sin(pi/4)", R"j({"status":"value","text":"sqrt(2)/2"})j"},
-                  {"1/3", R"j({"status":"value","text":"1/3"})j"},
-                  {"1234.56789*1", R"j({"status":"value","text":"1234.56789"})j"},
-                  {"sqrt(211)", R"j({"status":"value","text":"14.5258390463"})j"},
-              });
+  expectCases("--format exact", {
+                                    {"sqrt(99)", R"j({"status":"value","text":"3sqrt(11)"})j"},  // was 79201/7960
+                                    {"sqrt(101)", R"j({"status":"value","text":"sqrt(101)"})j"},
+                                    {"17pi", R"j({"status":"value","text":"17pi"})j"},
+                                    {"101 sqrt(2)", R"j({"status":"value","text":"101sqrt(2)"})j"},
+                                    {"sqrt(199)", R"j({"status":"value","text":"sqrt(199)"})j"},
+                                    {"0.1 + 0.2", R"j({"status":"value","text":"3/10"})j"},
+                                    {"sin(pi/4)", R"j({"status":"value","text":"sqrt(2)/2"})j"},
+                                    {"1/3", R"j({"status":"value","text":"1/3"})j"},
+                                    {"1234.56789*1", R"j({"status":"value","text":"1234.56789"})j"},
+                                    {"sqrt(211)", R"j({"status":"value","text":"14.5258390463"})j"},
+                                });
 }
 
 TEST(ExactEval, WhatStudentsType) {

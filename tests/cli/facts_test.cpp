@@ -21,8 +21,9 @@ TEST(FactsCommand, PrintsTheFactsOfAnExpressionOrAWorksheetLine) {
   int status = 0;
   std::string out = run("'x^2 - 2x'", "", &status);
   EXPECT_EQ(status, 0);
-  EXPECT_NE(out.find("\"minima\":[{\"x\":{\"value\":1,\"text\":\"1\",\"approx\":false},\"y\":{\"value\":-1,\"text\":\"-1\""),
-            std::string::npos)
+  EXPECT_NE(
+      out.find("\"minima\":[{\"x\":{\"value\":1,\"text\":\"1\",\"approx\":false},\"y\":{\"value\":-1,\"text\":\"-1\""),
+      std::string::npos)
       << out;
   // A line of a worksheet sees the definitions above it.
   std::string line = run("--line 2", "let f(x) = 1/x\ny = f(x)\n", &status);

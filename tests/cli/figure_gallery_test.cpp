@@ -13,7 +13,10 @@ TEST(FigureGallery, RealRendererAcceptsEveryStyle) {
   std::string gallery = std::string(VELLUMO_SOURCE_DIR) + "/tests/cli/gallery/all_kinds.txt";
   std::string dir = testing::TempDir() + "/vellumo-gallery-" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
-  struct Case { const char* name; const char* options; };
+  struct Case {
+    const char* name;
+    const char* options;
+  };
   for (const Case& c : {Case{"screen", ""}, Case{"exam", "--style exam --axis-numbers"},
                         Case{"dark-polar", "--dark --grid polar --pi-ticks"}}) {
     std::string svg = dir + "/" + c.name + ".svg", png = dir + "/" + c.name + ".png";

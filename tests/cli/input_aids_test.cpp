@@ -46,8 +46,8 @@ TEST(WordsCommand, PrintsTheLineAndWhetherItReads) {
 TEST(RecogniseInkCommand, ReadsStrokesFromStandardInput) {
   // A long bar with a "1" above and a "2"-like hook below: a fraction.
   CliRun frac = runCli("recognise-ink",
-                    "[[[20,0],[20,40]],[[0,50],[60,50]],"
-                    "[[5,70],[15,60],[30,60],[40,70],[5,100],[45,100]]]");
+                       "[[[20,0],[20,40]],[[0,50],[60,50]],"
+                       "[[5,70],[15,60],[30,60],[40,70],[5,100],[45,100]]]");
   EXPECT_EQ(frac.out.rfind("{\"text\":\"1/2\",\"ok\":true,\"symbols\":[{\"label\":\"1\"", 0), 0u) << frac.out;
   EXPECT_EQ(frac.code, 0);
   EXPECT_NE(frac.out.find("\"box\":[0,50,60,50]"), std::string::npos) << frac.out;

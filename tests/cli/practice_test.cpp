@@ -12,7 +12,8 @@ namespace {
 using vellumo::testing_support::runVellumo;
 
 std::string run(const std::string& args, int* status = nullptr, bool withErrors = true) {
-  auto r = runVellumo(args, std::nullopt, withErrors ? vellumo::testing_support::Errors::Kept : vellumo::testing_support::Errors::Dropped);
+  auto r = runVellumo(args, std::nullopt,
+                      withErrors ? vellumo::testing_support::Errors::Kept : vellumo::testing_support::Errors::Dropped);
   if (status) *status = r.status;
   return r.out;
 }

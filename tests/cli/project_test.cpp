@@ -48,11 +48,15 @@ bool same(const Json& a, const Json& b, std::string& where) {
     return false;
   }
   switch (a.type()) {
-    case Json::Type::Null: return true;
-    case Json::Type::Bool: return a.asBool() == b.asBool();
-    case Json::Type::Number: return a.asNumber() == b.asNumber();
+    case Json::Type::Null:
+      return true;
+    case Json::Type::Bool:
+      return a.asBool() == b.asBool();
+    case Json::Type::Number:
+      return a.asNumber() == b.asNumber();
     case Json::Type::String:
-      if (a.asString() != b.asString()) where += " \"" + a.asString().substr(0, 60) + "\" vs \"" + b.asString().substr(0, 60) + "\"";
+      if (a.asString() != b.asString())
+        where += " \"" + a.asString().substr(0, 60) + "\" vs \"" + b.asString().substr(0, 60) + "\"";
       return a.asString() == b.asString();
     case Json::Type::Array:
       if (a.items().size() != b.items().size()) {
@@ -178,9 +182,10 @@ TEST(ProjectCommand, SharesAProjectAndOpensItsLinkBack) {
 }
 
 TEST(ProjectCommand, EvaluatesAProjectsLinesUnderItsSettings) {
-  std::string path = tempFile("eval.vellumo",
-                              R"j({"format":"vellumo-project","lines":[{"source":"a = 90"},{"note":"why"},{"source":"sin(a)"}],)j"
-                              R"j("settings":{"angle":"deg"}})j");
+  std::string path =
+      tempFile("eval.vellumo",
+               R"j({"format":"vellumo-project","lines":[{"source":"a = 90"},{"note":"why"},{"source":"sin(a)"}],)j"
+               R"j("settings":{"angle":"deg"}})j");
   int status = 0;
   std::string out = run("eval --no-symbolic --project " + path, &status);
   EXPECT_EQ(status, 0);
@@ -190,7 +195,8 @@ TEST(ProjectCommand, EvaluatesAProjectsLinesUnderItsSettings) {
             "{\"id\":\"3\",\"status\":\"value\",\"text\":\"1\"}\n");
   // An option given on the command line wins over the project's setting.
   EXPECT_NE(run("eval --no-symbolic --angle rad --project " + path).find("0.893996663601"), std::string::npos);
-  EXPECT_NE(run("eval --project " + tempFile("no.vellumo", "[]"), &status).find("is not a project file"), std::string::npos);
+  EXPECT_NE(run("eval --project " + tempFile("no.vellumo", "[]"), &status).find("is not a project file"),
+            std::string::npos);
   EXPECT_EQ(status, 1);
 }
 

@@ -28,7 +28,8 @@ vellumo::Json parse(const std::string& text) {
 
 std::vector<std::string> outputLines(const std::string& out) {
   std::vector<std::string> lines;
-  for (size_t k = 0, next; (next = out.find('\n', k)) != std::string::npos; k = next + 1) lines.push_back(out.substr(k, next - k));
+  for (size_t k = 0, next; (next = out.find('\n', k)) != std::string::npos; k = next + 1)
+    lines.push_back(out.substr(k, next - k));
   return lines;
 }
 
@@ -61,7 +62,8 @@ TEST(SheetCommand, BatchIsThePracticeDrawWithRepeatsSkipped) {
   std::set<std::string> seen;
   for (const auto& line : outputLines(run("practice --level basic --topic equation --count 120 --seed 4"))) {
     vellumo::Json p = parse(line);
-    if (expected.size() < 6 && seen.insert(*p.stringAt("question")).second) expected.push_back("$" + *p.stringAt("answer") + "$");
+    if (expected.size() < 6 && seen.insert(*p.stringAt("question")).second)
+      expected.push_back("$" + *p.stringAt("answer") + "$");
   }
   std::vector<std::string> answers;
   for (const auto& item : sheet.get("problems")->items()) answers.push_back(*item.stringAt("answer"));
@@ -69,10 +71,10 @@ TEST(SheetCommand, BatchIsThePracticeDrawWithRepeatsSkipped) {
 }
 
 TEST(SheetCommand, RefusesBadOptions) {
-  for (const char* args : {"sheet", "sheet --mock geometry", "sheet --mock calc2 --level basic --topic equation",
-                           "sheet --level exam --topic derivative", "sheet --level basic --topic equation --count 0",
-                           "sheet --mock calc2 --lang fr", "sheet --mock calc2 --seed -1", "sheet --wat 1",
-                           "sheet --level basic"}) {
+  for (const char* args :
+       {"sheet", "sheet --mock geometry", "sheet --mock calc2 --level basic --topic equation",
+        "sheet --level exam --topic derivative", "sheet --level basic --topic equation --count 0",
+        "sheet --mock calc2 --lang fr", "sheet --mock calc2 --seed -1", "sheet --wat 1", "sheet --level basic"}) {
     int status = -1;
     std::string out = run(args, &status);
     EXPECT_EQ(status, 2) << args;

@@ -168,9 +168,7 @@ TEST(ProcessSymbolicRunner, EngineDiesWithItsParentEvenWhenItIgnoresItsPipes) {
   // An engine that reads nothing and never ends: only the kernel's
   // parent-death signal can stop it once its parent is killed.
   std::string script = testing::TempDir() + "/vellumo_stubborn_engine_" + std::to_string(getpid()) + ".sh";
-  {
-    std::ofstream(script) << "#!/bin/sh\nexec sleep 600\n";
-  }
+  { std::ofstream(script) << "#!/bin/sh\nexec sleep 600\n"; }
   chmod(script.c_str(), 0755);
   int report[2];
   ASSERT_EQ(pipe(report), 0);
@@ -206,9 +204,7 @@ TEST(ProcessSymbolicRunner, KilledEvalLeavesNoEngineComputing) {
   // vellumo eval on a line that computes for about a minute, killed while
   // the engine works on it.
   std::string input = testing::TempDir() + "/vellumo_long_line_" + std::to_string(getpid()) + ".txt";
-  {
-    std::ofstream(input) << "expand((x + 1)^11000)\n";
-  }
+  { std::ofstream(input) << "expand((x + 1)^11000)\n"; }
   pid_t cli = fork();
   ASSERT_GE(cli, 0);
   if (cli == 0) {
@@ -246,11 +242,13 @@ TEST(ProcessSymbolicRunner, EvalSendsWhatWasTyped) {
       {"diff(x(x + 1), x)", "\"text\":\"2x + 1\""},
       {"expand(x(x + 1)^2)", "\"text\":\"x^3 + 2x^2 + x\""},
       {"factor(1234567890123456789)", "\"exact\":\"3^2*101*3541*3607*3803*27961\""},
-      {"simplify(x" + [] {
-         std::string s;
-         for (int k = 1; k < 2000; ++k) s += " + x";
-         return s;
-       }() + ")",
+      {"simplify(x" +
+           [] {
+             std::string s;
+             for (int k = 1; k < 2000; ++k) s += " + x";
+             return s;
+           }() +
+           ")",
        "\"text\":\"2000x\""},
       {"expand((x + 1)^(10^10))", "\"message\":\"The power is too large to expand\""},
   };

@@ -37,7 +37,8 @@ async function typeLine(page, index, text) {
   await page.keyboard.type(text);
 }
 
-const storedLines = (page) => page.evaluate(() => (JSON.parse(localStorage.getItem('calculator.v1') ?? '{}').lines ?? []).map((l) => l.source));
+const storedLines = (page) =>
+  page.evaluate(() => (JSON.parse(localStorage.getItem('calculator.v1') ?? '{}').lines ?? []).map((l) => l.source));
 
 describe('animation exports', () => {
   let app;
@@ -62,9 +63,13 @@ describe('animation exports', () => {
     await typeLine(page, 0, 'a=2');
     await page.keyboard.press('Enter');
     await typeLine(page, 1, 'y=sin(a*x)');
-    await page.waitForFunction(() => (JSON.parse(localStorage.getItem('calculator.v1') ?? '{}').lines ?? []).length >= 2, null, {
-      timeout: 10_000,
-    });
+    await page.waitForFunction(
+      () => (JSON.parse(localStorage.getItem('calculator.v1') ?? '{}').lines ?? []).length >= 2,
+      null,
+      {
+        timeout: 10_000,
+      },
+    );
     const before = await storedLines(page);
 
     const panel = page.locator('.graph-info-animation');
@@ -80,7 +85,9 @@ describe('animation exports', () => {
     assert.equal(bytes.subarray(0, 6).toString('latin1'), 'GIF89a');
     assert.ok(bytes.includes(Buffer.from('NETSCAPE2.0', 'latin1')), 'the GIF loops');
     // The status is gone and the buttons work again once the file is out.
-    await page.waitForFunction(() => !document.querySelector('.graph-info-animate button:disabled'), null, { timeout: 10_000 });
+    await page.waitForFunction(() => !document.querySelector('.graph-info-animate button:disabled'), null, {
+      timeout: 10_000,
+    });
 
     const stage = await page.locator('.graph-canvas-box').boundingBox();
     const width = Math.round(stage.width);
@@ -114,9 +121,13 @@ describe('animation exports', () => {
     const path = join(scratch, name);
     await download.saveAs(path);
     if (hasFfprobe) {
-      const probe = spawnSync('ffprobe', ['-v', 'error', '-count_frames', '-show_entries', 'stream=nb_read_frames:format=duration', '-of', 'json', path], {
-        encoding: 'utf8',
-      });
+      const probe = spawnSync(
+        'ffprobe',
+        ['-v', 'error', '-count_frames', '-show_entries', 'stream=nb_read_frames:format=duration', '-of', 'json', path],
+        {
+          encoding: 'utf8',
+        },
+      );
       assert.equal(probe.status, 0, probe.stderr);
       const info = JSON.parse(probe.stdout);
       const frames = Number(info.streams?.[0]?.nb_read_frames);

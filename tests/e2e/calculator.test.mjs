@@ -8,7 +8,10 @@ import { appInBrowser } from './helpers.mjs';
 const input = (page) => page.locator('.calc-input math-field');
 const current = (page) => page.locator('#calc-current');
 const rows = (page) => page.locator('.calc-row');
-const answerOf = (page, n) => rows(page).nth(n - 1).locator('.calc-answer');
+const answerOf = (page, n) =>
+  rows(page)
+    .nth(n - 1)
+    .locator('.calc-answer');
 
 async function openCalculator(page, url) {
   await page.goto(url);
@@ -20,7 +23,8 @@ async function openCalculator(page, url) {
 async function enter(page, text, shown) {
   await input(page).click();
   await page.keyboard.type(text);
-  if (shown !== undefined) await current(page).locator(`[data-text="${shown}"], :text-is("${shown}")`).first().waitFor({ timeout: 10_000 });
+  if (shown !== undefined)
+    await current(page).locator(`[data-text="${shown}"], :text-is("${shown}")`).first().waitFor({ timeout: 10_000 });
   await page.keyboard.press('Enter');
 }
 
@@ -30,7 +34,10 @@ describe('calculator', () => {
   it('keeps a live tape with ans, definitions, edits in place and a reload', async () => {
     const { page, errors } = env.browser;
     await openCalculator(page, `${env.app.url}/`);
-    assert.equal((await page.locator('.calc-empty').textContent()).trim(), 'Results stay here. Use ans for the last one.');
+    assert.equal(
+      (await page.locator('.calc-empty').textContent()).trim(),
+      'Results stay here. Use ans for the last one.',
+    );
     assert.equal(await page.getByRole('button', { name: 'Insert the last answer' }).isDisabled(), true);
 
     await enter(page, '1/3+1/6', '1/2');
@@ -68,7 +75,10 @@ describe('calculator', () => {
     await answerOf(page, 4).getByText('36', { exact: true }).waitFor({ timeout: 10_000 });
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('calculator.tape.v1')));
     // The field writes calculator text with its own spacing.
-    assert.deepEqual(stored.map((e) => e.source.replace(/ /g, '')), ['1/3+1/6', 'ans*2', 'a=6', 'a^2']);
+    assert.deepEqual(
+      stored.map((e) => e.source.replace(/ /g, '')),
+      ['1/3+1/6', 'ans*2', 'a=6', 'a^2'],
+    );
     assert.equal(stored[2].def, 'a');
 
     // Add a line below the first, then delete it again.
@@ -86,7 +96,10 @@ describe('calculator', () => {
     await notice.getByRole('button', { name: 'Open graph' }).click();
     await page.locator('math-field[aria-label="Line 1"]').waitFor({ timeout: 10_000 });
     const lines = await page.locator('.line-field').evaluateAll((els) => els.map((el) => el.dataset.text));
-    assert.ok(lines.some((l) => l.replace(/ /g, '') === 'a^2'), JSON.stringify(lines));
+    assert.ok(
+      lines.some((l) => l.replace(/ /g, '') === 'a^2'),
+      JSON.stringify(lines),
+    );
     assert.deepEqual(errors, []);
   });
 
@@ -102,7 +115,11 @@ describe('calculator', () => {
     await page.locator('.worksheet').getByRole('button', { name: 'Decimal', pressed: true }).waitFor({ timeout: 5000 });
     await page.getByRole('button', { name: 'Calculator', exact: true }).click();
     // Without the clipboard permission the copy is refused and the user is told what to do.
-    await page.evaluate(() => Object.defineProperty(navigator, 'clipboard', { value: { writeText: () => Promise.reject(new Error('denied')) } }));
+    await page.evaluate(() =>
+      Object.defineProperty(navigator, 'clipboard', {
+        value: { writeText: () => Promise.reject(new Error('denied')) },
+      }),
+    );
     await bar.getByRole('button', { name: 'Copy LaTeX' }).click();
     await page.getByText('Copying was blocked; select the text and copy it instead.').waitFor();
   });
@@ -114,7 +131,10 @@ describe('calculator', () => {
     await openCalculator(page, `${env.app.url}/`);
     await page.locator('.calc-empty').waitFor();
     await page.evaluate(() =>
-      localStorage.setItem('calculator.tape.v1', JSON.stringify(Array.from({ length: 10000 }, (_, k) => ({ id: `i${k}`, source: String(k), text: String(k) })))),
+      localStorage.setItem(
+        'calculator.tape.v1',
+        JSON.stringify(Array.from({ length: 10000 }, (_, k) => ({ id: `i${k}`, source: String(k), text: String(k) }))),
+      ),
     );
     await openCalculator(page, `${env.app.url}/`);
     await rows(page).first().waitFor();

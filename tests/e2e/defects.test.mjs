@@ -17,7 +17,11 @@ async function startWith(page, url, sources, lang = 'en') {
   await page.evaluate(
     ([lines, lang]) => {
       localStorage.clear();
-      const state = { lines: lines.map((source, i) => ({ id: `d${String(i).padStart(7, '0')}`, source })), history: [], lang };
+      const state = {
+        lines: lines.map((source, i) => ({ id: `d${String(i).padStart(7, '0')}`, source })),
+        history: [],
+        lang,
+      };
       localStorage.setItem('calculator.v1', JSON.stringify(state));
     },
     [sources, lang],
@@ -41,7 +45,11 @@ describe('defects found in use', () => {
 
   it('scrolls only the list of a long worksheet: the tabs and the bar stay, no row shows above the bar', async () => {
     const { page, errors } = env.browser;
-    await startWith(page, env.app.url, Array.from({ length: 30 }, (_, i) => `${i + 1} + 1`));
+    await startWith(
+      page,
+      env.app.url,
+      Array.from({ length: 30 }, (_, i) => `${i + 1} + 1`),
+    );
     assert.equal(await page.locator('.line-row').count(), 30);
     const tabs = await box(page, '.panel-tabs');
     const bar = await box(page, '.worksheet-bar');
@@ -67,7 +75,13 @@ describe('defects found in use', () => {
           [b.x + b.width - 8, b.y + b.height - 2],
         ].map(([x, y]) => {
           const el = document.elementFromPoint(x, y);
-          return el?.closest('.line-row') ? 'row' : el?.closest('.panel-tabs') ? 'tabs' : el?.closest('.worksheet-bar') ? 'bar' : el?.className;
+          return el?.closest('.line-row')
+            ? 'row'
+            : el?.closest('.panel-tabs')
+              ? 'tabs'
+              : el?.closest('.worksheet-bar')
+                ? 'bar'
+                : el?.className;
         }),
       [tabs, bar],
     );
@@ -92,8 +106,16 @@ describe('defects found in use', () => {
         return [s.borderTopWidth, s.borderBottomWidth, s.content].join(' ');
       }),
     );
-    assert.ok(sides.every((side) => /^[1-9][.\d]*px [1-9][.\d]*px ""$/.test(side)), sides.join(', '));
-    assert.equal(await row(page, 1).locator('.matrix-grid').evaluate((el) => getComputedStyle(el).borderLeftWidth), '0px');
+    assert.ok(
+      sides.every((side) => /^[1-9][.\d]*px [1-9][.\d]*px ""$/.test(side)),
+      sides.join(', '),
+    );
+    assert.equal(
+      await row(page, 1)
+        .locator('.matrix-grid')
+        .evaluate((el) => getComputedStyle(el).borderLeftWidth),
+      '0px',
+    );
 
     // A fraction in a result (√3/2) is set at the size of the root in it: no script-size numerator.
     const exact = row(page, 3).locator('.result-math');
@@ -122,7 +144,10 @@ describe('defects found in use', () => {
     const panel = await info.boundingBox();
     assert.ok(panel.height <= stage.height * 0.45 + 1, `panel ${panel.height} of ${stage.height}`);
     // It also holds the explain toggle and the animation's GIF and Video buttons.
-    assert.ok(panel.width * panel.height < (stage.width * stage.height) / 6, 'the panel covers under a sixth of the stage');
+    assert.ok(
+      panel.width * panel.height < (stage.width * stage.height) / 6,
+      'the panel covers under a sixth of the stage',
+    );
     assert.ok(await list.evaluate((el) => el.scrollHeight > el.clientHeight), 'the points scroll inside the panel');
     const animation = info.locator('.graph-info-animation');
     await animation.waitFor();
@@ -158,12 +183,23 @@ describe('defects found in use', () => {
     await page.getByRole('tab', { name: 'History' }).click();
     await page.getByRole('button', { name: 'Graph options' }).click();
     await page.getByRole('button', { name: 'Templates' }).click();
-    await page.getByRole('option', { name: /Tangent line/ }).or(page.getByRole('menuitem', { name: /Tangent line/ })).first().click();
+    await page
+      .getByRole('option', { name: /Tangent line/ })
+      .or(page.getByRole('menuitem', { name: /Tangent line/ }))
+      .first()
+      .click();
     await noticeText(page).waitFor({ timeout: 5000 });
-    assert.match(await noticeText(page).textContent(), /^Started from the Tangent line template\. Change its numbers with the sliders\.$/);
+    assert.match(
+      await noticeText(page).textContent(),
+      /^Started from the Tangent line template\. Change its numbers with the sliders\.$/,
+    );
     const texts = () => page.locator('.line-field').evaluateAll((els) => els.map((el) => el.dataset.text));
     assert.equal((await texts())[0], 'let f(x) = x^3 - 3x');
-    assert.equal(await page.getByRole('tab', { name: 'Expressions' }).getAttribute('aria-selected'), 'true', 'the lines tab comes to the front');
+    assert.equal(
+      await page.getByRole('tab', { name: 'Expressions' }).getAttribute('aria-selected'),
+      'true',
+      'the lines tab comes to the front',
+    );
 
     await page.getByRole('button', { name: 'Bring back my worksheet' }).click();
     await page.waitForFunction(() => document.querySelectorAll('.line-field').length === 2);
@@ -199,12 +235,23 @@ describe('defects found in use', () => {
       // The default view is centred on the origin.
       const axisX = stage.x + stage.width / 2;
       const axisY = stage.y + stage.height / 2;
-      const chips = await page.locator('.graph-examples button').evaluateAll((els) => els.map((el) => el.getBoundingClientRect().toJSON()));
+      const chips = await page
+        .locator('.graph-examples button')
+        .evaluateAll((els) => els.map((el) => el.getBoundingClientRect().toJSON()));
       assert.equal(chips.length, 6);
       for (const c of chips) {
-        assert.ok(c.right < axisX - 8 || c.left > axisX + 8, `a chip at ${c.left}–${c.right} crosses the y-axis at ${axisX}`);
-        assert.ok(c.bottom < axisY - 8 || c.top > axisY + 8, `a chip at ${c.top}–${c.bottom} crosses the x-axis at ${axisY}`);
-        assert.ok(c.left >= stage.x && c.right <= stage.x + stage.width && c.bottom <= stage.y + stage.height, 'inside the stage');
+        assert.ok(
+          c.right < axisX - 8 || c.left > axisX + 8,
+          `a chip at ${c.left}–${c.right} crosses the y-axis at ${axisX}`,
+        );
+        assert.ok(
+          c.bottom < axisY - 8 || c.top > axisY + 8,
+          `a chip at ${c.top}–${c.bottom} crosses the x-axis at ${axisY}`,
+        );
+        assert.ok(
+          c.left >= stage.x && c.right <= stage.x + stage.width && c.bottom <= stage.y + stage.height,
+          'inside the stage',
+        );
       }
     }
     await page.setViewportSize({ width: 1280, height: 800 });
@@ -213,13 +260,21 @@ describe('defects found in use', () => {
 
   it('says engine errors in Korean in the Korean interface', async () => {
     const { page, errors } = env.browser;
-    await startWith(page, env.app.url, ['[[1, 2], [3, 4]] / [[1, 2], [3, 4]]', 'det([1, 2])', 'f(1, 2) + 1', 'let f(x) = x'], 'ko');
+    await startWith(
+      page,
+      env.app.url,
+      ['[[1, 2], [3, 4]] / [[1, 2], [3, 4]]', 'det([1, 2])', 'f(1, 2) + 1', 'let f(x) = x'],
+      'ko',
+    );
     const result = (n) => row(page, n).locator('.line-result');
     await result(1).getByText('행렬은 나눌 수 없습니다. inv(B)를 쓰세요').waitFor({ timeout: 10_000 });
     await result(2).getByText('det에는 1×2이(가) 아니라 정사각행렬이 필요합니다').waitFor();
     await result(3).getByText('f에는 인수가 1개 필요한데 2개를 받았습니다').waitFor();
     const shown = await page.locator('.line-result').allTextContents();
-    assert.ok(shown.every((text) => !/[A-Za-z]{4,}/.test(text.replace(/inv\(B\)|det/g, ''))), shown.join(' | '));
+    assert.ok(
+      shown.every((text) => !/[A-Za-z]{4,}/.test(text.replace(/inv\(B\)|det/g, ''))),
+      shown.join(' | '),
+    );
     assert.deepEqual(errors, []);
   });
 

@@ -6,7 +6,8 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import { appInBrowser } from './helpers.mjs';
 
 const field = (page, n) => page.locator(`.line-field[aria-label="Line ${n}"]`);
-const lineTexts = (page) => page.locator('.line-field').evaluateAll((els) => els.map((el) => el.dataset.text ?? el.value));
+const lineTexts = (page) =>
+  page.locator('.line-field').evaluateAll((els) => els.map((el) => el.dataset.text ?? el.value));
 
 async function typeLine(page, n, text) {
   await field(page, n).click();
@@ -20,14 +21,16 @@ async function pixelOf(page, x, y) {
 }
 
 async function waitForLines(page, expected) {
-  await page.waitForFunction(
-    (want) => {
-      const got = [...document.querySelectorAll('.line-field')].map((el) => el.dataset.text ?? el.value);
-      return JSON.stringify(got) === JSON.stringify(want);
-    },
-    expected,
-    { timeout: 10_000 },
-  ).catch(async () => assert.deepEqual(await lineTexts(page), expected));
+  await page
+    .waitForFunction(
+      (want) => {
+        const got = [...document.querySelectorAll('.line-field')].map((el) => el.dataset.text ?? el.value);
+        return JSON.stringify(got) === JSON.stringify(want);
+      },
+      expected,
+      { timeout: 10_000 },
+    )
+    .catch(async () => assert.deepEqual(await lineTexts(page), expected));
 }
 
 async function drag(page, from, to) {
@@ -94,11 +97,18 @@ describe('drawing on the graph', () => {
   it('closes the pen path on its first anchor', async () => {
     const { page, errors } = env.browser;
     await page.getByRole('button', { name: 'Pen', exact: true }).click();
-    for (const [x, y] of [[0, 0], [2, 0], [1, 2], [0, 0]]) {
+    for (const [x, y] of [
+      [0, 0],
+      [2, 0],
+      [1, 2],
+      [0, 0],
+    ]) {
       const at = await pixelOf(page, x, y);
       await page.mouse.click(at.x + 2, at.y - 2);
     }
-    await waitForLines(page, ['bezier((0, 0), (0, 0), (2, 0), (2, 0), (2, 0), (1, 2), (1, 2), (1, 2), (0, 0), (0, 0))']);
+    await waitForLines(page, [
+      'bezier((0, 0), (0, 0), (2, 0), (2, 0), (2, 0), (1, 2), (1, 2), (1, 2), (0, 0), (0, 0))',
+    ]);
     assert.equal(await page.getByRole('button', { name: 'Move', exact: true }).getAttribute('aria-pressed'), 'true');
     assert.deepEqual(errors, []);
   });

@@ -28,9 +28,7 @@ const rows = (page) =>
   page.locator('.facts-row').evaluateAll((list) =>
     list.map((row) => {
       const text = (el) =>
-        [...el.childNodes]
-          .map((n) => (n.nodeType === 3 ? n.textContent : n.dataset?.text ?? text(n)))
-          .join('');
+        [...el.childNodes].map((n) => (n.nodeType === 3 ? n.textContent : (n.dataset?.text ?? text(n)))).join('');
       const dt = row.querySelector('dt');
       const dd = row.querySelector('dd');
       return dt ? `${dt.textContent}: ${text(dd)}` : text(dd);
@@ -47,13 +45,19 @@ describe('function facts', () => {
   });
 
   it('explains y = (x^2 + 1)/x and hides the explanation again', async () => {
-    const browser = await openBrowser({ colorScheme: 'light', locale: 'en-US', viewport: { width: 1200, height: 900 } });
+    const browser = await openBrowser({
+      colorScheme: 'light',
+      locale: 'en-US',
+      viewport: { width: 1200, height: 900 },
+    });
     try {
       const { page, errors } = browser;
       await freshStart(page, app.url);
       await field(page, 1).click();
       await page.keyboard.type('y = (x^2 + 1)/x');
-      await page.waitForFunction(() => document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') !== 'Empty graph');
+      await page.waitForFunction(
+        () => document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') !== 'Empty graph',
+      );
       await clickWorld(page, 2, 2.5);
       const info = page.locator('.graph-info');
       await info.waitFor({ timeout: 10_000 });
@@ -102,7 +106,9 @@ describe('function facts', () => {
       await page.locator('#splash').waitFor({ state: 'detached', timeout: 10_000 });
       await first.click();
       await page.keyboard.type('y = tan(x)');
-      await page.waitForFunction(() => document.querySelector('.graph-canvas-box')?.getAttribute('aria-label')?.includes('tan'));
+      await page.waitForFunction(() =>
+        document.querySelector('.graph-canvas-box')?.getAttribute('aria-label')?.includes('tan'),
+      );
       await clickWorld(page, 0, 0);
       const info = page.locator('.graph-info');
       await info.waitFor({ timeout: 10_000 });

@@ -19,7 +19,10 @@ async function typeLine(page, index, text) {
 
 async function exportAs(page, item, scratch) {
   await page.getByRole('button', { name: 'Export' }).click();
-  const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('menuitem', { name: item, exact: true }).click()]);
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('menuitem', { name: item, exact: true }).click(),
+  ]);
   const path = join(scratch, download.suggestedFilename());
   await download.saveAs(path);
   return { name: download.suggestedFilename(), path };
@@ -56,9 +59,13 @@ describe('figure files', () => {
     await typeLine(page, 0, 'y=x^2-2');
     await page.keyboard.press('Enter');
     await typeLine(page, 1, 'y<sin(x)');
-    await page.waitForFunction(() => (JSON.parse(localStorage.getItem('calculator.v1') ?? '{}').lines ?? []).length >= 2, null, {
-      timeout: 10_000,
-    });
+    await page.waitForFunction(
+      () => (JSON.parse(localStorage.getItem('calculator.v1') ?? '{}').lines ?? []).length >= 2,
+      null,
+      {
+        timeout: 10_000,
+      },
+    );
 
     const pdf = await exportAs(page, 'PDF', scratch);
     assert.equal(pdf.name, 'graph.pdf');
@@ -74,8 +81,15 @@ describe('figure files', () => {
     assert.doesNotMatch(text, /oklch|NaN/);
     if (has('pdflatex')) {
       const doc = join(scratch, 'doc.tex');
-      writeFileSync(doc, `\\documentclass{article}\\usepackage{tikz}\\pagestyle{empty}\n\\begin{document}\n\\input{${tex.path}}\n\\end{document}\n`);
-      const latex = spawnSync('pdflatex', ['-interaction=nonstopmode', '-halt-on-error', '-output-directory', scratch, doc], { encoding: 'utf8' });
+      writeFileSync(
+        doc,
+        `\\documentclass{article}\\usepackage{tikz}\\pagestyle{empty}\n\\begin{document}\n\\input{${tex.path}}\n\\end{document}\n`,
+      );
+      const latex = spawnSync(
+        'pdflatex',
+        ['-interaction=nonstopmode', '-halt-on-error', '-output-directory', scratch, doc],
+        { encoding: 'utf8' },
+      );
       assert.equal(latex.status, 0, latex.stdout.slice(-2000));
     }
     assert.deepEqual(errors, []);
@@ -84,7 +98,8 @@ describe('figure files', () => {
   it('makes the PDF of a figure with a picture under it from an image of it', async () => {
     const { page, errors } = browser;
     // A red picture under the graph, chosen through the Add menu's Image item.
-    const svg = '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30"><rect width="40" height="30" fill="#dc1414"/></svg>';
+    const svg =
+      '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30"><rect width="40" height="30" fill="#dc1414"/></svg>';
     await page.getByRole('button', { name: 'Add a table, note or folder' }).click();
     const chooser = page.waitForEvent('filechooser');
     await page.getByRole('menuitem', { name: /Image/ }).click();
@@ -99,7 +114,10 @@ describe('figure files', () => {
     const text = bytes.toString('latin1');
     const [, iw, ih] = text.match(/\/Width (\d+) \/Height (\d+)/).map(Number);
     const [, pw, ph] = text.match(/\/MediaBox \[0 0 ([\d.]+) ([\d.]+)\]/).map(Number);
-    assert.ok(Math.abs(iw - (4 * pw) / 0.75) <= 1 && Math.abs(ih - (4 * ph) / 0.75) <= 1, `${iw} x ${ih} for ${pw} x ${ph} pt`);
+    assert.ok(
+      Math.abs(iw - (4 * pw) / 0.75) <= 1 && Math.abs(ih - (4 * ph) / 0.75) <= 1,
+      `${iw} x ${ih} for ${pw} x ${ph} pt`,
+    );
     expectPdfReadable(pdf.path);
     if (has('pdftoppm')) {
       // The picture is on the page: PPM is simple enough to count its red pixels.

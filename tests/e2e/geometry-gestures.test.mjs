@@ -14,17 +14,32 @@ const byName = (b, name) => b.objects.find((o) => o.name === name);
 
 const point = (id, name, x, y) => ({ id, kind: 'point', name, x, y });
 const stored = (objects, extra = {}) =>
-  JSON.stringify({ objects, view: { cx: 0, cy: 0, s: 50 }, grid: true, axes: true, snap: true, defaults: {}, exam: false, margin: 0.5, snapPoints: true, guides: true, ...extra });
+  JSON.stringify({
+    objects,
+    view: { cx: 0, cy: 0, s: 50 },
+    grid: true,
+    axes: true,
+    snap: true,
+    defaults: {},
+    exam: false,
+    margin: 0.5,
+    snapPoints: true,
+    guides: true,
+    ...extra,
+  });
 
 /** A fresh page state: the stored board (or none) and the number form, then the geometry tool. */
 async function open(page, url, { geo = null, format = null } = {}) {
   const geometry = (await page.evaluate(() => navigator.language)).startsWith('ko') ? '기하' : 'Geometry';
   await page.goto(`${url}/seed-the-store`);
-  await page.evaluate(([key, value, fkey, fvalue]) => {
-    localStorage.clear();
-    if (value !== null) localStorage.setItem(key, value);
-    if (fvalue !== null) localStorage.setItem(fkey, fvalue);
-  }, [KEY, geo, FORMAT_KEY, format]);
+  await page.evaluate(
+    ([key, value, fkey, fvalue]) => {
+      localStorage.clear();
+      if (value !== null) localStorage.setItem(key, value);
+      if (fvalue !== null) localStorage.setItem(fkey, fvalue);
+    },
+    [KEY, geo, FORMAT_KEY, format],
+  );
   await page.goto(`${url}/`);
   await page.locator('#splash').waitFor({ state: 'detached', timeout: 30_000 });
   await page.getByRole('button', { name: geometry, exact: true }).click();
@@ -41,17 +56,26 @@ const near = (actual, expected, tolerance = 0.03) =>
   assert.ok(Math.abs(actual - expected) <= tolerance, `${actual} is not within ${tolerance} of ${expected}`);
 
 // A triangle ABC as a polygon, and two segments PQ, QR meeting at Q beside a segment ST apart from them.
-const TRIANGLE = [point('pa000000', 'A', 0, 0), point('pb000000', 'B', 4, 0), point('pc000000', 'C', 0, 3), { id: 'poly0000', kind: 'polygon', name: 'a', pts: ['pa000000', 'pb000000', 'pc000000'] }];
+const TRIANGLE = [
+  point('pa000000', 'A', 0, 0),
+  point('pb000000', 'B', 4, 0),
+  point('pc000000', 'C', 0, 3),
+  { id: 'poly0000', kind: 'polygon', name: 'a', pts: ['pa000000', 'pb000000', 'pc000000'] },
+];
 const SEGMENTS = [
-  point('pp000000', 'P', -6, 2), point('pq000000', 'Q', -3, 2), point('pr000000', 'R', -3, 5),
-  point('ps000000', 'S', 2, 5), point('pt000000', 'T', 5, 5),
+  point('pp000000', 'P', -6, 2),
+  point('pq000000', 'Q', -3, 2),
+  point('pr000000', 'R', -3, 5),
+  point('ps000000', 'S', 2, 5),
+  point('pt000000', 'T', 5, 5),
   { id: 'sg100000', kind: 'segment', name: 'f', a: 'pp000000', b: 'pq000000' },
   { id: 'sg200000', kind: 'segment', name: 'g', a: 'pq000000', b: 'pr000000' },
   { id: 'sg300000', kind: 'segment', name: 'h', a: 'ps000000', b: 'pt000000' },
 ];
 // A square as a regular polygon on U(6, −4) and V(8, −4), its other corners made by the polygon.
 const SQUARE = [
-  point('pu000000', 'U', 6, -4), point('pv000000', 'V', 8, -4),
+  point('pu000000', 'U', 6, -4),
+  point('pv000000', 'V', 8, -4),
   { id: 'sq000000', kind: 'regular', name: 'k', a: 'pu000000', b: 'pv000000', n: 4 },
   { id: 'vw000000', kind: 'vertex', name: 'W', poly: 'sq000000', k: 2 },
   { id: 'vx000000', kind: 'vertex', name: 'X', poly: 'sq000000', k: 3 },
@@ -74,7 +98,8 @@ describe('geometry gestures with a mouse', () => {
   const sideDrags = [
     {
       name: 'two sides of one polygon show that corner’s angle and select the polygon',
-      from: [2, 0], to: [2, 1.5],
+      from: [2, 0],
+      to: [2, 1.5],
       check: (b) => {
         const poly = byName(b, 'a');
         assert.equal(poly.deco.corners[1].label, 'value');
@@ -84,7 +109,8 @@ describe('geometry gestures with a mouse', () => {
     },
     {
       name: 'two sides of a regular polygon show the angle of the corner between them',
-      from: [7, -4], to: [8, -3],
+      from: [7, -4],
+      to: [8, -3],
       check: (b) => {
         assert.equal(byName(b, 'k').deco.corners[1].label, 'value');
         assert.equal(b.objects.filter((o) => o.kind === 'angle').length, 0);
@@ -93,7 +119,8 @@ describe('geometry gestures with a mouse', () => {
     },
     {
       name: 'two segments meeting at a point make an angle from far end to far end',
-      from: [-4.5, 2], to: [-3, 3.5],
+      from: [-4.5, 2],
+      to: [-3, 3.5],
       check: (b) => {
         const angle = b.objects.find((o) => o.kind === 'angle');
         assert.deepEqual([angle.a, angle.vertex, angle.c], ['pp000000', 'pq000000', 'pr000000']);
@@ -101,7 +128,8 @@ describe('geometry gestures with a mouse', () => {
     },
     {
       name: 'two sides that do not meet give a message and change nothing',
-      from: [-3, 3.5], to: [3.5, 5],
+      from: [-3, 3.5],
+      to: [3.5, 5],
       message: 'Those two sides don’t meet at a point.',
       check: (b) => assert.equal(b.objects.length, TRIANGLE.length + SEGMENTS.length + SQUARE.length),
     },
@@ -143,7 +171,11 @@ describe('geometry gestures with a mouse', () => {
     let b = await board(page);
     assert.equal(byName(b, 'a').deco?.corners?.[1]?.label, undefined);
     // Three clicks on the corners (each on two sides) still make an angle.
-    for (const [x, y] of [[4, 0], [0, 0], [0, 3]]) {
+    for (const [x, y] of [
+      [4, 0],
+      [0, 0],
+      [0, 3],
+    ]) {
       const p = at(x, y);
       await page.mouse.click(p.x, p.y);
     }
@@ -154,7 +186,12 @@ describe('geometry gestures with a mouse', () => {
   });
 
   const knobDrags = [
-    { name: 'turns the opposite handle to point the other way, keeping its length', alt: false, out: [0, 2], in: [0, -1] },
+    {
+      name: 'turns the opposite handle to point the other way, keeping its length',
+      alt: false,
+      out: [0, 2],
+      in: [0, -1],
+    },
     { name: 'with Alt leaves the opposite handle as it was', alt: true, out: [0, 2], in: [-1, 0] },
   ];
   for (const c of knobDrags) {
@@ -204,7 +241,11 @@ describe('geometry gestures with a mouse', () => {
 
   it('reads the application’s number form and changes it from the document’s Numbers switch', async () => {
     const { page, errors } = browser;
-    const objects = [point('pa000000', 'A', 0, 0), point('pb000000', 'B', 1, 1), { id: 'sg100000', kind: 'segment', name: 'f', a: 'pa000000', b: 'pb000000', props: { segLabel: 'value' } }];
+    const objects = [
+      point('pa000000', 'A', 0, 0),
+      point('pb000000', 'B', 1, 1),
+      { id: 'sg100000', kind: 'segment', name: 'f', a: 'pa000000', b: 'pb000000', props: { segLabel: 'value' } },
+    ];
     await open(page, app.url, { geo: stored(objects), format: '"decimal"' });
     const figure = page.locator('.geo-figure');
     assert.match(await figure.textContent(), /1\.41/);
@@ -220,7 +261,9 @@ describe('geometry gestures with a mouse', () => {
     await page.getByRole('button', { name: 'Graph', exact: true }).click();
     const graphForm = page.getByRole('group', { name: NUMBER_FORM });
     await page.waitForFunction(
-      (name) => document.querySelector(`[role=group][aria-label="${name}"] button[aria-pressed="true"]`)?.textContent === 'Decimal',
+      (name) =>
+        document.querySelector(`[role=group][aria-label="${name}"] button[aria-pressed="true"]`)?.textContent ===
+        'Decimal',
       NUMBER_FORM,
     );
     await graphForm.getByRole('button', { name: 'Exact' }).click();
@@ -232,7 +275,11 @@ describe('geometry gestures with a mouse', () => {
 
   const sends = [
     { objects: [point('pa000000', 'A', 1, 2)], notice: 'Added 1 line to the graph', lines: 1 },
-    { objects: [point('pa000000', 'A', 1, 2), point('pb000000', 'B', 3, 0)], notice: 'Added 2 lines to the graph', lines: 2 },
+    {
+      objects: [point('pa000000', 'A', 1, 2), point('pb000000', 'B', 3, 0)],
+      notice: 'Added 2 lines to the graph',
+      lines: 2,
+    },
   ];
   for (const c of sends) {
     it(`sends ${c.lines} line(s) to the graph with a notice that opens it`, async () => {
@@ -246,9 +293,18 @@ describe('geometry gestures with a mouse', () => {
       assert.ok(await page.locator('.geo-canvas').isVisible());
       await notice.getByRole('button', { name: 'Open graph' }).click();
       await page.locator('.geo-canvas').waitFor({ state: 'hidden' });
-      const lines = await page.evaluate(() => JSON.parse(localStorage.getItem('calculator.v1'))?.lines?.map((l) => l.source) ?? []);
-      assert.ok(lines.includes('A=(1,2)') || lines.some((l) => /^A\s*=\s*\(1,\s*2\)$/.test(l)), `lines: ${JSON.stringify(lines)}`);
-      assert.equal(lines.filter((l) => l.trim() !== '').length, c.lines, `lines: ${JSON.stringify(lines)} (before ${before})`);
+      const lines = await page.evaluate(
+        () => JSON.parse(localStorage.getItem('calculator.v1'))?.lines?.map((l) => l.source) ?? [],
+      );
+      assert.ok(
+        lines.includes('A=(1,2)') || lines.some((l) => /^A\s*=\s*\(1,\s*2\)$/.test(l)),
+        `lines: ${JSON.stringify(lines)}`,
+      );
+      assert.equal(
+        lines.filter((l) => l.trim() !== '').length,
+        c.lines,
+        `lines: ${JSON.stringify(lines)} (before ${before})`,
+      );
       assert.deepEqual(errors, []);
     });
   }
@@ -305,13 +361,17 @@ describe('geometry gestures with touch', () => {
   beforeEach(() => browser.errors.splice(0));
 
   const touch = (type, points) =>
-    cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i })) });
+    cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i })),
+    });
   const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
   /** One finger from `a` to `b` in steps. */
   async function swipe(a, b, steps = 8) {
     await touch('touchStart', [a]);
-    for (let i = 1; i <= steps; i++) await touch('touchMove', [{ x: a.x + ((b.x - a.x) * i) / steps, y: a.y + ((b.y - a.y) * i) / steps }]);
+    for (let i = 1; i <= steps; i++)
+      await touch('touchMove', [{ x: a.x + ((b.x - a.x) * i) / steps, y: a.y + ((b.y - a.y) * i) / steps }]);
     await touch('touchEnd', []);
   }
 
@@ -338,12 +398,18 @@ describe('geometry gestures with touch', () => {
     // Fingers 2 units either side of board (1, 1), spread to 4 units and moved so the midpoint lands on (2, 1).
     const m0 = at(1, 1);
     await touch('touchStart', [{ x: m0.x - 100, y: m0.y, id: 1 }]);
-    await touch('touchStart', [{ x: m0.x - 100, y: m0.y, id: 1 }, { x: m0.x + 100, y: m0.y, id: 2 }]);
+    await touch('touchStart', [
+      { x: m0.x - 100, y: m0.y, id: 1 },
+      { x: m0.x + 100, y: m0.y, id: 2 },
+    ]);
     const m1 = at(2, 1);
     for (let i = 1; i <= 6; i++) {
       const half = 100 + (100 * i) / 6;
       const cx = m0.x + ((m1.x - m0.x) * i) / 6;
-      await touch('touchMove', [{ x: cx - half, y: m0.y, id: 1 }, { x: cx + half, y: m0.y, id: 2 }]);
+      await touch('touchMove', [
+        { x: cx - half, y: m0.y, id: 1 },
+        { x: cx + half, y: m0.y, id: 2 },
+      ]);
     }
     await touch('touchEnd', []);
     const b = await board(page);
@@ -362,7 +428,13 @@ describe('geometry gestures with touch', () => {
   const longPresses = [
     { name: 'on a point with the Select tool selects it', key: 'v', at: [1, 1], head: 'A · point', points: 1 },
     // The press of a drawing tool is taken back: a long press is not a click.
-    { name: 'on an empty place with the Point tool places no point', key: 'd', at: [-2, 2], head: 'Document', points: 1 },
+    {
+      name: 'on an empty place with the Point tool places no point',
+      key: 'd',
+      at: [-2, 2],
+      head: 'Document',
+      points: 1,
+    },
     { name: 'on an empty place with the Pen tool starts no path', key: 'p', at: [-2, 2], head: 'Document', points: 1 },
   ];
   for (const c of longPresses) {
@@ -422,7 +494,10 @@ describe('geometry gestures with touch', () => {
 
   it('snaps to a point 15 pixels away for a finger but not for a mouse', async () => {
     const { page, errors } = browser;
-    for (const [how, expected] of [['mouse', 2], ['touch', 1]]) {
+    for (const [how, expected] of [
+      ['mouse', 2],
+      ['touch', 1],
+    ]) {
       await open(page, app.url, { geo: stored([point('pa000000', 'A', 0.3, 0.3)]) });
       const at = await mapper(page);
       await page.keyboard.press('d');

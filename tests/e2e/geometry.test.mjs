@@ -15,10 +15,13 @@ const byName = (b, name) => b.objects.find((o) => o.name === name);
 
 async function open(page, url, stored = null) {
   await page.goto(`${url}/seed-the-store`);
-  await page.evaluate(([key, value]) => {
-    localStorage.clear();
-    if (value !== null) localStorage.setItem(key, value);
-  }, [KEY, stored]);
+  await page.evaluate(
+    ([key, value]) => {
+      localStorage.clear();
+      if (value !== null) localStorage.setItem(key, value);
+    },
+    [KEY, stored],
+  );
   await page.goto(`${url}/`);
   await page.locator('#splash').waitFor({ state: 'detached', timeout: 30_000 });
   await page.getByRole('button', { name: 'Geometry', exact: true }).click();
@@ -65,7 +68,13 @@ describe('geometry board', () => {
     await open(page, app.url);
     const at = await mapper(page);
     await page.keyboard.press('g');
-    for (const [x, y] of [[0, 0], [4, 0], [0, 2], [0, 0]]) await clickAt(page, at, x, y);
+    for (const [x, y] of [
+      [0, 0],
+      [4, 0],
+      [0, 2],
+      [0, 0],
+    ])
+      await clickAt(page, at, x, y);
     await page.keyboard.press('m');
     await clickAt(page, at, 0, 0);
     await clickAt(page, at, 4, 0);
@@ -86,7 +95,10 @@ describe('geometry board', () => {
     await clickAt(page, at, 2, 1);
     await clickAt(page, at, 4, 0);
     b = await board(page);
-    assert.deepEqual(b.objects.map((o) => o.kind), ['point', 'point', 'point', 'polygon', 'midpoint', 'bisector', 'bisector', 'intersection', 'circle']);
+    assert.deepEqual(
+      b.objects.map((o) => o.kind),
+      ['point', 'point', 'point', 'polygon', 'midpoint', 'bisector', 'bisector', 'intersection', 'circle'],
+    );
     const circle = b.objects.find((o) => o.kind === 'circle');
     assert.equal(circle.center, centre.id);
     await page.getByRole('tab', { name: 'Objects' }).click();
@@ -96,7 +108,10 @@ describe('geometry board', () => {
     await page.keyboard.press('l');
     await clickAt(page, at, -5, -5);
     await clickAt(page, at, -4, -4);
-    assert.ok(await page.locator('.geo-figure text[data-key$=":len"]', { hasText: '√2' }).count() >= 1, 'the segment reads √2');
+    assert.ok(
+      (await page.locator('.geo-figure text[data-key$=":len"]', { hasText: '√2' }).count()) >= 1,
+      'the segment reads √2',
+    );
     assert.deepEqual(errors, []);
   });
 
@@ -105,7 +120,13 @@ describe('geometry board', () => {
     await open(page, app.url);
     const at = await mapper(page);
     await page.keyboard.press('g');
-    for (const [x, y] of [[0, 0], [3, 0], [0, 2], [0, 0]]) await clickAt(page, at, x, y);
+    for (const [x, y] of [
+      [0, 0],
+      [3, 0],
+      [0, 2],
+      [0, 0],
+    ])
+      await clickAt(page, at, x, y);
     await page.keyboard.press('v');
     await clickAt(page, at, 1, 0.6);
     assert.match(await page.locator('.geo-head').textContent(), /^a · polygon$/);
@@ -123,7 +144,9 @@ describe('geometry board', () => {
     assert.ok(Math.abs(Math.hypot(B.x - A.x, B.y - A.y) - 4) < 1e-6, 'AB is 4 long');
     const turn = Math.atan2(C.y - A.y, C.x - A.x) - Math.atan2(B.y - A.y, B.x - A.x);
     assert.ok(Math.abs(Math.abs(turn) - Math.PI / 3) < 1e-6, 'the angle at A is 60°');
-    assert.ok(await page.getByRole('button', { name: 'Side AB is held at the typed value. Click to let it go.' }).isVisible());
+    assert.ok(
+      await page.getByRole('button', { name: 'Side AB is held at the typed value. Click to let it go.' }).isVisible(),
+    );
     // Typed nonsense changes nothing.
     for (const text of ['0', '-1', 'abc']) {
       await side.fill(text);
@@ -132,7 +155,11 @@ describe('geometry board', () => {
     assert.deepEqual((await board(page)).objects, b.objects);
 
     // Sides of 1, 1 and 5 cannot make a triangle: the closest shape is kept and the notice says so.
-    for (const [name, value] of [['Side BC Length', '1'], ['Side CA Length', '5'], ['Side AB Length', '1']]) {
+    for (const [name, value] of [
+      ['Side BC Length', '1'],
+      ['Side CA Length', '5'],
+      ['Side AB Length', '1'],
+    ]) {
       const field = page.getByRole('textbox', { name });
       await field.fill(value);
       await field.press('Enter');
@@ -155,7 +182,10 @@ describe('geometry board', () => {
     }
     await page.mouse.up();
     let b = await board(page);
-    assert.ok(b.objects.some((o) => o.kind === 'circle'), `a circle, not ${b.objects.map((o) => o.kind)}`);
+    assert.ok(
+      b.objects.some((o) => o.kind === 'circle'),
+      `a circle, not ${b.objects.map((o) => o.kind)}`,
+    );
 
     await page.keyboard.press('l');
     await clickAt(page, at, 1, 1);
@@ -167,7 +197,13 @@ describe('geometry board', () => {
     assert.ok(await page.locator('.geo-selection-frame').isVisible(), 'the selection is framed');
     await drag(page, at(2, 1), at(2, 2));
     b = await board(page);
-    assert.deepEqual([byName(b, seg.name) && b.objects.filter((o) => o.id === seg.a || o.id === seg.b).map((o) => [o.x, o.y])].flat(), [[1, 2], [3, 2]]);
+    assert.deepEqual(
+      [byName(b, seg.name) && b.objects.filter((o) => o.id === seg.a || o.id === seg.b).map((o) => [o.x, o.y])].flat(),
+      [
+        [1, 2],
+        [3, 2],
+      ],
+    );
 
     // Turn by a drag on the knob with Shift: 15° steps, so a quarter turn is exact.
     const knob = await page.locator('.geo-knob').boundingBox();
@@ -177,12 +213,27 @@ describe('geometry board', () => {
     await drag(page, k, { x: mid.x - (mid.y - k.y), y: mid.y }, 10);
     await page.keyboard.up('Shift');
     b = await board(page);
-    const ends = b.objects.filter((o) => o.id === seg.a || o.id === seg.b).map((o) => [Math.round(o.x * 1e9) / 1e9, Math.round(o.y * 1e9) / 1e9]);
-    assert.deepEqual(ends.sort(), [[2, 1], [2, 3]].sort(), `turned a quarter: ${JSON.stringify(ends)}`);
+    const ends = b.objects
+      .filter((o) => o.id === seg.a || o.id === seg.b)
+      .map((o) => [Math.round(o.x * 1e9) / 1e9, Math.round(o.y * 1e9) / 1e9]);
+    assert.deepEqual(
+      ends.sort(),
+      [
+        [2, 1],
+        [2, 3],
+      ].sort(),
+      `turned a quarter: ${JSON.stringify(ends)}`,
+    );
 
     await page.getByRole('button', { name: 'Undo (⌘Z)' }).click();
     b = await board(page);
-    assert.deepEqual(b.objects.filter((o) => o.id === seg.a || o.id === seg.b).map((o) => [o.x, o.y]), [[1, 2], [3, 2]]);
+    assert.deepEqual(
+      b.objects.filter((o) => o.id === seg.a || o.id === seg.b).map((o) => [o.x, o.y]),
+      [
+        [1, 2],
+        [3, 2],
+      ],
+    );
     await page.keyboard.press('Control+Shift+Z');
     b = await board(page);
     assert.ok(Math.abs(b.objects.find((o) => o.id === seg.a).x - 2) < 1e-9, 'redo turns it again');
@@ -203,7 +254,10 @@ describe('geometry board', () => {
 
     await page.getByRole('button', { name: 'Export', exact: true }).click();
     assert.ok(await page.getByText('The whole figure').isVisible());
-    const [svgDownload] = await Promise.all([page.waitForEvent('download'), page.getByRole('menuitem', { name: 'SVG' }).click()]);
+    const [svgDownload] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('menuitem', { name: 'SVG' }).click(),
+    ]);
     assert.equal(svgDownload.suggestedFilename(), 'vellumo-figure.svg');
     const svgPath = join(scratch, 'figure.svg');
     await svgDownload.saveAs(svgPath);
@@ -215,7 +269,10 @@ describe('geometry board', () => {
     assert.equal(readFileSync(drawn).subarray(1, 4).toString(), 'PNG');
 
     await page.getByRole('button', { name: 'Export', exact: true }).click();
-    const [pngDownload] = await Promise.all([page.waitForEvent('download'), page.getByRole('menuitem', { name: 'PNG 2×' }).click()]);
+    const [pngDownload] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('menuitem', { name: 'PNG 2×' }).click(),
+    ]);
     assert.equal(pngDownload.suggestedFilename(), 'vellumo-figure@2x.png');
     const pngPath = join(scratch, 'figure.png');
     await pngDownload.saveAs(pngPath);
@@ -226,7 +283,9 @@ describe('geometry board', () => {
     assert.equal(width, 2 * svgWidth, 'the PNG has twice the figure pixels');
 
     await page.getByRole('button', { name: 'Send to graph' }).click();
-    await page.waitForFunction(() => [...document.querySelectorAll('.line-field')].some((el) => (el.dataset.text ?? el.value) === 'B = (1, 1)'));
+    await page.waitForFunction(() =>
+      [...document.querySelectorAll('.line-field')].some((el) => (el.dataset.text ?? el.value) === 'B = (1, 1)'),
+    );
     const lines = await page.locator('.line-field').evaluateAll((els) => els.map((el) => el.dataset.text ?? el.value));
     assert.ok(lines.includes('A = (0, 0)') && lines.includes('B = (1, 1)'), JSON.stringify(lines));
     assert.deepEqual(errors, []);
@@ -246,10 +305,17 @@ describe('geometry board', () => {
     assert.ok(await menu.getByRole('menuitem', { name: 'Paste' }).isDisabled());
     await menu.getByRole('menuitem', { name: /^Duplicate/ }).click();
     let b = await board(page);
-    assert.deepEqual(b.objects.map((o) => [o.kind, o.name, o.x, o.y]), [
-      ['point', 'A', 0, 0], ['point', 'B', 1, 0], ['circle', 'a', undefined, undefined],
-      ['point', 'C', 1, -1], ['point', 'D', 2, -1], ['circle', 'b', undefined, undefined],
-    ]);
+    assert.deepEqual(
+      b.objects.map((o) => [o.kind, o.name, o.x, o.y]),
+      [
+        ['point', 'A', 0, 0],
+        ['point', 'B', 1, 0],
+        ['circle', 'a', undefined, undefined],
+        ['point', 'C', 1, -1],
+        ['point', 'D', 2, -1],
+        ['circle', 'b', undefined, undefined],
+      ],
+    );
     // A right-click on B selects it instead; Delete removes it and the circle through it.
     await clickAt(page, at, 1, 0, { button: 'right' });
     // Up from the first item wraps to the last.
@@ -260,7 +326,11 @@ describe('geometry board', () => {
     assert.equal(await menu.count(), 0);
     await page.keyboard.press('Delete');
     b = await board(page);
-    assert.deepEqual(b.objects.map((o) => o.name), ['A', 'C', 'D', 'b'], 'B and what is built on it are gone');
+    assert.deepEqual(
+      b.objects.map((o) => o.name),
+      ['A', 'C', 'D', 'b'],
+      'B and what is built on it are gone',
+    );
     assert.deepEqual(errors, []);
   });
 
@@ -271,8 +341,15 @@ describe('geometry board', () => {
     await page.keyboard.press('d');
     await clickAt(page, at, 1, 1);
     const file = join(scratch, 'two-by-one.png');
-    execFileSync('/usr/bin/python3', ['-c', 'import sys; from PIL import Image; Image.new("RGB", (200, 100), (200, 30, 30)).save(sys.argv[1])', file]);
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.getByRole('button', { name: 'Image', exact: true }).click()]);
+    execFileSync('/usr/bin/python3', [
+      '-c',
+      'import sys; from PIL import Image; Image.new("RGB", (200, 100), (200, 30, 30)).save(sys.argv[1])',
+      file,
+    ]);
+    const [chooser] = await Promise.all([
+      page.waitForEvent('filechooser'),
+      page.getByRole('button', { name: 'Image', exact: true }).click(),
+    ]);
     await chooser.setFiles(file);
     await page.waitForFunction((key) => JSON.parse(localStorage.getItem(key)).objects.length === 2, KEY);
     const b = await board(page);
@@ -280,7 +357,7 @@ describe('geometry board', () => {
     assert.equal(point.name, 'A');
     assert.deepEqual([img.kind, img.name, img.opacity, img.x, img.y], ['image', 'img1', 1, 0, 0]);
     assert.ok(img.src.startsWith('data:image/'), 'kept as a data address');
-    assert.ok(Math.abs(img.w / img.h - 2) < 1e-3, 'keeps the picture\'s proportions');
+    assert.ok(Math.abs(img.w / img.h - 2) < 1e-3, "keeps the picture's proportions");
     assert.match(await page.locator('.geo-head').textContent(), /^img1 · image$/);
     const width = page.getByRole('textbox', { name: 'Width' });
     await width.fill(String(img.w * 2));
@@ -312,7 +389,10 @@ describe('geometry board', () => {
       const at = await mapper(page);
       await clickAt(page, at, -3, -3);
       const b = await board(page);
-      assert.ok(b.objects.some((o) => o.x === -3 && o.y === -3), 'the tool still works');
+      assert.ok(
+        b.objects.some((o) => o.x === -3 && o.y === -3),
+        'the tool still works',
+      );
       assert.ok(!b.objects.some((o) => o.id === 's2' || o.id === 'c1'), 'broken references are dropped');
     }
     assert.deepEqual(errors, []);
@@ -324,7 +404,16 @@ describe('geometry board', () => {
     await page.getByRole('button', { name: 'Switch to Korean' }).click();
     assert.ok(await page.getByRole('toolbar', { name: '기하 도구' }).isVisible());
     const text = await page.locator('.geo-tool').innerText();
-    for (const english of ['Select', 'Point', 'Export', 'Properties', 'Objects', 'Send to graph', 'Document', 'Numbers']) {
+    for (const english of [
+      'Select',
+      'Point',
+      'Export',
+      'Properties',
+      'Objects',
+      'Send to graph',
+      'Document',
+      'Numbers',
+    ]) {
       assert.ok(!text.includes(english), `"${english}" is still in English`);
     }
     assert.deepEqual(errors, []);

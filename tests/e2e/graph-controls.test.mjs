@@ -13,8 +13,13 @@ import { openBrowser, serveApp } from './helpers.mjs';
 
 const storedSources = (page) =>
   page.evaluate(() => (JSON.parse(localStorage.getItem('calculator.v1') ?? '{}').lines ?? []).map((l) => l.source));
-const styleButton = (page, name) => page.getByRole('group', { name: 'Figure style' }).getByRole('button', { name, exact: true });
-const picture = (page) => page.locator('.graph-canvas').first().evaluate((c) => c.toDataURL());
+const styleButton = (page, name) =>
+  page.getByRole('group', { name: 'Figure style' }).getByRole('button', { name, exact: true });
+const picture = (page) =>
+  page
+    .locator('.graph-canvas')
+    .first()
+    .evaluate((c) => c.toDataURL());
 
 /** Pixels of an 8-bit RGB or RGBA, non-interlaced PNG (what rsvg-convert writes). */
 function decodePng(bytes) {
@@ -95,12 +100,17 @@ describe('graph controls', () => {
     const templates = page.getByRole('button', { name: 'Templates' });
     await templates.click();
     assert.equal(await templates.getAttribute('aria-expanded'), 'true');
-    await page.getByRole('menu', { name: 'Exam figure templates' }).getByRole('menuitem', { name: /Tangent line/ }).click();
+    await page
+      .getByRole('menu', { name: 'Exam figure templates' })
+      .getByRole('menuitem', { name: /Tangent line/ })
+      .click();
     assert.equal(await page.getByRole('menu').count(), 0, 'the list closes after a choice');
 
     const tangent = ['let f(x) = x^3 - 3x', 'let a = 2', "y = f'(a)(x - a) + f(a)", 'let P = (a, f(a))'];
     await page.waitForFunction(
-      (want) => JSON.stringify((JSON.parse(localStorage.getItem('calculator.v1') ?? '{}').lines ?? []).map((l) => l.source)) === want,
+      (want) =>
+        JSON.stringify((JSON.parse(localStorage.getItem('calculator.v1') ?? '{}').lines ?? []).map((l) => l.source)) ===
+        want,
       JSON.stringify(tangent),
       { timeout: 10_000 },
     );
@@ -112,7 +122,10 @@ describe('graph controls', () => {
     const guides = page.locator('.guide-box');
     await guides.first().waitFor({ timeout: 10_000 });
     const labels = await guides.evaluateAll((els) => els.map((el) => el.getAttribute('aria-label')));
-    assert.deepEqual(labels.sort(), ['Length 2: click to select, double-click to edit', 'Length 2: click to select, double-click to edit']);
+    assert.deepEqual(labels.sort(), [
+      'Length 2: click to select, double-click to edit',
+      'Length 2: click to select, double-click to edit',
+    ]);
 
     // A new text for the x guide shows compactly on the figure.
     const xGuide = page.locator('.guide-box[data-guide$=":x"]');
@@ -145,7 +158,10 @@ describe('graph controls', () => {
   it('exports an SVG file that another renderer draws', async () => {
     const { page } = browser;
     await page.getByRole('button', { name: 'Export' }).click();
-    const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('menuitem', { name: 'SVG' }).click()]);
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('menuitem', { name: 'SVG' }).click(),
+    ]);
     assert.equal(download.suggestedFilename(), 'figure.svg');
     const svgPath = join(scratch, 'figure.svg');
     await download.saveAs(svgPath);
@@ -161,7 +177,10 @@ describe('graph controls', () => {
     // The screen graph's SVG, in the theme's colours, reads as well.
     await styleButton(page, 'Graph').click();
     await page.getByRole('button', { name: 'Export' }).click();
-    const [screen] = await Promise.all([page.waitForEvent('download'), page.getByRole('menuitem', { name: 'SVG' }).click()]);
+    const [screen] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('menuitem', { name: 'SVG' }).click(),
+    ]);
     assert.equal(screen.suggestedFilename(), 'graph.svg');
     const screenPath = join(scratch, 'graph.svg');
     await screen.saveAs(screenPath);
@@ -171,12 +190,21 @@ describe('graph controls', () => {
 
     // PNG as well.
     await page.getByRole('button', { name: 'Export' }).click();
-    const [raster] = await Promise.all([page.waitForEvent('download'), page.getByRole('menuitem', { name: 'PNG' }).click()]);
+    const [raster] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('menuitem', { name: 'PNG' }).click(),
+    ]);
     assert.equal(raster.suggestedFilename(), 'graph.png');
     await raster.saveAs(join(scratch, 'graph-raster.png'));
     const drawn = decodePng(readFileSync(join(scratch, 'graph-raster.png')));
-    const stage = await page.locator('.graph-canvas-box').evaluate((el) => ({ width: el.clientWidth, height: el.clientHeight }));
-    assert.deepEqual([drawn.width, drawn.height], [stage.width * 2, stage.height * 2], 'drawn at twice the pixels of the view');
+    const stage = await page
+      .locator('.graph-canvas-box')
+      .evaluate((el) => ({ width: el.clientWidth, height: el.clientHeight }));
+    assert.deepEqual(
+      [drawn.width, drawn.height],
+      [stage.width * 2, stage.height * 2],
+      'drawn at twice the pixels of the view',
+    );
     assert.ok(darkPixels(drawn) > 100);
   });
 
@@ -187,7 +215,9 @@ describe('graph controls', () => {
     const dialog = page.getByRole('dialog', { name: 'Graph settings' });
     const before = await picture(page);
     await dialog.getByRole('button', { name: 'Polar' }).click();
-    await page.waitForFunction((old) => document.querySelector('.graph-canvas').toDataURL() !== old, before, { timeout: 10_000 });
+    await page.waitForFunction((old) => document.querySelector('.graph-canvas').toDataURL() !== old, before, {
+      timeout: 10_000,
+    });
     assert.equal(await dialog.getByRole('button', { name: 'Polar' }).getAttribute('aria-pressed'), 'true');
 
     await dialog.getByLabel('x min').fill('0');
@@ -200,8 +230,17 @@ describe('graph controls', () => {
     await apply.click();
     // The shown window holds the one asked for, with x and y at one scale.
     const read = async (name) => Number(await dialog.getByLabel(name).inputValue());
-    await page.waitForFunction(() => Math.abs(Number(document.querySelector('.window-fields input')?.value)) < 1, null, { timeout: 10_000 });
-    const [xmin, xmax, ymin, ymax] = [await read('x min'), await read('x max'), await read('y min'), await read('y max')];
+    await page.waitForFunction(
+      () => Math.abs(Number(document.querySelector('.window-fields input')?.value)) < 1,
+      null,
+      { timeout: 10_000 },
+    );
+    const [xmin, xmax, ymin, ymax] = [
+      await read('x min'),
+      await read('x max'),
+      await read('y min'),
+      await read('y max'),
+    ];
     assert.ok(xmin <= 0.001 && xmax >= 9.999, `x from ${xmin} to ${xmax}`);
     assert.ok(ymin <= 0.001 && ymax >= 0.999, `y from ${ymin} to ${ymax}`);
     assert.ok(Math.abs(xmax - xmin - 10) < 0.01 || Math.abs(ymax - ymin - 1) < 0.01, 'one axis fits exactly');
@@ -213,7 +252,10 @@ describe('graph controls', () => {
     await page.locator('.line-field').first().waitFor({ timeout: 30_000 });
     await page.getByRole('button', { name: 'Graph options' }).click();
     await page.getByRole('button', { name: 'Graph settings' }).click();
-    assert.equal(await page.getByRole('dialog').getByRole('button', { name: 'Polar' }).getAttribute('aria-pressed'), 'true');
+    assert.equal(
+      await page.getByRole('dialog').getByRole('button', { name: 'Polar' }).getAttribute('aria-pressed'),
+      'true',
+    );
     assert.deepEqual(errors, []);
   });
 });

@@ -66,7 +66,9 @@ describe('graph view', () => {
     const { page, errors } = env.browser;
     await freshStart(page, env.app.url);
     await typeLine(page, 1, 'y = x^2 - 2x');
-    await page.waitForFunction(() => document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') !== 'Empty graph');
+    await page.waitForFunction(
+      () => document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') !== 'Empty graph',
+    );
 
     // (3, 3) lies on the curve; a click there selects the line.
     const on = await pixelOf(page, 3, 3);
@@ -103,7 +105,9 @@ describe('graph view', () => {
     const { page, errors } = env.browser;
     await freshStart(page, env.app.url);
     await typeLine(page, 1, 'let A = (1, 2)');
-    await page.waitForFunction(() => /A \(1, 2\)/.test(document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') ?? ''));
+    await page.waitForFunction(() =>
+      /A \(1, 2\)/.test(document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') ?? ''),
+    );
 
     const from = await pixelOf(page, 1, 2);
     const to = await pixelOf(page, 3, -1);
@@ -125,7 +129,9 @@ describe('graph view', () => {
     const { page, errors } = env.browser;
     await freshStart(page, env.app.url);
     await typeLine(page, 1, 'let P = (2, 3)');
-    await page.waitForFunction(() => /P \(2, 3\)/.test(document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') ?? ''));
+    await page.waitForFunction(() =>
+      /P \(2, 3\)/.test(document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') ?? ''),
+    );
 
     const centre = await pixelOf(page, 0, 0);
     const right = { x: centre.x + 100, y: centre.y };

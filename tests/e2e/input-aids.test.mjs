@@ -8,7 +8,8 @@ import { appInBrowser } from './helpers.mjs';
 const lineField = (page, n) => page.locator(`.line-field[aria-label="Line ${n}"]`);
 const lineTexts = (page) =>
   page.locator('.line-list .line-field').evaluateAll((els) => els.map((el) => el.dataset.text ?? el.value));
-const resultText = (page) => page.locator('.ink-result-field .line-field').evaluate((el) => el.dataset.text ?? el.value);
+const resultText = (page) =>
+  page.locator('.ink-result-field .line-field').evaluate((el) => el.dataset.text ?? el.value);
 
 async function waitForResult(page, want) {
   await page
@@ -129,16 +130,36 @@ describe('input aids', () => {
       for (const [x, y] of points.slice(1)) await page.mouse.move(box.x + x, box.y + y, { steps: 4 });
       await page.mouse.up();
     };
-    await stroke([[60, 20], [60, 60]]);
-    await stroke([[30, 75], [100, 75]]);
-    await stroke([[45, 95], [55, 88], [70, 88], [78, 96], [45, 135], [82, 135]]);
+    await stroke([
+      [60, 20],
+      [60, 60],
+    ]);
+    await stroke([
+      [30, 75],
+      [100, 75],
+    ]);
+    await stroke([
+      [45, 95],
+      [55, 88],
+      [70, 88],
+      [78, 96],
+      [45, 135],
+      [82, 135],
+    ]);
     await waitForResult(page, '1/2');
     assert.equal(await status.innerText(), 'Check it and fix anything misread, then add it.');
     assert.deepEqual(stop(), [], 'drawing and reading made no request');
     // Without the "2" the bar has nothing under it.
     await undo.click();
     await page.waitForFunction(() => document.querySelector('.ink-result-field .line-field')?.dataset.text !== '1/2');
-    await stroke([[45, 95], [55, 88], [70, 88], [78, 96], [45, 135], [82, 135]]);
+    await stroke([
+      [45, 95],
+      [55, 88],
+      [70, 88],
+      [78, 96],
+      [45, 135],
+      [82, 135],
+    ]);
     await waitForResult(page, '1/2');
     await page.getByRole('button', { name: 'Add as a line' }).last().click();
     assert.deepEqual(await lineTexts(page), ['1/2']);
@@ -155,7 +176,10 @@ describe('input aids', () => {
     await page.getByRole('button', { name: 'Photo', exact: true }).click();
     await page.locator('.ink-photo[data-ready]').waitFor({ timeout: 20_000 });
     // Chalk on a board is read as well as ink on paper.
-    for (const [dark, last] of [[false, '1'], [true, '2']]) {
+    for (const [dark, last] of [
+      [false, '1'],
+      [true, '2'],
+    ]) {
       const { png } = await page.evaluate(printedLine, { dark, last });
       const stop = recordRequests(page);
       await choosePhoto(page, dark ? 'board.png' : 'line.png', Buffer.from(png.split(',')[1], 'base64'));
@@ -184,7 +208,10 @@ describe('input aids', () => {
     await page.mouse.move(box.x + 890 * scale, box.y + 240 * scale, { steps: 5 });
     await page.mouse.up();
     await waitForResult(page, '=1');
-    assert.equal(await page.locator('#ink-status').innerText(), 'This doesn’t read as math yet. Fix it in the field above before adding.');
+    assert.equal(
+      await page.locator('#ink-status').innerText(),
+      'This doesn’t read as math yet. Fix it in the field above before adding.',
+    );
     assert.equal(await page.getByRole('button', { name: 'Add as a line' }).last().isDisabled(), true);
     // A tap is not a selection: the whole photo is read again.
     await page.mouse.click(box.x + 100 * scale, box.y + 100 * scale);

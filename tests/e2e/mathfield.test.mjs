@@ -10,7 +10,9 @@ const texts = (page) => page.locator('.line-field').evaluateAll((els) => els.map
 /** Waits briefly for a line's text, then compares (the field reports its input after the key). */
 async function expectText(page, n, expected, message) {
   await page
-    .waitForFunction(([i, t]) => document.querySelectorAll('.line-field')[i]?.dataset.text === t, [n - 1, expected], { timeout: 2000 })
+    .waitForFunction(([i, t]) => document.querySelectorAll('.line-field')[i]?.dataset.text === t, [n - 1, expected], {
+      timeout: 2000,
+    })
     .catch(() => {});
   assert.equal(await text(page, n), expected, message);
 }
@@ -81,7 +83,9 @@ describe('line math field', () => {
     await expectText(page, 1, 'α + 1');
     assert.equal(await page.locator('.line-row').count(), 1);
     // The field shows its fonts: the KaTeX faces it needs are loaded from the app.
-    await page.waitForFunction(() => [...document.fonts].some((f) => f.family === 'KaTeX_Math' && f.status === 'loaded'));
+    await page.waitForFunction(() =>
+      [...document.fonts].some((f) => f.family === 'KaTeX_Math' && f.status === 'loaded'),
+    );
     assert.deepEqual(errors, []);
     assert.deepEqual(csp, []);
   });
@@ -93,7 +97,9 @@ describe('line math field', () => {
     await page.keyboard.type('le');
     // Still letters while the word may grow (leq, let…).
     await expectText(page, 1, 'le');
-    await page.waitForFunction(() => document.querySelector('math-field')?.dataset.text === '<=', null, { timeout: 3000 });
+    await page.waitForFunction(() => document.querySelector('math-field')?.dataset.text === '<=', null, {
+      timeout: 3000,
+    });
     // The replaced letters do not combine with the next ones (le + t is no longer let).
     await page.keyboard.type('t');
     await expectText(page, 1, '<= t');
@@ -106,7 +112,11 @@ describe('line math field', () => {
 
     await page.keyboard.press('Control+a');
     await page.keyboard.type('int');
-    await page.waitForFunction(() => document.querySelector('math-field')?.getValue('latex').startsWith('\\int_'), null, { timeout: 3000 });
+    await page.waitForFunction(
+      () => document.querySelector('math-field')?.getValue('latex').startsWith('\\int_'),
+      null,
+      { timeout: 3000 },
+    );
     await page.keyboard.type('0');
     await expectText(page, 1, 'integrate(, x, 0,)', 'the caret went to the first box');
   });
@@ -140,7 +150,10 @@ describe('line math field', () => {
     await page.keyboard.type('b = 7');
     await page.keyboard.press('Control+z');
     await page.waitForFunction(() => document.querySelectorAll('math-field')[1]?.dataset.text !== 'b = 7');
-    assert.equal(await page.evaluate(() => document.querySelectorAll('math-field')[1].getValue('latex').includes('7')), false);
+    assert.equal(
+      await page.evaluate(() => document.querySelectorAll('math-field')[1].getValue('latex').includes('7')),
+      false,
+    );
     assert.deepEqual(errors, []);
   });
 
@@ -180,7 +193,13 @@ describe('line math field', () => {
 
   it('types the keypad keys into the focused line without taking the focus', async () => {
     const { page, errors } = browser;
-    await start(page, app.url, { keypad: true, lines: [{ id: 'aaaaaaaa', source: '' }, { id: 'bbbbbbbb', source: 'y = 1' }] });
+    await start(page, app.url, {
+      keypad: true,
+      lines: [
+        { id: 'aaaaaaaa', source: '' },
+        { id: 'bbbbbbbb', source: 'y = 1' },
+      ],
+    });
     const keypad = page.getByRole('region', { name: 'Keypad' });
     const key = (name) => keypad.getByRole('button', { name, exact: true });
     await field(page, 1).click();

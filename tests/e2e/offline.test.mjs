@@ -92,7 +92,9 @@ describe('inside the host', () => {
       const { page } = browser;
       await page.addInitScript(fakeHost);
       await page.goto(`${app.url}/?selftest=save`);
-      await page.waitForFunction(() => window.__hostCalls.some((c) => c.command === 'self_test_report'), null, { timeout: 30_000 });
+      await page.waitForFunction(() => window.__hostCalls.some((c) => c.command === 'self_test_report'), null, {
+        timeout: 30_000,
+      });
       const calls = await page.evaluate(() => window.__hostCalls);
       assert.deepEqual(
         calls.map((c) => c.command),

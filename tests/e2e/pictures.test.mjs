@@ -135,7 +135,9 @@ describe('pictures under the graph', () => {
         transfer.items.add(new File([bytes], 'dropped.png', { type: 'image/png' }));
         const stage = document.querySelector('.graph-canvas-box');
         for (const type of ['dragenter', 'dragover', 'drop']) {
-          stage.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, clientX: x, clientY: y, bubbles: true, cancelable: true }));
+          stage.dispatchEvent(
+            new DragEvent(type, { dataTransfer: transfer, clientX: x, clientY: y, bubbles: true, cancelable: true }),
+          );
         }
       },
       { data: png, x: cx - 120, y: cy + 80 },
@@ -143,7 +145,11 @@ describe('pictures under the graph', () => {
     await rows(page).getByText('dropped.png').waitFor({ timeout: 5_000 });
     const dropped = rows(page).locator('li').filter({ hasText: 'dropped.png' });
     // Within a pixel: the stage's centre may fall between two pixels.
-    const [dx, dy] = (await dropped.getByLabel('Centre', { exact: true }).inputValue()).replace(/[()]/g, '').replaceAll('\u2212', '-').split(', ').map(Number);
+    const [dx, dy] = (await dropped.getByLabel('Centre', { exact: true }).inputValue())
+      .replace(/[()]/g, '')
+      .replaceAll('\u2212', '-')
+      .split(', ')
+      .map(Number);
     assert.ok(Math.abs(dx + 3) <= 1 / 40 && Math.abs(dy + 2) <= 1 / 40, `dropped at (${dx}, ${dy})`);
     assert.equal(await dropped.getAttribute('aria-current'), 'true');
     await dropped.getByRole('button', { name: 'Delete image' }).click();

@@ -42,7 +42,9 @@ describe('served files', () => {
       ['/no-such-file.js', 'text/plain; charset=utf-8', 404],
     ];
     for (const [path, type, status = 200] of cases) {
-      const response = await fetch(app.url + path, { method: path.endsWith('.wasm') || path.endsWith('.whl') ? 'HEAD' : 'GET' });
+      const response = await fetch(app.url + path, {
+        method: path.endsWith('.wasm') || path.endsWith('.whl') ? 'HEAD' : 'GET',
+      });
       assert.equal(response.status, status, path);
       assert.equal(response.headers.get('content-type'), type, path);
       assert.equal(response.headers.get('content-security-policy'), CONTENT_SECURITY_POLICY, path);
@@ -74,8 +76,16 @@ describe('served files', () => {
       },
     );
     const icons = manifest.icons.map((i) => `${i.src} ${i.sizes} ${i.purpose ?? 'any'}`);
-    assert.deepEqual(icons, ['/icons/icon-192.png 192x192 any', '/icons/icon-512.png 512x512 any', '/icons/icon-512.png 512x512 maskable']);
-    for (const [path, size] of [['/icons/icon-180.png', 180], ['/icons/icon-192.png', 192], ['/icons/icon-512.png', 512]]) {
+    assert.deepEqual(icons, [
+      '/icons/icon-192.png 192x192 any',
+      '/icons/icon-512.png 512x512 any',
+      '/icons/icon-512.png 512x512 maskable',
+    ]);
+    for (const [path, size] of [
+      ['/icons/icon-180.png', 180],
+      ['/icons/icon-192.png', 192],
+      ['/icons/icon-512.png', 512],
+    ]) {
       const png = Buffer.from(await (await fetch(app.url + path)).arrayBuffer());
       assert.equal(png.readUInt32BE(16), size, `${path} width`);
       assert.equal(png.readUInt32BE(20), size, `${path} height`);
@@ -110,10 +120,13 @@ describe('in Chromium under the policy', () => {
   it('passes its own self-test: eval, new Function and the network refused, the core running', async () => {
     const { page } = browser;
     await page.goto(`${app.url}/?selftest=1`);
-    const result = await page.waitForFunction(() => window.__vellumoSelfTest, null, { timeout: 30_000 }).then((h) => h.jsonValue());
+    const result = await page
+      .waitForFunction(() => window.__vellumoSelfTest, null, { timeout: 30_000 })
+      .then((h) => h.jsonValue());
     assert.equal(result.ok, true, JSON.stringify(result, null, 2));
     assert.equal(result.host, false);
-    for (const check of ['eval', 'newFunction', 'network', 'core', 'evaluation']) assert.equal(result.checks[check]?.ok, true, check);
+    for (const check of ['eval', 'newFunction', 'network', 'core', 'evaluation'])
+      assert.equal(result.checks[check]?.ok, true, check);
     assert.equal(result.checks.core.detail, `version ${version}`);
   });
 
@@ -155,19 +168,28 @@ describe('in Chromium under the policy', () => {
     // The engine itself came in as WebAssembly, under the same policy.
     assert.deepEqual(wasmResponses, [[200, 'application/wasm']]);
     // And it evaluates: a stored line shows its result.
-    await page.evaluate(() => localStorage.setItem('calculator.v1', JSON.stringify({ lines: [{ id: 'policy01', source: '2^10' }] })));
+    await page.evaluate(() =>
+      localStorage.setItem('calculator.v1', JSON.stringify({ lines: [{ id: 'policy01', source: '2^10' }] })),
+    );
     await page.reload();
-    await page.locator('.line-row').first().locator('.line-result').getByText('1024', { exact: true }).waitFor({ timeout: 30_000 });
+    await page
+      .locator('.line-row')
+      .first()
+      .locator('.line-result')
+      .getByText('1024', { exact: true })
+      .waitFor({ timeout: 30_000 });
   });
 
-  it('loads SymPy from the app\'s own files through the lock file', async () => {
+  it("loads SymPy from the app's own files through the lock file", async () => {
     const { page } = browser;
     await page.goto(`${app.url}/`);
     const answer = await page.evaluate(async () => {
       const { loadPyodide } = await import('/python/pyodide.mjs');
       const pyodide = await loadPyodide({ indexURL: '/python/' });
       await pyodide.loadPackage('sympy', { messageCallback: () => {} });
-      return pyodide.runPython("import sympy\nx = sympy.Symbol('x')\nf'{sympy.__version__} {sympy.diff(sympy.sin(x)**2, x)}'");
+      return pyodide.runPython(
+        "import sympy\nx = sympy.Symbol('x')\nf'{sympy.__version__} {sympy.diff(sympy.sin(x)**2, x)}'",
+      );
     });
     assert.match(answer, /^1\.14(\.\d+)? 2\*sin\(x\)\*cos\(x\)$/);
   });

@@ -30,14 +30,21 @@ async function start(page, url) {
 }
 
 async function typeInto(page, n, text) {
-  await fields(page).nth(n - 1).click();
+  await fields(page)
+    .nth(n - 1)
+    .click();
   await page.waitForFunction((i) => document.activeElement === document.querySelectorAll('.line-field')[i], n - 1);
   await page.keyboard.type(text);
 }
 
 // The tool switch and the top bar's icon button are both named Projects and do the same.
 const openBrowserTool = (page) => page.getByRole('button', { name: 'Projects', exact: true }).last().click();
-const graphTool = (page) => page.getByRole('radio', { name: 'Graph' }).or(page.getByRole('button', { name: 'Graph', exact: true })).first().click();
+const graphTool = (page) =>
+  page
+    .getByRole('radio', { name: 'Graph' })
+    .or(page.getByRole('button', { name: 'Graph', exact: true }))
+    .first()
+    .click();
 const notice = (page) => page.locator('.notice');
 const status = (page) => page.locator('.projects-status');
 
@@ -94,7 +101,10 @@ describe('projects', () => {
     assert.equal(await projectButton.getAttribute('title'), 'Projects: Plan');
     await projectButton.getByText('Saving…').waitFor();
     await page.waitForFunction(() => !document.querySelector('.project-button-status'), null, { timeout: 5000 });
-    assert.deepEqual((await storedProjects(page)).map((p) => p.lines), [['a = 3 + 1']]);
+    assert.deepEqual(
+      (await storedProjects(page)).map((p) => p.lines),
+      [['a = 3 + 1']],
+    );
 
     await page.reload();
     await ready(page);
@@ -120,7 +130,9 @@ describe('projects', () => {
     await openBrowserTool(page);
     // Unsaved work without a project: opening another first asks.
     await page.getByRole('button', { name: 'Open: One' }).click();
-    const ask = page.getByRole('alert').filter({ hasText: 'This project isn’t saved. Save it before opening another?' });
+    const ask = page
+      .getByRole('alert')
+      .filter({ hasText: 'This project isn’t saved. Save it before opening another?' });
     await ask.waitFor();
     await page.getByLabel('Project name').fill('Two');
     await ask.getByRole('button', { name: 'Save and open' }).click();
@@ -148,7 +160,10 @@ describe('projects', () => {
     await page.getByRole('button', { name: 'Save', exact: true }).click();
     await notice(page).getByText('Saved “a/b:c?”').waitFor();
 
-    const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Export file' }).click()]);
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('button', { name: 'Export file' }).click(),
+    ]);
     assert.equal(download.suggestedFilename(), 'a-b-c-.vellumo');
     const path = join(scratch, download.suggestedFilename());
     await download.saveAs(path);
@@ -165,7 +180,10 @@ describe('projects', () => {
 
     await page.getByTestId('project-file').setInputFiles(path);
     await notice(page).getByText('Opened “a/b:c?”').waitFor();
-    assert.deepEqual((await storedProjects(page)).map((p) => p.name), ['a/b:c?']);
+    assert.deepEqual(
+      (await storedProjects(page)).map((p) => p.name),
+      ['a/b:c?'],
+    );
 
     // A file dropped on the browser is imported as well, under a name of its own.
     const bytes = [...readFileSync(path)];
@@ -212,7 +230,9 @@ describe('projects', () => {
     assert.deepEqual(await texts(other), ['k = 5']);
     assert.equal(new URL(other.url()).hash, '');
     await other.getByRole('button', { name: 'Bring back my worksheet' }).click();
-    await other.waitForFunction(() => [...document.querySelectorAll('.line-field')].map((el) => el.dataset.text ?? el.value).join() === 'q = 7');
+    await other.waitForFunction(
+      () => [...document.querySelectorAll('.line-field')].map((el) => el.dataset.text ?? el.value).join() === 'q = 7',
+    );
 
     // A fragment with a character outside the alphabet is no link, and a DEFLATE bomb or a cut
     // stream is ignored: the worksheet stays.
@@ -248,7 +268,10 @@ describe('projects', () => {
     await page.evaluate(() => window.__restorePut());
     await page.getByRole('button', { name: 'Save', exact: true }).click();
     await notice(page).getByText('Saved “Fragile”').waitFor();
-    assert.deepEqual((await storedProjects(page)).map((p) => p.lines), [['z = 9']]);
+    assert.deepEqual(
+      (await storedProjects(page)).map((p) => p.lines),
+      [['z = 9']],
+    );
     assert.deepEqual(errors, []);
   });
 });

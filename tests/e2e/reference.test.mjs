@@ -49,8 +49,13 @@ describe('reference panels', () => {
     await page.locator('.formula-input input').nth(1).fill('4');
 
     await page.getByRole('button', { name: 'Insert into the worksheet' }).click();
-    await page.locator('.notice-text', { hasText: 'Volume of a cone added. Change its values on the sliders.' }).waitFor();
-    assert.equal(await page.getByRole('tab', { name: 'Expressions', exact: true }).getAttribute('aria-selected'), 'true');
+    await page
+      .locator('.notice-text', { hasText: 'Volume of a cone added. Change its values on the sliders.' })
+      .waitFor();
+    assert.equal(
+      await page.getByRole('tab', { name: 'Expressions', exact: true }).getAttribute('aria-selected'),
+      'true',
+    );
     assert.deepEqual(await fieldValues(page), ['let r = 3', 'let h = 4', 'let V = pi r^2 h/3']);
     await page.getByRole('slider', { name: 'r slider' }).waitFor();
     await page.getByRole('slider', { name: 'h slider' }).waitFor();
@@ -58,14 +63,19 @@ describe('reference panels', () => {
     // Inserted again, the names already in the worksheet move aside.
     await openTab(page, 'Formulas');
     assert.equal(await page.locator('section[aria-label="Recently used"] .formula-toggle').count(), 1);
-    await page.locator('section[aria-label="Recently used"]').getByRole('button', { name: 'Fill in Volume of a cone' }).click();
+    await page
+      .locator('section[aria-label="Recently used"]')
+      .getByRole('button', { name: 'Fill in Volume of a cone' })
+      .click();
     await page.getByRole('button', { name: 'Insert into the worksheet' }).click();
     await page.waitForFunction(() => document.querySelectorAll('.line-field').length === 6);
     assert.deepEqual((await fieldValues(page)).slice(3), ['let r_2 = 2', 'let h_2 = 5', 'let V_2 = pi r_2^2 h_2/3']);
 
     // A favorite leaves the recent section and is still there after a reload.
     await openTab(page, 'Formulas');
-    const star = page.locator('section[aria-label="Recently used"]').getByRole('button', { name: 'Favorite: Volume of a cone' });
+    const star = page
+      .locator('section[aria-label="Recently used"]')
+      .getByRole('button', { name: 'Favorite: Volume of a cone' });
     assert.equal(await star.getAttribute('aria-pressed'), 'false');
     await star.click();
     assert.equal(await page.locator('section[aria-label="Recently used"]').count(), 0);
@@ -74,7 +84,10 @@ describe('reference panels', () => {
     await openTab(page, 'Formulas');
     const favorites = page.locator('section[aria-label="Favorites"]');
     await favorites.getByRole('button', { name: 'Fill in Volume of a cone' }).waitFor();
-    assert.equal(await favorites.getByRole('button', { name: 'Favorite: Volume of a cone' }).getAttribute('aria-pressed'), 'true');
+    assert.equal(
+      await favorites.getByRole('button', { name: 'Favorite: Volume of a cone' }).getAttribute('aria-pressed'),
+      'true',
+    );
 
     // The subject chips filter; the function reference lists its topics.
     await page.getByRole('button', { name: 'Physics', exact: true }).click();
@@ -104,7 +117,8 @@ describe('reference panels', () => {
     // A press on the tab bar, so that no field taking the focus as it loads can catch the keys.
     await page.getByRole('tab', { name: 'Expressions', exact: true }).click();
     for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowRight');
-    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.id ?? '');
+    const focused = () =>
+      page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.id ?? '');
     assert.equal(await focused(), 'panel-tab-functions');
     // The panel's code is fetched the first time its tab opens; until then Tab would go past it.
     await page.getByRole('searchbox', { name: 'Search formulas' }).waitFor();
@@ -141,10 +155,19 @@ describe('reference panels', () => {
     assert.equal(await page.getByRole('button', { name: /Typing math/ }).getAttribute('aria-expanded'), 'false');
     await page.locator('#lesson-graphs').getByRole('button', { name: 'Try it' }).first().click();
     await page.locator('.notice-text', { hasText: 'Graphs added.' }).waitFor();
-    assert.deepEqual((await fieldValues(page)).slice(before.length), ['y = x^2 - 2x', 'x^2 + y^2 = 9', 'y < sin(x)', 'r = 1 + cos(θ)']);
+    assert.deepEqual((await fieldValues(page)).slice(before.length), [
+      'y = x^2 - 2x',
+      'x^2 + y^2 = 9',
+      'y < sin(x)',
+      'r = 1 + cos(θ)',
+    ]);
 
     await openTab(page, 'Tutorial');
-    assert.equal(await page.getByRole('button', { name: /Graphs/ }).getAttribute('aria-expanded'), 'true', 'the open lesson is remembered');
+    assert.equal(
+      await page.getByRole('button', { name: /Graphs/ }).getAttribute('aria-expanded'),
+      'true',
+      'the open lesson is remembered',
+    );
     await page.getByRole('button', { name: 'Mark as done' }).click();
     assert.equal(await page.getByRole('button', { name: /Exact answers/ }).getAttribute('aria-expanded'), 'true');
     await page.locator('.tutorial-progress', { hasText: '1 of 7 done' }).waitFor();

@@ -7,7 +7,11 @@ import { openBrowser, serveApp } from './helpers.mjs';
 
 const fields = (page) => page.locator('.line-field');
 const texts = (page) => fields(page).evaluateAll((els) => els.map((el) => el.dataset.text ?? el.value));
-const result = (page, n) => page.locator('.line-row').nth(n - 1).locator('.line-result');
+const result = (page, n) =>
+  page
+    .locator('.line-row')
+    .nth(n - 1)
+    .locator('.line-result');
 const stored = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('calculator.v1')));
 
 async function start(page, url, state = null) {
@@ -27,14 +31,30 @@ async function ready(page) {
 }
 
 async function typeInto(page, n, text) {
-  await fields(page).nth(n - 1).click();
+  await fields(page)
+    .nth(n - 1)
+    .click();
   // The math field takes the focus a moment after the click, as a person never notices.
   await page.waitForFunction((i) => document.activeElement === document.querySelectorAll('.line-field')[i], n - 1);
   await page.keyboard.type(text);
 }
 
 /** Shell texts that must all be gone once the interface is in Korean. */
-const ENGLISH = ['Graph', 'Calculator', 'Geometry', 'Study', 'Projects', 'Expressions', 'Names', 'History', 'New line', 'Switch to Korean', 'Theme: ', 'Show keypad', 'Settings'];
+const ENGLISH = [
+  'Graph',
+  'Calculator',
+  'Geometry',
+  'Study',
+  'Projects',
+  'Expressions',
+  'Names',
+  'History',
+  'New line',
+  'Switch to Korean',
+  'Theme: ',
+  'Show keypad',
+  'Settings',
+];
 
 describe('shell', () => {
   let app;
@@ -56,18 +76,34 @@ describe('shell', () => {
     const language = page.getByRole('button', { name: 'Switch to Korean' });
     assert.equal((await language.textContent()).trim(), '한국어');
     await language.click();
-    assert.deepEqual(await page.evaluate(() => [document.documentElement.lang, document.title]), ['ko', 'Vellumo: 그래프, 정확한 계산, 기하']);
+    assert.deepEqual(await page.evaluate(() => [document.documentElement.lang, document.title]), [
+      'ko',
+      'Vellumo: 그래프, 정확한 계산, 기하',
+    ]);
 
     const check = async () => {
       const tools = page.getByRole('group', { name: '도구', exact: true });
-      assert.deepEqual(await tools.getByRole('button').allTextContents(), ['그래프', '계산기', '기하', '학습', '프로젝트']);
-      assert.deepEqual((await page.getByRole('tab').allTextContents()).map((t) => t.trim()), ['수식', '이름', '기록', '공식', '길잡이']);
+      assert.deepEqual(await tools.getByRole('button').allTextContents(), [
+        '그래프',
+        '계산기',
+        '기하',
+        '학습',
+        '프로젝트',
+      ]);
+      assert.deepEqual(
+        (await page.getByRole('tab').allTextContents()).map((t) => t.trim()),
+        ['수식', '이름', '기록', '공식', '길잡이'],
+      );
       for (const name of ['영어로 바꾸기', '테마: 시스템 설정 따르기', '키패드 보기', '설정', '새 줄']) {
         assert.equal(await page.getByRole('button', { name, exact: true }).count(), 1, name);
       }
-      const shown = await page.evaluate(() => [document.querySelector('.top-bar').innerText, document.querySelector('.side-panel').innerText].join('\n'));
+      const shown = await page.evaluate(() =>
+        [document.querySelector('.top-bar').innerText, document.querySelector('.side-panel').innerText].join('\n'),
+      );
       for (const text of ENGLISH) assert.ok(!shown.includes(text), `"${text}" is still shown`);
-      const names = await page.locator('.top-bar [aria-label], .panel-tabs [aria-label]').evaluateAll((els) => els.map((el) => el.getAttribute('aria-label')));
+      const names = await page
+        .locator('.top-bar [aria-label], .panel-tabs [aria-label]')
+        .evaluateAll((els) => els.map((el) => el.getAttribute('aria-label')));
       for (const text of ENGLISH) assert.ok(!names.some((n) => n.includes(text)), `"${text}" is still a name`);
     };
     await check();
@@ -85,7 +121,10 @@ describe('shell', () => {
     const { page, errors } = browser;
     await start(page, app.url);
     const look = () =>
-      page.evaluate(() => [document.documentElement.getAttribute('data-theme'), getComputedStyle(document.body).backgroundColor]);
+      page.evaluate(() => [
+        document.documentElement.getAttribute('data-theme'),
+        getComputedStyle(document.body).backgroundColor,
+      ]);
     await page.getByRole('button', { name: 'Theme: Match system' }).click();
     assert.deepEqual(await look(), ['light', 'rgb(255, 255, 255)']);
     await page.getByRole('button', { name: 'Theme: Light' }).click();
@@ -113,10 +152,17 @@ describe('shell', () => {
     assert.equal(await dialog.getByRole('checkbox', { name: 'Show the keypad under the expression list' }).count(), 1);
     await page.keyboard.press('Escape');
     await dialog.waitFor({ state: 'detached' });
-    assert.equal(await opener.evaluate((el) => el === document.activeElement), true, 'the focus is back on the settings button');
+    assert.equal(
+      await opener.evaluate((el) => el === document.activeElement),
+      true,
+      'the focus is back on the settings button',
+    );
     await result(page, 1).getByText('1', { exact: true }).waitFor({ timeout: 10_000 });
     // The side panel's own control shows the same choice.
-    assert.equal(await page.locator('.worksheet').getByRole('button', { name: 'Deg' }).getAttribute('aria-pressed'), 'true');
+    assert.equal(
+      await page.locator('.worksheet').getByRole('button', { name: 'Deg' }).getAttribute('aria-pressed'),
+      'true',
+    );
     assert.deepEqual((await stored(page)).settings, { angle: 'deg', complex: false });
 
     // A click on the backdrop closes it too.
@@ -192,7 +238,8 @@ describe('shell', () => {
     const { page, errors } = browser;
     await start(page, app.url);
     // The field may take typed keys a moment after they were pressed: wait for each text.
-    const shows = (text) => page.waitForFunction((t) => document.querySelector('.line-field')?.dataset.text === t, text, { timeout: 5000 });
+    const shows = (text) =>
+      page.waitForFunction((t) => document.querySelector('.line-field')?.dataset.text === t, text, { timeout: 5000 });
     await typeInto(page, 1, '12');
     await shows('12');
     await page.waitForTimeout(1100);
@@ -213,8 +260,15 @@ describe('shell', () => {
 
   it('leaves Ctrl+Z in a note to the note, undoes from a slider, and ignores Cmd+Y', async () => {
     const { page, errors } = browser;
-    await start(page, app.url, { lines: [{ id: 'a', source: '' }, { id: 'n', source: '', note: 'hello' }, { id: 's', source: 'k = 2' }] });
-    const shows = (text) => page.waitForFunction((t) => document.querySelector('.line-field')?.dataset.text === t, text, { timeout: 5000 });
+    await start(page, app.url, {
+      lines: [
+        { id: 'a', source: '' },
+        { id: 'n', source: '', note: 'hello' },
+        { id: 's', source: 'k = 2' },
+      ],
+    });
+    const shows = (text) =>
+      page.waitForFunction((t) => document.querySelector('.line-field')?.dataset.text === t, text, { timeout: 5000 });
     await typeInto(page, 1, '7');
     await shows('7');
     await page.getByRole('textbox', { name: 'Note, line 2' }).click();
@@ -239,14 +293,13 @@ describe('shell', () => {
     await start(page, app.url);
     const tools = page.getByRole('group', { name: 'Tool', exact: true });
     const under = (name) =>
-      tools.evaluate(
-        (group, name) => {
-          const button = [...group.querySelectorAll('button')].find((b) => b.textContent === name).getBoundingClientRect();
-          const bar = group.querySelector('.seg-indicator').getBoundingClientRect();
-          return Math.abs(button.left - bar.left) < 1.5 && Math.abs(button.width - bar.width) < 1.5;
-        },
-        name,
-      );
+      tools.evaluate((group, name) => {
+        const button = [...group.querySelectorAll('button')]
+          .find((b) => b.textContent === name)
+          .getBoundingClientRect();
+        const bar = group.querySelector('.seg-indicator').getBoundingClientRect();
+        return Math.abs(button.left - bar.left) < 1.5 && Math.abs(button.width - bar.width) < 1.5;
+      }, name);
     assert.equal(await under('Graph'), true);
     await tools.getByRole('button', { name: 'Study' }).click();
     await page.waitForFunction(() => !document.getAnimations().some((a) => a.playState === 'running'));

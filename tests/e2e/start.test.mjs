@@ -7,7 +7,15 @@ import { DARK_BG, LIGHT_BG, openBrowser, serveApp } from './helpers.mjs';
 // Installed before any page script: notes when the theme attribute appears, what the first
 // frame looks like, and when the splash starts to fade and is removed.
 function probe() {
-  const p = (window.__probe = { themeSetAt: null, firstFrame: null, splashAtReady: null, fadeAt: null, removedAt: null, drawnAt: null, sawSplash: false });
+  const p = (window.__probe = {
+    themeSetAt: null,
+    firstFrame: null,
+    splashAtReady: null,
+    fadeAt: null,
+    removedAt: null,
+    drawnAt: null,
+    sawSplash: false,
+  });
   new MutationObserver(() => {
     const now = performance.now();
     const root = document.documentElement;
@@ -28,12 +36,16 @@ function probe() {
       at: performance.now(),
       theme: document.documentElement.getAttribute('data-theme'),
       background: getComputedStyle(document.documentElement).backgroundColor,
-      splashBackground: document.getElementById('splash') && getComputedStyle(document.getElementById('splash')).backgroundColor,
+      splashBackground:
+        document.getElementById('splash') && getComputedStyle(document.getElementById('splash')).backgroundColor,
     };
   };
   requestAnimationFrame(frame);
   document.addEventListener('DOMContentLoaded', () => {
-    p.splashAtReady = { text: document.getElementById('splash')?.textContent.trim() ?? null, mark: document.querySelector('#splash svg') !== null };
+    p.splashAtReady = {
+      text: document.getElementById('splash')?.textContent.trim() ?? null,
+      mark: document.querySelector('#splash svg') !== null,
+    };
   });
 }
 
@@ -75,7 +87,10 @@ describe('theme before the first paint', () => {
         assert.equal(seen.firstFrame.background, background);
         if (seen.firstFrame.splashBackground !== null) assert.equal(seen.firstFrame.splashBackground, background);
         if (attribute !== null) {
-          assert.ok(seen.themeSetAt !== null && firstPaint !== undefined && seen.themeSetAt <= firstPaint, `theme at ${seen.themeSetAt} ms, first paint at ${firstPaint} ms`);
+          assert.ok(
+            seen.themeSetAt !== null && firstPaint !== undefined && seen.themeSetAt <= firstPaint,
+            `theme at ${seen.themeSetAt} ms, first paint at ${firstPaint} ms`,
+          );
         }
         assert.deepEqual(errors, []);
       } finally {
@@ -164,7 +179,11 @@ describe('splash', () => {
       if (before4s.at < 3900) assert.equal(before4s.shown, true, `still shown at ${before4s.at} ms`);
       await page.waitForFunction(() => performance.now() >= 4600);
       assert.equal(await page.locator('#splash').count(), 0, 'gone by 4.6 s');
-      assert.equal(await page.locator('#app').evaluate((el) => el.childElementCount), 0, 'the app really did not start');
+      assert.equal(
+        await page.locator('#app').evaluate((el) => el.childElementCount),
+        0,
+        'the app really did not start',
+      );
     } finally {
       await browser.close();
     }
@@ -178,8 +197,20 @@ describe('language', () => {
 
   const cases = [
     ['a Korean system, nothing stored', 'ko-KR', null, 'ko', 'Vellumo: 그래프, 정확한 계산, 기하'],
-    ['a Korean system, English stored', 'ko-KR', JSON.stringify({ lang: 'en' }), 'en', 'Vellumo: graphs, exact math and geometry'],
-    ['an English system, Korean stored', 'en-US', JSON.stringify({ lang: 'ko' }), 'ko', 'Vellumo: 그래프, 정확한 계산, 기하'],
+    [
+      'a Korean system, English stored',
+      'ko-KR',
+      JSON.stringify({ lang: 'en' }),
+      'en',
+      'Vellumo: graphs, exact math and geometry',
+    ],
+    [
+      'an English system, Korean stored',
+      'en-US',
+      JSON.stringify({ lang: 'ko' }),
+      'ko',
+      'Vellumo: 그래프, 정확한 계산, 기하',
+    ],
   ];
   for (const [name, locale, raw, lang, title] of cases) {
     it(`follows ${name}`, async () => {

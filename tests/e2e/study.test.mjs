@@ -26,7 +26,8 @@ async function start(page, url, stored = {}) {
   await page.evaluate((entries) => {
     localStorage.clear();
     localStorage.setItem('calculator.tool.v1', 'sheet');
-    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, typeof value === 'string' ? value : JSON.stringify(value));
+    for (const [key, value] of Object.entries(entries))
+      localStorage.setItem(key, typeof value === 'string' ? value : JSON.stringify(value));
   }, stored);
   await page.goto(`${url}/`);
   await page.locator('.study-tool').waitFor({ timeout: 30_000 });
@@ -114,7 +115,7 @@ describe('study tool', () => {
     assert.match(await page.locator('#practice-task').innerText(), /^Short answer\. \(\d points\)$/);
     assert.ok(await page.locator('.practice-question .katex').count(), 'the prompt holds typeset math');
     await page.getByRole('button', { name: 'Show steps' }).click();
-    assert.ok(await page.locator('.practice-solution li').count() > 0);
+    assert.ok((await page.locator('.practice-solution li').count()) > 0);
     if (shots) await page.screenshot({ path: join(shots, 'study-practice-exam.png') });
     assert.deepEqual(errors, []);
   });
@@ -142,7 +143,10 @@ describe('study tool', () => {
     await page.waitForFunction(() => document.querySelectorAll('.sheet-item').length === 30);
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('calculator.worksheet.v1')));
     assert.equal(stored.title, 'Mathematics mock exam');
-    assert.equal(stored.problems.reduce((sum, p) => sum + p.points, 0), 100);
+    assert.equal(
+      stored.problems.reduce((sum, p) => sum + p.points, 0),
+      100,
+    );
 
     await page.locator('.sheet-page').first().waitFor();
     const pages = await page.locator('.sheet-page').count();
@@ -156,12 +160,34 @@ describe('study tool', () => {
       const pdf = await page.pdf({ preferCSSPageSize: true, printBackground: true });
       writeFileSync(join(dir, 'sheet.pdf'), pdf);
       execFileSync('pdftoppm', ['-png', '-r', '40', join(dir, 'sheet.pdf'), join(dir, 'page')]);
-      const rendered = readdirSync(dir).filter((f) => f.startsWith('page')).sort();
-      assert.equal(rendered.length, pages, 'the printed PDF has the preview\'s pages');
+      const rendered = readdirSync(dir)
+        .filter((f) => f.startsWith('page'))
+        .sort();
+      assert.equal(rendered.length, pages, "the printed PDF has the preview's pages");
       if (shots) {
-        execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', join(dir, 'sheet.pdf'), join(shots, 'study-pdf-first')]);
+        execFileSync('pdftoppm', [
+          '-png',
+          '-r',
+          '60',
+          '-f',
+          '1',
+          '-l',
+          '1',
+          join(dir, 'sheet.pdf'),
+          join(shots, 'study-pdf-first'),
+        ]);
         const firstAnswers = pages - answerPages + 1;
-        execFileSync('pdftoppm', ['-png', '-r', '60', '-f', String(firstAnswers), '-l', String(firstAnswers), join(dir, 'sheet.pdf'), join(shots, 'study-pdf-answers')]);
+        execFileSync('pdftoppm', [
+          '-png',
+          '-r',
+          '60',
+          '-f',
+          String(firstAnswers),
+          '-l',
+          String(firstAnswers),
+          join(dir, 'sheet.pdf'),
+          join(shots, 'study-pdf-answers'),
+        ]);
         await page.screenshot({ path: join(shots, 'study-preview-en.png') });
       }
     } finally {
@@ -188,16 +214,36 @@ describe('study tool', () => {
       answer: `$${k}$`,
       points: k % 4,
       space: k % 6,
-      figure: k === 1 ? { lines: ['y = x^2', 'y = (', 'bad ) line'], range: { xmin: -3, xmax: 3, ymin: -1, ymax: 5 }, axes: true, axisNumbers: true, curveLabels: true, width: 0.6 } : null,
+      figure:
+        k === 1
+          ? {
+              lines: ['y = x^2', 'y = (', 'bad ) line'],
+              range: { xmin: -3, xmax: 3, ymin: -1, ymax: 5 },
+              axes: true,
+              axisNumbers: true,
+              curveLabels: true,
+              width: 0.6,
+            }
+          : null,
     }));
     problems.push('garbage', { id: 'x', text: 7 });
-    await start(page, env.app.url, { 'vellumo.study.view': 'worksheet', 'calculator.worksheet.v1': { title: 'Big', columns: 1, problems } });
+    await start(page, env.app.url, {
+      'vellumo.study.view': 'worksheet',
+      'calculator.worksheet.v1': { title: 'Big', columns: 1, problems },
+    });
     await page.locator('.sheet-page').first().waitFor({ timeout: 60_000 });
-    console.log(`# 500 problems: first page shown ${Math.round(await page.evaluate(() => performance.now()))} ms after the page began to load`);
-    console.log(`# 500 problems: measuring and paginating took ${await page.locator('.sheet-preview').getAttribute('data-layout-ms')} ms`);
+    console.log(
+      `# 500 problems: first page shown ${Math.round(await page.evaluate(() => performance.now()))} ms after the page began to load`,
+    );
+    console.log(
+      `# 500 problems: measuring and paginating took ${await page.locator('.sheet-preview').getAttribute('data-layout-ms')} ms`,
+    );
     assert.equal(await page.locator('.sheet-item').count(), 501);
     assert.match(await page.locator('.sheet-item .preview').first().innerText(), /…/);
-    assert.ok(await page.locator('.sheet-page.problems .sheet-figure-box svg').count() === 1, 'the figure draws what its good line gives');
+    assert.ok(
+      (await page.locator('.sheet-page.problems .sheet-figure-box svg').count()) === 1,
+      'the figure draws what its good line gives',
+    );
     const pages = await page.locator('.sheet-page').count();
     assert.ok(pages > 20, `${pages} pages`);
 
@@ -205,7 +251,9 @@ describe('study tool', () => {
     const t0 = Date.now();
     await page.getByLabel('Title', { exact: true }).fill('Big sheet');
     await page.locator('.sheet-page').first().locator('h1', { hasText: 'Big sheet' }).waitFor();
-    console.log(`# a title edit on 500 problems redrawn in ${Date.now() - t0} ms (measuring and paginating ${await page.locator('.sheet-preview').getAttribute('data-layout-ms')} ms)`);
+    console.log(
+      `# a title edit on 500 problems redrawn in ${Date.now() - t0} ms (measuring and paginating ${await page.locator('.sheet-preview').getAttribute('data-layout-ms')} ms)`,
+    );
     assert.deepEqual(errors, []);
   });
 });

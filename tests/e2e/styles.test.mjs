@@ -26,23 +26,27 @@ function noPixelsNear([r0, g0, b0]) {
   const canvas = document.querySelector('.graph-canvas');
   const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
   for (let i = 0; i < data.length; i += 4) {
-    if (data[i + 3] > 200 && Math.abs(data[i] - r0) + Math.abs(data[i + 1] - g0) + Math.abs(data[i + 2] - b0) < 40) return false;
+    if (data[i + 3] > 200 && Math.abs(data[i] - r0) + Math.abs(data[i + 1] - g0) + Math.abs(data[i + 2] - b0) < 40)
+      return false;
   }
   return true;
 }
-
 
 async function typeLine(page, n, text) {
   await field(page, n).click();
   await page.waitForFunction((label) => document.activeElement?.getAttribute('aria-label') === label, `Line ${n}`);
   await page.keyboard.type(text);
-  await page.waitForFunction(
-    ([label, want]) => document.querySelector(`[aria-label="${label}"]`)?.getAttribute('data-text') === want,
-    [`Line ${n}`, text],
-    { timeout: 10_000 },
-  ).catch(async (e) => {
-    throw new Error(`line ${n} reads ${JSON.stringify(await textOf(page, n))}, not ${JSON.stringify(text)}`, { cause: e });
-  });
+  await page
+    .waitForFunction(
+      ([label, want]) => document.querySelector(`[aria-label="${label}"]`)?.getAttribute('data-text') === want,
+      [`Line ${n}`, text],
+      { timeout: 10_000 },
+    )
+    .catch(async (e) => {
+      throw new Error(`line ${n} reads ${JSON.stringify(await textOf(page, n))}, not ${JSON.stringify(text)}`, {
+        cause: e,
+      });
+    });
 }
 
 describe('styles, sliders, tables and folders', () => {
@@ -62,7 +66,11 @@ describe('styles, sliders, tables and folders', () => {
     await page.goto(`${app.url}/`);
     await field(page, 1).waitFor({ timeout: 30_000 });
     // The plain box stands in until the math field has loaded; typing waits for the swap.
-    await page.waitForFunction(() => document.querySelector('math-field[aria-label="Line 1"]') !== null, null, { timeout: 10_000 }).catch(() => {});
+    await page
+      .waitForFunction(() => document.querySelector('math-field[aria-label="Line 1"]') !== null, null, {
+        timeout: 10_000,
+      })
+      .catch(() => {});
     return browser;
   };
   after(async () => browser?.close());
@@ -80,14 +88,20 @@ describe('styles, sliders, tables and folders', () => {
     assert.equal(await slider.getAttribute('max'), '10');
 
     await slider.fill('5');
-    await page.waitForFunction(() => document.querySelector('[aria-label="Line 1"]')?.getAttribute('data-text') === 'let a = 5');
+    await page.waitForFunction(
+      () => document.querySelector('[aria-label="Line 1"]')?.getAttribute('data-text') === 'let a = 5',
+    );
     await row(page, 2).locator('.line-result').getByText('15', { exact: true }).waitFor({ timeout: 10_000 });
 
     // Playing moves the value; pausing stops it.
     await page.getByRole('button', { name: 'Play a' }).click();
-    await page.waitForFunction(() => document.querySelector('[aria-label="Line 1"]')?.getAttribute('data-text') !== 'let a = 5', null, {
-      timeout: 5_000,
-    });
+    await page.waitForFunction(
+      () => document.querySelector('[aria-label="Line 1"]')?.getAttribute('data-text') !== 'let a = 5',
+      null,
+      {
+        timeout: 5_000,
+      },
+    );
     const pause = page.getByRole('button', { name: 'Pause a' });
     assert.equal(await pause.getAttribute('aria-pressed'), 'true');
     await pause.click();
@@ -136,7 +150,8 @@ describe('styles, sliders, tables and folders', () => {
         // Two complete rows are enough for every model but the quadratic one.
         const fits = page.getByRole('group', { name: 'Fit' });
         const disabled = {};
-        for (const name of ['Linear', 'Quadratic', 'Exponential', 'Logarithmic']) disabled[name] = await fits.getByRole('button', { name }).isDisabled();
+        for (const name of ['Linear', 'Quadratic', 'Exponential', 'Logarithmic'])
+          disabled[name] = await fits.getByRole('button', { name }).isDisabled();
         assert.deepEqual(disabled, { Linear: false, Quadratic: true, Exponential: false, Logarithmic: false });
       }
     }
@@ -146,12 +161,19 @@ describe('styles, sliders, tables and folders', () => {
     assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'x, row 4');
 
     await linear.click();
-    await page.waitForFunction(() => document.querySelector('[aria-label="Line 2"]')?.getAttribute('data-text') === 'linreg([1, 2, 3], [2, 4, 6])');
+    await page.waitForFunction(
+      () =>
+        document.querySelector('[aria-label="Line 2"]')?.getAttribute('data-text') === 'linreg([1, 2, 3], [2, 4, 6])',
+    );
     const fit = row(page, 2).locator('.line-result');
     await fit.waitFor({ timeout: 10_000 });
-    await page.waitForFunction(() => /R²/.test(document.querySelectorAll('.line-list > .line-row')[1]?.textContent ?? ''), null, {
-      timeout: 10_000,
-    });
+    await page.waitForFunction(
+      () => /R²/.test(document.querySelectorAll('.line-list > .line-row')[1]?.textContent ?? ''),
+      null,
+      {
+        timeout: 10_000,
+      },
+    );
     assert.deepEqual(errors, []);
   });
 
@@ -169,7 +191,11 @@ describe('styles, sliders, tables and folders', () => {
     await dialog.getByLabel('Hex code').fill('00c000');
     await page.waitForFunction(pixelsNear, [0, 192, 0], { timeout: 10_000 });
     assert.ok((await page.evaluate(pixelsNear, [0, 192, 0])) > 50, 'the curve is drawn in the new colour');
-    assert.equal(await dialog.getByRole('button', { name: '#00c000' }).count(), 1, 'the colour is among the recent ones');
+    assert.equal(
+      await dialog.getByRole('button', { name: '#00c000' }).count(),
+      1,
+      'the colour is among the recent ones',
+    );
 
     // Choosing the line's own palette colour again removes the custom colour.
     await dialog.getByRole('button', { name: 'Colour 1' }).click();

@@ -41,7 +41,10 @@ async function ask(app, route) {
       });
     }
     await browser.page.goto(`${app.url}/`);
-    const reply = await browser.page.evaluate(askWorker, { url: `/assets/${workerFile}`, timeoutMs: ANSWER_TIMEOUT_MS - 10_000 });
+    const reply = await browser.page.evaluate(askWorker, {
+      url: `/assets/${workerFile}`,
+      timeoutMs: ANSWER_TIMEOUT_MS - 10_000,
+    });
     return { ...reply, hits, errors: browser.errors };
   } finally {
     await browser.close();
@@ -69,7 +72,11 @@ describe('symbolic engine start', { timeout: 5 * ANSWER_TIMEOUT_MS }, () => {
   const damaged = new Uint8Array(1 << 20).map((_, i) => (i * 7919) & 0xff);
   const cases = [
     ['the snapshot is missing', '**/python/engine.snapshot.gz', (r) => r.fulfill({ status: 404, body: 'not here' })],
-    ['the snapshot is damaged', '**/python/engine.snapshot.gz', (r) => r.fulfill({ status: 200, body: Buffer.from(damaged) })],
+    [
+      'the snapshot is damaged',
+      '**/python/engine.snapshot.gz',
+      (r) => r.fulfill({ status: 200, body: Buffer.from(damaged) }),
+    ],
     [
       'the snapshot was made with another adapter',
       '**/python/snapshot.json',

@@ -24,7 +24,7 @@ describe('symbolic engine in Chromium under the policy', { timeout: ANSWER_TIMEO
     await app?.close();
   });
 
-  it('answers diff(x^3, x) after showing it pending, from the app\'s own files only', async () => {
+  it("answers diff(x^3, x) after showing it pending, from the app's own files only", async () => {
     const { page, errors } = browser;
     await page.goto(`${app.url}/?selftest=symbolic`);
     const result = await page
@@ -41,14 +41,25 @@ describe('symbolic engine in Chromium under the policy', { timeout: ANSWER_TIMEO
 
     // The interpreter, its library and SymPy came from the app's own python/ folder.
     const paths = requested.map((url) => new URL(url).pathname);
-    for (const file of ['/python/pyodide.mjs', '/python/pyodide.asm.wasm', '/python/python_stdlib.zip', '/python/pyodide-lock.json']) {
+    for (const file of [
+      '/python/pyodide.mjs',
+      '/python/pyodide.asm.wasm',
+      '/python/python_stdlib.zip',
+      '/python/pyodide-lock.json',
+    ]) {
       assert.ok(paths.includes(file), `${file} was not loaded:\n${paths.join('\n')}`);
     }
-    assert.ok(paths.some((p) => /^\/python\/sympy-[\w.-]+\.whl(\.gz)?$/.test(p)), `SymPy was not loaded:\n${paths.join('\n')}`);
+    assert.ok(
+      paths.some((p) => /^\/python\/sympy-[\w.-]+\.whl(\.gz)?$/.test(p)),
+      `SymPy was not loaded:\n${paths.join('\n')}`,
+    );
 
     const origin = new URL(app.url).origin;
-    const elsewhere = requested.filter((url) => !url.startsWith('data:') && !url.startsWith('blob:') && new URL(url).origin !== origin);
+    const elsewhere = requested.filter(
+      (url) => !url.startsWith('data:') && !url.startsWith('blob:') && new URL(url).origin !== origin,
+    );
     assert.deepEqual(elsewhere, [], `requests left ${origin}`);
-    for (const url of requested.filter((u) => u.startsWith('http'))) assert.equal(new URL(url).hostname, '127.0.0.1', url);
+    for (const url of requested.filter((u) => u.startsWith('http')))
+      assert.equal(new URL(url).hostname, '127.0.0.1', url);
   });
 });

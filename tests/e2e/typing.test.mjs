@@ -14,12 +14,30 @@ import { distDir, openBrowser, rootDir, serveApp } from './helpers.mjs';
 // ------------------------------------------------------------------ typing with real keys
 
 const SHIFTED = {
-  '|': 'Backslash', '{': 'BracketLeft', '}': 'BracketRight', '<': 'Comma', '>': 'Period', '?': 'Slash', ':': 'Semicolon',
-  '"': 'Quote', _: 'Minus', '+': 'Equal', '~': 'Backquote', '!': 'Digit1', '@': 'Digit2', '#': 'Digit3', $: 'Digit4',
-  '%': 'Digit5', '^': 'Digit6', '&': 'Digit7', '*': 'Digit8', '(': 'Digit9', ')': 'Digit0',
+  '|': 'Backslash',
+  '{': 'BracketLeft',
+  '}': 'BracketRight',
+  '<': 'Comma',
+  '>': 'Period',
+  '?': 'Slash',
+  ':': 'Semicolon',
+  '"': 'Quote',
+  _: 'Minus',
+  '+': 'Equal',
+  '~': 'Backquote',
+  '!': 'Digit1',
+  '@': 'Digit2',
+  '#': 'Digit3',
+  $: 'Digit4',
+  '%': 'Digit5',
+  '^': 'Digit6',
+  '&': 'Digit7',
+  '*': 'Digit8',
+  '(': 'Digit9',
+  ')': 'Digit0',
 };
 // Characters no keyboard has are typed as the words that make them.
-const WORDS = { 'θ': 'theta', 'μ': 'mu', 'σ': 'sigma', 'ρ': 'rho', 'π': 'pi', '≤': '<=', '≥': '>=', '≠': '!=' };
+const WORDS = { θ: 'theta', μ: 'mu', σ: 'sigma', ρ: 'rho', π: 'pi', '≤': '<=', '≥': '>=', '≠': '!=' };
 
 /** The keys a person presses for a line: shifted characters with Shift held, as a keyboard sends them. */
 export async function typeKeys(page, line) {
@@ -78,7 +96,8 @@ function rightSide(text) {
     const ch = text[i];
     if ('([{'.includes(ch)) depth++;
     else if (')]}'.includes(ch)) depth--;
-    else if (ch === '=' && depth === 0 && !'<>!='.includes(text[i - 1] ?? '') && text[i + 1] !== '=') return text.slice(i + 1).trim();
+    else if (ch === '=' && depth === 0 && !'<>!='.includes(text[i - 1] ?? '') && text[i + 1] !== '=')
+      return text.slice(i + 1).trim();
   }
   return null;
 }
@@ -234,7 +253,12 @@ describe('typing lines key by key', () => {
     assert.deepEqual(wrong, []);
     // 2^100 is shown as the number it is, not 0.
     await typeLine(page, '2^100');
-    await page.locator('.line-row').first().locator('.line-result').getByText(/1\.26765/).waitFor({ timeout: 10_000 });
+    await page
+      .locator('.line-row')
+      .first()
+      .locator('.line-result')
+      .getByText(/1\.26765/)
+      .waitFor({ timeout: 10_000 });
     assert.deepEqual(errors, []);
   });
 
@@ -272,8 +296,12 @@ describe('typing lines key by key', () => {
     await page.goto(`${app.url}/seed`);
     await page.evaluate(() => localStorage.clear());
     await page.goto(`${app.url}/?selftest=typing`);
-    const result = await page.waitForFunction(() => window.__vellumoTypingSelfTest, null, { timeout: 120_000 }).then((h) => h.jsonValue());
-    const failed = Object.entries(result.checks).filter(([, c]) => !c.ok).map(([name, c]) => `${name}: ${c.detail}`);
+    const result = await page
+      .waitForFunction(() => window.__vellumoTypingSelfTest, null, { timeout: 120_000 })
+      .then((h) => h.jsonValue());
+    const failed = Object.entries(result.checks)
+      .filter(([, c]) => !c.ok)
+      .map(([name, c]) => `${name}: ${c.detail}`);
     assert.deepEqual(failed, []);
     assert.ok(Object.keys(result.checks).length > 10);
     assert.equal(result.ok, true);
@@ -287,7 +315,9 @@ describe('typing lines key by key', () => {
     await startEmpty(page, app.url);
     const typed = [];
     for (const { line } of corpus) typed.push(await typeLine(page, line));
-    const verdicts = sameMeanings(corpus.map(({ line, given }, i) => [meaning(core, line, given), meaning(core, typed[i], given)]));
+    const verdicts = sameMeanings(
+      corpus.map(({ line, given }, i) => [meaning(core, line, given), meaning(core, typed[i], given)]),
+    );
     const wrong = corpus.flatMap(({ line }, i) => (verdicts[i] ? [] : [`${line}  typed as  ${typed[i]}`]));
     console.log(`typing corpus: ${corpus.length - wrong.length} of ${corpus.length} lines mean what their text means`);
     assert.deepEqual(wrong, []);

@@ -83,7 +83,13 @@ describe('3D view', () => {
 
   for (const scheme of ['light', 'dark']) {
     it(`draws a surface and a complex modulus and turns with the keys (${scheme})`, async () => {
-      const browser = await openBrowser({ args: WEBGL_FLAGS, colorScheme: scheme, locale: 'en-US', viewport: { width: 1200, height: 800 }, acceptDownloads: true });
+      const browser = await openBrowser({
+        args: WEBGL_FLAGS,
+        colorScheme: scheme,
+        locale: 'en-US',
+        viewport: { width: 1200, height: 800 },
+        acceptDownloads: true,
+      });
       try {
         const { page, errors } = browser;
         await freshStart(page, app.url);
@@ -123,7 +129,9 @@ describe('3D view', () => {
         await page.keyboard.press('End');
         await page.keyboard.press('Enter');
         await typeLine(page, 2, 'let g(z) = (z^2 - 1)/(z^2 + 1)');
-        await page.waitForFunction(() => /g/.test(document.querySelector('[data-testid="view3d"]')?.getAttribute('aria-label') ?? ''));
+        await page.waitForFunction(() =>
+          /g/.test(document.querySelector('[data-testid="view3d"]')?.getAttribute('aria-label') ?? ''),
+        );
         assert.ok((await inkedPixels(page)) > 2000);
         await shot(page, `view3d-both-${scheme}.png`);
         assert.deepEqual(errors, []);
@@ -142,7 +150,9 @@ describe('3D view', () => {
       await page.getByText('Nothing to show in 3D yet.', { exact: false }).waitFor({ timeout: 20_000 });
       assert.equal(await page.getByTestId('view3d').getAttribute('aria-label'), 'Empty graph');
       await page.getByRole('button', { name: 'Insert z = sin(x) cos(y) as a new line' }).click();
-      await page.waitForFunction(() => (document.querySelector('[data-testid="view3d"]')?.getAttribute('aria-label') ?? '').startsWith('3D graph of'));
+      await page.waitForFunction(() =>
+        (document.querySelector('[data-testid="view3d"]')?.getAttribute('aria-label') ?? '').startsWith('3D graph of'),
+      );
     } finally {
       await browser.close();
     }

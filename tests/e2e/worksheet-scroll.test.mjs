@@ -27,11 +27,17 @@ describe('worksheet scrolling', () => {
 
   it('brings the line being typed in back into view', async () => {
     const { page } = env.browser;
-    const lines = Array.from({ length: LINES }, (_, i) => ({ id: `scroll${String(i).padStart(3, '0')}`, source: `${i} + 1` }));
+    const lines = Array.from({ length: LINES }, (_, i) => ({
+      id: `scroll${String(i).padStart(3, '0')}`,
+      source: `${i} + 1`,
+    }));
     await page.goto(`${env.app.url}/seed`);
     await page.evaluate((lines) => {
       localStorage.clear();
-      localStorage.setItem('calculator.v1', JSON.stringify({ lines, history: [], settings: { angle: 'rad', complex: false } }));
+      localStorage.setItem(
+        'calculator.v1',
+        JSON.stringify({ lines, history: [], settings: { angle: 'rad', complex: false } }),
+      );
     }, lines);
     await page.goto(`${env.app.url}/`);
     await field(page, LINES).waitFor({ timeout: 30_000 });
@@ -47,7 +53,10 @@ describe('worksheet scrolling', () => {
       await scrollList(page, away);
       assert.equal(await place(page, n), from, `line ${n} scrolled out of sight`);
       await page.keyboard.type('0');
-      await page.waitForFunction((n) => document.querySelector(`math-field[aria-label="Line ${n}"]`)?.dataset.text?.endsWith('10'), n);
+      await page.waitForFunction(
+        (n) => document.querySelector(`math-field[aria-label="Line ${n}"]`)?.dataset.text?.endsWith('10'),
+        n,
+      );
       assert.equal(await place(page, n), 'in', `line ${n} is back in view after the key`);
     }
 
@@ -56,7 +65,9 @@ describe('worksheet scrolling', () => {
     await field(page, 20).click();
     const before = await page.locator('.worksheet-scroll').evaluate((el) => el.scrollTop);
     await page.keyboard.type('5');
-    await page.waitForFunction(() => document.querySelector('math-field[aria-label="Line 20"]')?.dataset.text?.includes('5'));
+    await page.waitForFunction(() =>
+      document.querySelector('math-field[aria-label="Line 20"]')?.dataset.text?.includes('5'),
+    );
     assert.equal(await page.locator('.worksheet-scroll').evaluate((el) => el.scrollTop), before);
   });
 });

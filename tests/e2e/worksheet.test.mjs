@@ -60,7 +60,9 @@ describe('worksheet', () => {
     // the reload; nothing moves then, and the drag is made again.
     for (let attempt = 0; attempt < 3; attempt++) {
       const first = await row(page, 1).boundingBox();
-      await row(page, 3).locator('.line-number').dragTo(row(page, 1), { targetPosition: { x: first.width / 2, y: first.height / 4 } });
+      await row(page, 3)
+        .locator('.line-number')
+        .dragTo(row(page, 1), { targetPosition: { x: first.width / 2, y: first.height / 4 } });
       if ((await fieldValues(page))[0] !== 'b = a + 1') break;
       await page.waitForTimeout(300);
     }
@@ -74,7 +76,15 @@ describe('worksheet', () => {
     await page.goto(`${env.app.url}/seed`);
     await page.evaluate(() => {
       localStorage.clear();
-      localStorage.setItem('calculator.v1', JSON.stringify({ lines: [{ id: 'aaaaaaaa', source: 'x = 1' }, { id: 'bbbbbbbb', source: 'y = 2' }] }));
+      localStorage.setItem(
+        'calculator.v1',
+        JSON.stringify({
+          lines: [
+            { id: 'aaaaaaaa', source: 'x = 1' },
+            { id: 'bbbbbbbb', source: 'y = 2' },
+          ],
+        }),
+      );
     });
     await page.goto(`${env.app.url}/`);
     await field(page, 2).waitFor({ timeout: 30_000 });
@@ -101,7 +111,9 @@ describe('worksheet', () => {
     await field(page, 1).press('Control+Shift+z');
     await field(page, 1).press('Control+Shift+z');
     assert.deepEqual(await fieldValues(page), ['x = 5']);
-    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('calculator.v1')).lines.map((l) => l.source));
+    const stored = await page.evaluate(() =>
+      JSON.parse(localStorage.getItem('calculator.v1')).lines.map((l) => l.source),
+    );
     assert.deepEqual(stored, ['x = 5']);
     assert.deepEqual(errors, []);
   });
@@ -128,7 +140,11 @@ describe('worksheet', () => {
     await sqrt.waitFor({ timeout: 10_000 });
     await sqrt.click();
     assert.equal((await fieldValues(page))[1], 'sqrt(2)');
-    await row(page, 2).locator('.line-result').getByText('1.41421', { exact: false }).first().waitFor({ timeout: 10_000 });
+    await row(page, 2)
+      .locator('.line-result')
+      .getByText('1.41421', { exact: false })
+      .first()
+      .waitFor({ timeout: 10_000 });
     assert.equal(await row(page, 2).locator('.line-hint').count(), 0, 'the hint goes once the line is fixed');
     assert.deepEqual(errors, []);
   });
@@ -150,10 +166,10 @@ describe('worksheet', () => {
     const sine = row(page, 2).locator('.line-result');
     await page.getByRole('group', { name: 'Angle unit' }).getByRole('button', { name: 'Deg' }).click();
     await sine.getByText('1', { exact: true }).waitFor({ timeout: 10_000 });
-    assert.deepEqual(
-      await page.evaluate(() => JSON.parse(localStorage.getItem('calculator.v1')).settings),
-      { angle: 'deg', complex: false },
-    );
+    assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('calculator.v1')).settings), {
+      angle: 'deg',
+      complex: false,
+    });
     await page.getByRole('group', { name: 'Angle unit' }).getByRole('button', { name: 'Rad' }).click();
     await sine.getByText('1', { exact: true }).waitFor({ state: 'detached', timeout: 10_000 });
     assert.deepEqual(errors, []);
@@ -186,7 +202,9 @@ describe('worksheet', () => {
     assert.equal(await page.evaluate(colouredPixels), 0, 'an empty worksheet draws no curve');
 
     await typeIn(page, 1, 'y = x');
-    await page.waitForFunction(() => document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') === 'Graph of y = x');
+    await page.waitForFunction(
+      () => document.querySelector('.graph-canvas-box')?.getAttribute('aria-label') === 'Graph of y = x',
+    );
     await waitColoured(page, 100);
 
     // The splash covers the page for its first second; the pointer must reach the graph.
@@ -198,7 +216,8 @@ describe('worksheet', () => {
     const before = await picture(page);
     await page.mouse.wheel(0, 400);
     // The grid and labels change with the zoom; y = x stays a diagonal through the centre.
-    const changed = (old) => page.waitForFunction((o) => document.querySelector('.graph-canvas').toDataURL() !== o, old, { timeout: 10_000 });
+    const changed = (old) =>
+      page.waitForFunction((o) => document.querySelector('.graph-canvas').toDataURL() !== o, old, { timeout: 10_000 });
     await changed(before);
     await waitColoured(page, 100);
 

@@ -16,8 +16,8 @@ namespace vellumo {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-using testing_util::kRad;
 using testing_util::kDeg;
+using testing_util::kRad;
 
 using testing_util::messageOf;
 
@@ -129,18 +129,12 @@ TEST(ScalarTable, ArgumentChecks) {
   };
   const Complex i(0, 1);
   const Case cases[] = {
-      {"root", {8, 0}, "root(x, 0) is undefined"},
-      {"root", {8, 2.5}, "root needs whole numbers"},
-      {"mod", {1, 0}, "mod by 0 is undefined"},
-      {"mod", {i, 2}, "mod needs real numbers"},
-      {"floor", {i}, "floor needs real numbers"},
-      {"min", {1, i}, "min needs real numbers"},
-      {"factorial", {i}, "factorial needs real numbers"},
-      {"gcd", {1.5, 3}, "gcd needs whole numbers"},
-      {"lcm", {2, kInf}, "lcm needs whole numbers"},
-      {"nCr", {5.5, 2}, "nCr needs whole numbers"},
-      {"ncr", {5, i}, "ncr needs whole numbers"},
-      {"nPr", {5, 0.5}, "nPr needs whole numbers"},
+      {"root", {8, 0}, "root(x, 0) is undefined"},        {"root", {8, 2.5}, "root needs whole numbers"},
+      {"mod", {1, 0}, "mod by 0 is undefined"},           {"mod", {i, 2}, "mod needs real numbers"},
+      {"floor", {i}, "floor needs real numbers"},         {"min", {1, i}, "min needs real numbers"},
+      {"factorial", {i}, "factorial needs real numbers"}, {"gcd", {1.5, 3}, "gcd needs whole numbers"},
+      {"lcm", {2, kInf}, "lcm needs whole numbers"},      {"nCr", {5.5, 2}, "nCr needs whole numbers"},
+      {"ncr", {5, i}, "ncr needs whole numbers"},         {"nPr", {5, 0.5}, "nPr needs whole numbers"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(messageOf([&] { scalar(c.name, c.args); }), c.message) << c.name;
@@ -215,8 +209,17 @@ TEST(MatrixTable, IntegerFunctions) {
     double n;
     bool prime;
   };
-  const Prime primes[] = {{1, false}, {2, true}, {3, true}, {4, false}, {25, false}, {49, false},
-                          {97, true}, {-7, false}, {0, false}, {1000000007, true}, {1000000007.0 * 3, false}};
+  const Prime primes[] = {{1, false},
+                          {2, true},
+                          {3, true},
+                          {4, false},
+                          {25, false},
+                          {49, false},
+                          {97, true},
+                          {-7, false},
+                          {0, false},
+                          {1000000007, true},
+                          {1000000007.0 * 3, false}};
   for (const Prime& p : primes) {
     Value v = matrixFn("isprime", {num(p.n)});
     EXPECT_EQ(v.kind, ValueKind::Bool);

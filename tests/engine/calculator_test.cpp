@@ -48,10 +48,20 @@ TEST(CalculatorDefinedName, FollowsTheDefinitionShape) {
     const char* name;  // "" when nothing is defined
   };
   const Case cases[] = {
-      {"a = 5", "a"},       {"  let b2 = 1", "b2"}, {"const k_1=3", "k_1"}, {"f(x) = x^2", "f"},
-      {"g(x, y)=x+y", "g"}, {"a == 5", ""},          {"a <= 5", ""},         {"x = 2", ""},
-      {"y = 3", ""},        {"ans = 4", ""},         {"2a = 4", ""},         {"f((x)) = 1", ""},
-      {"a", ""},            {"", ""},
+      {"a = 5", "a"},
+      {"  let b2 = 1", "b2"},
+      {"const k_1=3", "k_1"},
+      {"f(x) = x^2", "f"},
+      {"g(x, y)=x+y", "g"},
+      {"a == 5", ""},
+      {"a <= 5", ""},
+      {"x = 2", ""},
+      {"y = 3", ""},
+      {"ans = 4", ""},
+      {"2a = 4", ""},
+      {"f((x)) = 1", ""},
+      {"a", ""},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(definedName(c.text).value_or(""), c.name) << c.text;
 }
@@ -106,12 +116,9 @@ TEST(CalculatorTape, OnlyAnswersAreCommitted) {
     CalcCurrent::Status status;
   };
   const Case refused[] = {
-      {"", CalcCurrent::Status::Blank},
-      {"   ", CalcCurrent::Status::Blank},
-      {"1 +", CalcCurrent::Status::Error},
-      {"nosuchname + 1", CalcCurrent::Status::Error},
-      {"y = 2x", CalcCurrent::Status::None},
-      {"diff(x^2, x)", CalcCurrent::Status::Error},  // no symbolic engine here
+      {"", CalcCurrent::Status::Blank},      {"   ", CalcCurrent::Status::Blank},
+      {"1 +", CalcCurrent::Status::Error},   {"nosuchname + 1", CalcCurrent::Status::Error},
+      {"y = 2x", CalcCurrent::Status::None}, {"diff(x^2, x)", CalcCurrent::Status::Error},  // no symbolic engine here
   };
   for (const auto& r : refused) {
     EXPECT_EQ(c.type(r.input).status, r.status) << r.input;

@@ -38,12 +38,14 @@ TEST(RealCompiler, ValuesMultiplyAndNamesSplit) {
 }
 
 TEST(RealCompiler, Errors) {
-  struct Case { const char* text; const char* message; };
-  for (const Case& t : {Case{"i*x", "Complex numbers can\u2019t be graphed on the real plane"},
-                        Case{"[x, 1]", "Only real-valued formulas can be graphed"},
-                        Case{"q + x", "q is not defined"},
-                        Case{"mean(x)", "mean can't be graphed"},
-                        Case{"piecewise(x, 1)", "A case needs a condition, like x < 0"}}) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& t :
+       {Case{"i*x", "Complex numbers can\u2019t be graphed on the real plane"},
+        Case{"[x, 1]", "Only real-valued formulas can be graphed"}, Case{"q + x", "q is not defined"},
+        Case{"mean(x)", "mean can't be graphed"}, Case{"piecewise(x, 1)", "A case needs a condition, like x < 0"}}) {
     try {
       compileReal(parse(t.text), xContext());
       ADD_FAILURE() << t.text;

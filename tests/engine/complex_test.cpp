@@ -53,7 +53,7 @@ TEST(Complex, Powers) {
       {{0, 0}, {-1, 0}, {kInf, 0}},
       {{0, 0}, {0, 1}, {kInf, 0}},
       {{0, 0}, {1, 1}, {0, 0}},
-      {{0, 1}, {2, 0}, {-1, 0}},    // repeated multiplication keeps i² exact
+      {{0, 1}, {2, 0}, {-1, 0}},  // repeated multiplication keeps i² exact
       {{0, 1}, {-1, 0}, {0, -1}},
       {{1, 1}, {4, 0}, {-4, 0}},
       {{-8, 0}, {1.0 / 3, 0}, {1, std::sqrt(3.0)}},  // principal root
@@ -90,7 +90,9 @@ TEST(Complex, FunctionsMatchTheStandardLibrary) {
   const Complex zs[] = {{0.5, 0.25}, {-1.5, 2}, {2, -0.75}, {0.3, 0}};
   for (const Complex& z : zs) {
     std::complex<double> s(z.re, z.im);
-    auto cmp = [&](Complex got, std::complex<double> want) { expectNear(got, Complex(want.real(), want.imag()), 1e-12); };
+    auto cmp = [&](Complex got, std::complex<double> want) {
+      expectNear(got, Complex(want.real(), want.imag()), 1e-12);
+    };
     cmp(z.exp(), std::exp(s));
     cmp(z.log(), std::log(s));
     cmp(z.sin(), std::sin(s));
@@ -120,10 +122,17 @@ TEST(Complex, QuarterTurn) {
     int want;  // -1: none
   };
   const Case cases[] = {
-      {0, kPi / 2, false, 0},         {kPi, kPi / 2, false, 2},      {3 * kPi / 2, kPi / 2, false, 3},
-      {-kPi / 2, kPi / 2, false, 3},  {1, kPi / 2, false, -1},      {100 * kPi, kPi / 2, false, 0},
-      {90, 90, true, 1},              {-270, 90, true, 1},          {90.0000000001, 90, true, -1},
-      {kInf, kPi / 2, false, -1},     {NAN, kPi / 2, false, -1},
+      {0, kPi / 2, false, 0},
+      {kPi, kPi / 2, false, 2},
+      {3 * kPi / 2, kPi / 2, false, 3},
+      {-kPi / 2, kPi / 2, false, 3},
+      {1, kPi / 2, false, -1},
+      {100 * kPi, kPi / 2, false, 0},
+      {90, 90, true, 1},
+      {-270, 90, true, 1},
+      {90.0000000001, 90, true, -1},
+      {kInf, kPi / 2, false, -1},
+      {NAN, kPi / 2, false, -1},
   };
   for (const Case& c : cases) {
     auto k = quarterTurn(c.x, c.step, c.exact);

@@ -33,16 +33,21 @@ std::string show(const Value& v) {
     return s;
   };
   switch (v.kind) {
-    case ValueKind::Num: return num(v.z) + (v.base ? "#" + std::to_string(*v.base) : "");
-    case ValueKind::Bool: return v.b ? "true" : "false";
-    case ValueKind::List: return "[" + join(v.items, 0, v.items.size()) + "]";
+    case ValueKind::Num:
+      return num(v.z) + (v.base ? "#" + std::to_string(*v.base) : "");
+    case ValueKind::Bool:
+      return v.b ? "true" : "false";
+    case ValueKind::List:
+      return "[" + join(v.items, 0, v.items.size()) + "]";
     case ValueKind::Matrix: {
       std::string s = "[";
       for (int r = 0; r < v.rows; ++r) s += (r ? ", [" : "[") + join(v.data, r * v.cols, (r + 1) * v.cols) + "]";
       return s + "]";
     }
-    case ValueKind::Point: return "(" + num(v.x) + ", " + num(v.y) + ")";
-    default: return typeWord(v);
+    case ValueKind::Point:
+      return "(" + num(v.x) + ", " + num(v.y) + ")";
+    default:
+      return typeWord(v);
   }
 }
 
@@ -93,46 +98,25 @@ struct Case {
   const Settings* settings = &kReal;
 };
 
-#define EXPECT_TABLE(...)                                                 \
-  do {                                                                    \
-    const Case cases[] = {__VA_ARGS__};                                   \
+#define EXPECT_TABLE(...)                                                              \
+  do {                                                                                 \
+    const Case cases[] = {__VA_ARGS__};                                                \
     for (const Case& c : cases) EXPECT_EQ(run(c.text, *c.settings), c.want) << c.text; \
   } while (0)
 
 TEST_F(Eval, NumbersNamesAndConstants) {
   EXPECT_TABLE(
-      {"2 + 3*4", "14"},
-      {"2^10", "1024"},
-      {"0x1F", "31#16"},
-      {"0x1F + 1", "32"},     // arithmetic results carry no base
-      {"-0b101", "-5"},
-      {"pi", "3.14159265359"},
-      {"tau", "6.28318530718"},
-      {"e", "2.71828182846"},
-      {"inf", "inf"},
-      {"1/0", "inf"},
-      {"0/0", "nan"},
-      {"i", "error: i is only available in complex mode"},
-      {"i", "0+1i", &kComplex},
-      {"xi", "error: i is only available in complex mode"},
-      {"2i + 1", "1+2i", &kComplex},
-      {"ab", "6"},
-      {"ab(2)", "12"},
-      {"a(b + 1)", "8"},
-      {"2x(x + 1)", "4"},
-      {"a(b)^2", "18"},       // a·b², not (a·b)²
-      {"ba^2", "36"},
-      {"api", "error: api is not defined."},  // pi is two letters, so it is no part
-      {"xy", "error: xy is not defined."},
-      {"sinx", "error: sinx is not defined. Did you mean sin(x)?"},
-      {"lnx", "error: lnx is not defined. Did you mean ln(x)?"},
-      {"(sin)", "error: sin is a function: write sin(x)"},
-      {"f", "error: f is a function: write f(x)"},
-      {"det", "error: det is a function: write det(x)"},
-      {"foo", "error: foo is not defined."},
-      {"foo(2)", "error: foo is not defined"},
-      {"ab(1, 2)", "error: ab is not defined"},
-      {"x²", "1"},  // a superscript after a one-letter name is a power
+      {"2 + 3*4", "14"}, {"2^10", "1024"}, {"0x1F", "31#16"}, {"0x1F + 1", "32"},  // arithmetic results carry no base
+      {"-0b101", "-5"}, {"pi", "3.14159265359"}, {"tau", "6.28318530718"}, {"e", "2.71828182846"}, {"inf", "inf"},
+      {"1/0", "inf"}, {"0/0", "nan"}, {"i", "error: i is only available in complex mode"}, {"i", "0+1i", &kComplex},
+      {"xi", "error: i is only available in complex mode"}, {"2i + 1", "1+2i", &kComplex}, {"ab", "6"}, {"ab(2)", "12"},
+      {"a(b + 1)", "8"}, {"2x(x + 1)", "4"}, {"a(b)^2", "18"},  // a·b², not (a·b)²
+      {"ba^2", "36"}, {"api", "error: api is not defined."},    // pi is two letters, so it is no part
+      {"xy", "error: xy is not defined."}, {"sinx", "error: sinx is not defined. Did you mean sin(x)?"},
+      {"lnx", "error: lnx is not defined. Did you mean ln(x)?"}, {"(sin)", "error: sin is a function: write sin(x)"},
+      {"f", "error: f is a function: write f(x)"}, {"det", "error: det is a function: write det(x)"},
+      {"foo", "error: foo is not defined."}, {"foo(2)", "error: foo is not defined"},
+      {"ab(1, 2)", "error: ab is not defined"}, {"x²", "1"},  // a superscript after a one-letter name is a power
       {"ab²", "error: ab² is not defined."});
 }
 
@@ -143,55 +127,29 @@ TEST_F(Eval, DefinedNamesWinOverConstantsAndSplitting) {
 
 TEST_F(Eval, ExactAnglesAndModes) {
   EXPECT_TABLE(
-      {"sin(pi)", "0"},
-      {"cos(pi/2)", "0"},
-      {"tan(pi/4)", "1"},
-      {"sin(180)", "0", &kDeg},
-      {"tan(90)", "inf", &kDeg},
-      {"cos(90)", "0", &kDeg},
-      {"sin(30)", "0.5", &kDeg},
-      {"30°", "0.523598775598"},
-      {"30°", "30", &kDeg},
-      {"sin 30°", "0.5"},
-      {"arcsin(1)", "90", &kDeg},
-      {"e^(i*pi)", "-1", &kComplex},
+      {"sin(pi)", "0"}, {"cos(pi/2)", "0"}, {"tan(pi/4)", "1"}, {"sin(180)", "0", &kDeg}, {"tan(90)", "inf", &kDeg},
+      {"cos(90)", "0", &kDeg}, {"sin(30)", "0.5", &kDeg}, {"30°", "0.523598775598"}, {"30°", "30", &kDeg},
+      {"sin 30°", "0.5"}, {"arcsin(1)", "90", &kDeg}, {"e^(i*pi)", "-1", &kComplex},
       {"sqrt(-4)", "error: sqrt(…) is not a real number (turn on complex mode to see it)"},
-      {"sqrt(-4)", "0+2i", &kComplex},
-      {"ln(-1)", "error: ln(…) is not a real number (turn on complex mode to see it)"},
-      {"(-8)^(1/3)", "-2"},
-      {"(-8)^(2/3)", "4"},
-      {"(-32)^0.2", "-2"},
-      {"(-8)^(1/3)", "1+1.73205080757i", &kComplex},
-      {"(-4)^0.5", "error: This power is not a real number (turn on complex mode to see it)"},
-      {"(-2)^3", "-8"},
-      {"[1, -8]^(1/3)", "[1, -2]"},
-      {"0^0", "1"},
-      {"(0/0)^0.5", "nan"});  // NaN is a value, not a real-mode failure
+      {"sqrt(-4)", "0+2i", &kComplex}, {"ln(-1)", "error: ln(…) is not a real number (turn on complex mode to see it)"},
+      {"(-8)^(1/3)", "-2"}, {"(-8)^(2/3)", "4"}, {"(-32)^0.2", "-2"}, {"(-8)^(1/3)", "1+1.73205080757i", &kComplex},
+      {"(-4)^0.5", "error: This power is not a real number (turn on complex mode to see it)"}, {"(-2)^3", "-8"},
+      {"[1, -8]^(1/3)", "[1, -2]"}, {"0^0", "1"}, {"(0/0)^0.5", "nan"});  // NaN is a value, not a real-mode failure
 }
 
 TEST_F(Eval, ListsBroadcast) {
-  EXPECT_TABLE(
-      {"[]", "[]"},
-      {"[1, 2]*3", "[3, 6]"},
-      {"10 - [1, 2]", "[9, 8]"},
-      {"[1, 2]/[4, 8]", "[0.25, 0.25]"},
-      {"[1, 2] + [3, 4, 5]", "error: Lists have different lengths (2 and 3)"},
-      {"2^[1, 2, 3]", "[2, 4, 8]"},
-      {"-L", "[-1, -2, -3]"},
-      {"|[3, 4]|", "5"},
-      {"[1, 2, 3]!", "[1, 2, 6]"},
-      {"sin([0, pi])", "[0, 0]"},
-      {"max([4, 9, 2])", "9"},
-      {"max(4, 9, 2)", "9"},
-      {"mod([7, 8], 3)", "[1, 2]"},
-      {"mod([7, 8], [3, 5])", "[1, 3]"},
-      {"mod([7, 8], [3, 5, 1])", "error: mod: lists have different lengths"},
-      {"sin(m)", "error: sin works on numbers and lists, not a fitted model"},
-      {"sin(M)", "error: sin works on numbers and lists, not a matrix"},
-      {"[1, [2]]", "error: A list holds numbers; a matrix holds rows like [[1, 2], [3, 4]]"},
-      {"[[1, 2], [3]]", "error: Every row of a matrix needs the same number of entries"},
-      {"[[], []]", "error: Every row of a matrix needs the same number of entries"},
-      {"[P]", "error: A list holds numbers; a matrix holds rows like [[1, 2], [3, 4]]"});
+  EXPECT_TABLE({"[]", "[]"}, {"[1, 2]*3", "[3, 6]"}, {"10 - [1, 2]", "[9, 8]"}, {"[1, 2]/[4, 8]", "[0.25, 0.25]"},
+               {"[1, 2] + [3, 4, 5]", "error: Lists have different lengths (2 and 3)"}, {"2^[1, 2, 3]", "[2, 4, 8]"},
+               {"-L", "[-1, -2, -3]"}, {"|[3, 4]|", "5"}, {"[1, 2, 3]!", "[1, 2, 6]"}, {"sin([0, pi])", "[0, 0]"},
+               {"max([4, 9, 2])", "9"}, {"max(4, 9, 2)", "9"}, {"mod([7, 8], 3)", "[1, 2]"},
+               {"mod([7, 8], [3, 5])", "[1, 3]"},
+               {"mod([7, 8], [3, 5, 1])", "error: mod: lists have different lengths"},
+               {"sin(m)", "error: sin works on numbers and lists, not a fitted model"},
+               {"sin(M)", "error: sin works on numbers and lists, not a matrix"},
+               {"[1, [2]]", "error: A list holds numbers; a matrix holds rows like [[1, 2], [3, 4]]"},
+               {"[[1, 2], [3]]", "error: Every row of a matrix needs the same number of entries"},
+               {"[[], []]", "error: Every row of a matrix needs the same number of entries"},
+               {"[P]", "error: A list holds numbers; a matrix holds rows like [[1, 2], [3, 4]]"});
 }
 
 TEST_F(Eval, Matrices) {
@@ -199,45 +157,27 @@ TEST_F(Eval, Matrices) {
       {"[[1, 2], [3, 4]]*[1, 1]", "[3, 7]"},
       {"[[1, 2], [3, 4]]*[1, 1, 1]", "error: Can't multiply 2×2 by 3×1: inner sizes must match"},
       {"[1, 1]*M", "error: Can't combine a matrix and a list with *"},
-      {"M + L", "error: Can't combine a matrix and a list with +"},
-      {"M*M", "[[7, 10], [15, 22]]"},
-      {"M^2", "[[7, 10], [15, 22]]"},
-      {"M^0", "[[1, 0], [0, 1]]"},
-      {"M^-1", "[[-2, 1], [1.5, -0.5]]"},
-      {"M^-1*M", "[[1, 0], [0, 1]]"},
-      {"M^0.5", "error: A matrix power needs a whole number"},
+      {"M + L", "error: Can't combine a matrix and a list with +"}, {"M*M", "[[7, 10], [15, 22]]"},
+      {"M^2", "[[7, 10], [15, 22]]"}, {"M^0", "[[1, 0], [0, 1]]"}, {"M^-1", "[[-2, 1], [1.5, -0.5]]"},
+      {"M^-1*M", "[[1, 0], [0, 1]]"}, {"M^0.5", "error: A matrix power needs a whole number"},
       {"M^i", "error: A matrix power needs a whole number", &kComplex},
       {"[[1, 2, 3]]^2", "error: A matrix power needs a square matrix, not 1×3"},
-      {"[[1, 2], [2, 4]]^-1", "error: This matrix has no inverse (its determinant is 0)"},
-      {"M^T", "[[1, 3], [2, 4]]"},
-      {"[1, 2]^T", "[[1], [2]]"},
-      {"2^T", "error: ^T needs a matrix, not a number"},
-      {"M + M", "[[2, 4], [6, 8]]"},
+      {"[[1, 2], [2, 4]]^-1", "error: This matrix has no inverse (its determinant is 0)"}, {"M^T", "[[1, 3], [2, 4]]"},
+      {"[1, 2]^T", "[[1], [2]]"}, {"2^T", "error: ^T needs a matrix, not a number"}, {"M + M", "[[2, 4], [6, 8]]"},
       {"M - [[1, 2, 3]]", "error: Matrix sizes differ (2×2 and 1×3)"},
-      {"M/M", "error: Matrices can't be divided: use inv(B)"},
-      {"M^M", "error: Can't raise a matrix to a matrix"},
-      {"M*2", "[[2, 4], [6, 8]]"},
-      {"M/2", "[[0.5, 1], [1.5, 2]]"},
-      {"2M", "[[2, 4], [6, 8]]"},
-      {"M + 1", "error: Can't add a number to a matrix"},
-      {"M - 1", "error: Can't subtract a number from a matrix"},
+      {"M/M", "error: Matrices can't be divided: use inv(B)"}, {"M^M", "error: Can't raise a matrix to a matrix"},
+      {"M*2", "[[2, 4], [6, 8]]"}, {"M/2", "[[0.5, 1], [1.5, 2]]"}, {"2M", "[[2, 4], [6, 8]]"},
+      {"M + 1", "error: Can't add a number to a matrix"}, {"M - 1", "error: Can't subtract a number from a matrix"},
       {"1/M", "error: Can't combine a number and a matrix with /"},
       {"1 - M", "error: Can't combine a number and a matrix with -"},
-      {"|M|", "error: |A| is ambiguous for a matrix: write det(A)"},
-      {"-M", "[[-1, -2], [-3, -4]]"},
-      {"det(M)", "-2"});
+      {"|M|", "error: |A| is ambiguous for a matrix: write det(A)"}, {"-M", "[[-1, -2], [-3, -4]]"}, {"det(M)", "-2"});
 }
 
 TEST_F(Eval, Points) {
   EXPECT_TABLE(
-      {"(1, 2) + (3, 4)", "(4, 6)"},
-      {"(1, 2) - P", "(0, 0)"},
-      {"2(1, 2)", "(2, 4)"},
-      {"(1, 2)*3", "(3, 6)"},
-      {"(1, 2)/2", "(0.5, 1)"},
-      {"-P", "(-1, -2)"},
-      {"(1, 2)*(3, 4)",
-       "error: Points can be added, subtracted and scaled by a number, not combined with * like this"},
+      {"(1, 2) + (3, 4)", "(4, 6)"}, {"(1, 2) - P", "(0, 0)"}, {"2(1, 2)", "(2, 4)"}, {"(1, 2)*3", "(3, 6)"},
+      {"(1, 2)/2", "(0.5, 1)"}, {"-P", "(-1, -2)"},
+      {"(1, 2)*(3, 4)", "error: Points can be added, subtracted and scaled by a number, not combined with * like this"},
       {"(1, 2) + 1", "error: Points can be added, subtracted and scaled by a number, not combined with + like this"},
       {"2/(1, 2)", "error: Points can be added, subtracted and scaled by a number, not combined with / like this"},
       {"(1, 2)*i", "error: Points can be added, subtracted and scaled by a number, not combined with * like this",
@@ -250,98 +190,69 @@ TEST_F(Eval, Points) {
 
 TEST_F(Eval, OtherKindsRefuseArithmetic) {
   EXPECT_TABLE(
-      {"B + 1", "error: Can't do arithmetic with true/false"},
-      {"P + B", "error: Can't do arithmetic with true/false"},
-      {"C*2", "error: Can't do arithmetic with a circle"},
-      {"2*m", "error: Can't do arithmetic with a fitted model"},
-      {"C + m", "error: Can't do arithmetic with a circle"},
-      {"-B", "error: Can't negate true/false"},
-      {"-C", "error: Can't negate a circle"},
-      {"(2i)!", "error: ! needs a real number", &kComplex},
-      {"5!", "120"},
+      {"B + 1", "error: Can't do arithmetic with true/false"}, {"P + B", "error: Can't do arithmetic with true/false"},
+      {"C*2", "error: Can't do arithmetic with a circle"}, {"2*m", "error: Can't do arithmetic with a fitted model"},
+      {"C + m", "error: Can't do arithmetic with a circle"}, {"-B", "error: Can't negate true/false"},
+      {"-C", "error: Can't negate a circle"}, {"(2i)!", "error: ! needs a real number", &kComplex}, {"5!", "120"},
       {"0.5!", "0.886226925453"});
 }
 
 TEST_F(Eval, CallsAndSpecialForms) {
   EXPECT_TABLE(
-      {"f(3)", "6"},
-      {"f(L)", "[2, 4, 6]"},
-      {"g(5, 1)", "4"},
-      {"k()", "7"},
-      {"f(1, 2)", "error: f takes 1 argument, got 2"},
-      {"g(1)", "error: g takes 2 arguments, got 1"},
-      {"k(1)", "error: k takes 0 arguments, got 1"},
-      {"f(2)^2", "16"},  // a function call, not the rewrite a(b)^2
-      {"m(2)", "5"},
-      {"m([0, 1])", "[1, 3]"},
-      {"m(2)^2", "25"},
-      {"m(1, 2)", "error: m takes 1 argument"},
-      {"m(i)", "error: m needs a real number", &kComplex},
-      {"m(P)", "error: m works on numbers and lists, not a point"},
-      {"f'(2)", "error: f' needs the symbolic engine"},
-      {"solve(x^2 = 4)", "error: solve needs the symbolic engine"},
+      {"f(3)", "6"}, {"f(L)", "[2, 4, 6]"}, {"g(5, 1)", "4"}, {"k()", "7"},
+      {"f(1, 2)", "error: f takes 1 argument, got 2"}, {"g(1)", "error: g takes 2 arguments, got 1"},
+      {"k(1)", "error: k takes 0 arguments, got 1"}, {"f(2)^2", "16"},  // a function call, not the rewrite a(b)^2
+      {"m(2)", "5"}, {"m([0, 1])", "[1, 3]"}, {"m(2)^2", "25"}, {"m(1, 2)", "error: m takes 1 argument"},
+      {"m(i)", "error: m needs a real number", &kComplex}, {"m(P)", "error: m works on numbers and lists, not a point"},
+      {"f'(2)", "error: f' needs the symbolic engine"}, {"solve(x^2 = 4)", "error: solve needs the symbolic engine"},
       {"and(x > 0, x < 2)", "error: and joins conditions inside cases, like {x > 0 and x < 2: 1, 0}"},
       {"slopefield(x)", "error: slopefield is drawn on the graph and has no value of its own"},
-      {"max(x = 2)", "error: A comparison like x = 2 only works inside solve(…)"},
-      {"log_2(8)", "3"},
+      {"max(x = 2)", "error: A comparison like x = 2 only works inside solve(…)"}, {"log_2(8)", "3"},
       {"log_2([1, 8])", "[0, 3]"},
       {"log_10(-1)", "error: log_10 is not a real number (turn on complex mode to see it)"},
       {"log_2(1, 2)", "error: log_2 takes 1 argument"},
       {"log_2(P)", "error: log_2 works on numbers and lists, not a point"},
-      {"mod(1)", "error: mod takes 2 arguments, got 1"},
-      {"sin()", "error: sin takes 1 argument, got 0"},
+      {"mod(1)", "error: mod takes 2 arguments, got 1"}, {"sin()", "error: sin takes 1 argument, got 0"},
       {"loop(1)", "error: This calculation is nested too deeply"});
 }
 
 TEST_F(Eval, Piecewise) {
-  EXPECT_TABLE(
-      {"{x < 0: -x}", "error: No case covers this value"},
-      {"{x > 0: 1, foo}", "1"},           // later values are never evaluated
-      {"{x < 0: foo, 2}", "2"},
-      {"{x < 0: -x, x = 1: 10, 3}", "10"},
-      {"{0 < x < 2: 1, 0}", "1"},
-      {"{x > 5 or x < 2: 1, 0}", "1"},
-      {"{x > 5 and foo > 0: 1, 0}", "0"},  // and stops at the first failure
-      {"if(x > 0, 1, 0)", "1"},
-      {"{x = 1 + 1e-12: 1, 0}", "1"},      // conditions compare with tolerance
-      {"{x != 1 + 1e-12: 1, 0}", "0"},
-      {"{i > 0: 1, 0}", "error: A condition compares real numbers", &kComplex},
-      {"{L > 0: 1, 0}", "error: A condition compares real numbers"},
-      {"piecewise(1, 2)", "error: A case needs a condition, like x < 0"});
+  EXPECT_TABLE({"{x < 0: -x}", "error: No case covers this value"},
+               {"{x > 0: 1, foo}", "1"},  // later values are never evaluated
+               {"{x < 0: foo, 2}", "2"}, {"{x < 0: -x, x = 1: 10, 3}", "10"}, {"{0 < x < 2: 1, 0}", "1"},
+               {"{x > 5 or x < 2: 1, 0}", "1"}, {"{x > 5 and foo > 0: 1, 0}", "0"},  // and stops at the first failure
+               {"if(x > 0, 1, 0)", "1"}, {"{x = 1 + 1e-12: 1, 0}", "1"},  // conditions compare with tolerance
+               {"{x != 1 + 1e-12: 1, 0}", "0"},
+               {"{i > 0: 1, 0}", "error: A condition compares real numbers", &kComplex},
+               {"{L > 0: 1, 0}", "error: A condition compares real numbers"},
+               {"piecewise(1, 2)", "error: A case needs a condition, like x < 0"});
 }
 
 TEST_F(Eval, Seq) {
-  EXPECT_TABLE(
-      {"seq(n^2, n, 1, 4)", "[1, 4, 9, 16]"},
-      {"seq(n, n, 1, 1)", "[1]"},
-      {"seq(n, n, 0, 1, 0.25)", "[0, 0.25, 0.5, 0.75, 1]"},
-      {"seq(n, n, 0, 0.3, 0.1)", "[0, 0.1, 0.2, 0.3]"},  // the count allows for rounding
-      {"seq(n, n, 3, 1, -1)", "[3, 2, 1]"},
-      {"seq(a n, n, 1, 3)", "[2, 4, 6]"},
-      {"seq(n, n, 5, 1)", "error: seq: the step must head from the start towards the end"},
-      {"seq(n, n, 1, 5, 0)", "error: seq: the step must head from the start towards the end"},
-      {"seq(n, n, 1, 10001)", "error: seq makes at most 10000 terms"},
-      {"seq(n, n, 1, inf)", "error: seq makes at most 10000 terms"},
-      {"seq(n, n, 1)", "error: Write seq(expression, n, from, to), like seq(n^2, n, 1, 10)"},
-      {"seq(n, 2, 1, 3)", "error: Write seq(expression, n, from, to), like seq(n^2, n, 1, 10)"},
-      {"seq(n, n, i, 3)", "error: seq needs a real number there", &kComplex},
-      {"seq(L, n, 1, 3)", "error: seq: each term must be a number"});
+  EXPECT_TABLE({"seq(n^2, n, 1, 4)", "[1, 4, 9, 16]"}, {"seq(n, n, 1, 1)", "[1]"},
+               {"seq(n, n, 0, 1, 0.25)", "[0, 0.25, 0.5, 0.75, 1]"},
+               {"seq(n, n, 0, 0.3, 0.1)", "[0, 0.1, 0.2, 0.3]"},  // the count allows for rounding
+               {"seq(n, n, 3, 1, -1)", "[3, 2, 1]"}, {"seq(a n, n, 1, 3)", "[2, 4, 6]"},
+               {"seq(n, n, 5, 1)", "error: seq: the step must head from the start towards the end"},
+               {"seq(n, n, 1, 5, 0)", "error: seq: the step must head from the start towards the end"},
+               {"seq(n, n, 1, 10001)", "error: seq makes at most 10000 terms"},
+               {"seq(n, n, 1, inf)", "error: seq makes at most 10000 terms"},
+               {"seq(n, n, 1)", "error: Write seq(expression, n, from, to), like seq(n^2, n, 1, 10)"},
+               {"seq(n, 2, 1, 3)", "error: Write seq(expression, n, from, to), like seq(n^2, n, 1, 10)"},
+               {"seq(n, n, i, 3)", "error: seq needs a real number there", &kComplex},
+               {"seq(L, n, 1, 3)", "error: seq: each term must be a number"});
 }
 
 TEST_F(Eval, Iterate) {
-  EXPECT_TABLE(
-      {"iterate(f, 0.5, 3)", "[0.5, 1, 2, 4]"},
-      {"cobweb(f, 1, 0)", "[1]"},
-      {"iterate(m, 0, 2)", "[0, 1, 3]"},
-      {"iterate(cos, 0, 1)", "[0, 1]"},
-      {"iterate(sqrt, -1, 2)", "[-1, nan, nan]"},
-      {"iterate(f, 1)", "error: Write iterate(f, start, steps), like iterate(f, 0.5, 20)"},
-      {"iterate(2, 1, 1)", "error: iterate needs the name of a function of one variable, like f"},
-      {"iterate(g, 1, 1)", "error: iterate needs the name of a function of one variable; g isn't one"},
-      {"cobweb(a, 1, 1)", "error: cobweb needs the name of a function of one variable; a isn't one"},
-      {"iterate(f, 1, 1.5)", "error: iterate: the number of steps must be a whole number from 0 to 10000"},
-      {"iterate(f, 1, 10001)", "error: iterate: the number of steps must be a whole number from 0 to 10000"},
-      {"iterate(f, L, 1)", "error: iterate needs a real number there"});
+  EXPECT_TABLE({"iterate(f, 0.5, 3)", "[0.5, 1, 2, 4]"}, {"cobweb(f, 1, 0)", "[1]"}, {"iterate(m, 0, 2)", "[0, 1, 3]"},
+               {"iterate(cos, 0, 1)", "[0, 1]"}, {"iterate(sqrt, -1, 2)", "[-1, nan, nan]"},
+               {"iterate(f, 1)", "error: Write iterate(f, start, steps), like iterate(f, 0.5, 20)"},
+               {"iterate(2, 1, 1)", "error: iterate needs the name of a function of one variable, like f"},
+               {"iterate(g, 1, 1)", "error: iterate needs the name of a function of one variable; g isn't one"},
+               {"cobweb(a, 1, 1)", "error: cobweb needs the name of a function of one variable; a isn't one"},
+               {"iterate(f, 1, 1.5)", "error: iterate: the number of steps must be a whole number from 0 to 10000"},
+               {"iterate(f, 1, 10001)", "error: iterate: the number of steps must be a whole number from 0 to 10000"},
+               {"iterate(f, L, 1)", "error: iterate needs a real number there"});
 }
 
 TEST(Evaluator, CheckArityMessages) {
@@ -392,10 +303,9 @@ TEST(Evaluator, ConditionHolds) {
     bool want;
   };
   const Case cases[] = {
-      {"=", 1, 1 + 1e-10, true},   {"=", 1, 1.01, false},   {"!=", 1, 1 + 1e-10, false},
-      {"<", 1, 1 + 1e-10, false},  {"<", 1, 2, true},       {">", 2, 1, true},
-      {">", 1 + 1e-10, 1, false},  {"<=", 1 + 1e-10, 1, true}, {">=", 1, 1 + 1e-10, true},
-      {"<=", 2, 1, false},         {"=", 1e12, 1e12 + 1, true},
+      {"=", 1, 1 + 1e-10, true},  {"=", 1, 1.01, false}, {"!=", 1, 1 + 1e-10, false}, {"<", 1, 1 + 1e-10, false},
+      {"<", 1, 2, true},          {">", 2, 1, true},     {">", 1 + 1e-10, 1, false},  {"<=", 1 + 1e-10, 1, true},
+      {">=", 1, 1 + 1e-10, true}, {"<=", 2, 1, false},   {"=", 1e12, 1e12 + 1, true},
   };
   for (const Case& c : cases) EXPECT_EQ(conditionHolds(c.op, c.x, c.y), c.want) << c.op << " " << c.x << " " << c.y;
 }
@@ -411,7 +321,8 @@ TEST(Evaluator, EveryRelationAgainstEveryOrdering) {
   for (const Order& o : orders) {
     const bool greater = !o.less && !o.equal;
     const std::pair<const char*, bool> relations[] = {
-        {"=", o.equal}, {"!=", !o.equal}, {"<", o.less}, {">", greater}, {"<=", o.less || o.equal}, {">=", greater || o.equal},
+        {"=", o.equal}, {"!=", !o.equal},          {"<", o.less},
+        {">", greater}, {"<=", o.less || o.equal}, {">=", greater || o.equal},
     };
     for (const auto& [op, want] : relations) {
       EXPECT_EQ(compareValues(op, Value::real(o.a), Value::real(o.b)), want) << o.a << " " << op << " " << o.b;
@@ -419,7 +330,8 @@ TEST(Evaluator, EveryRelationAgainstEveryOrdering) {
     }
   }
   const Value p = Value::point(1, 2);
-  for (const auto& [q, same] : {std::pair{Value::point(1, 2), true}, {Value::point(1, 3), false}, {Value::point(0, 2), false}}) {
+  for (const auto& [q, same] :
+       {std::pair{Value::point(1, 2), true}, {Value::point(1, 3), false}, {Value::point(0, 2), false}}) {
     EXPECT_EQ(compareValues("=", p, q), same) << q.x << ", " << q.y;
     EXPECT_EQ(compareValues("!=", p, q), !same) << q.x << ", " << q.y;
   }
@@ -482,10 +394,26 @@ TEST(Evaluator, DeepTreesAndLongChains) {
 
 TEST(Evaluator, HostileInputEndsInAValueOrAMessage) {
   const std::string texts[] = {
-      "1e999 - 1e999", "0x" + std::string(400, 'f'), std::string(400, '9') + "!", "(-1)^(1e300)",
-      "2^2^2^2^2^2", "αβγ", "ñ(2)", "𝑥 + 1", "\xF0\x9F", "[[1, 2], [3, 4]]^(2^40)", "[[2]]^-(2^62)",
-      "seq(seq(n, n, 1, 3), m, 1, 2)", "iterate(iterate, 1, 1)", "sin^2 sin^2 x", "|||x|||",
-      std::string(300, '-') + "1", "x(x(x(x(1))))", "0^-1 + 0^i", "e^(1e308 i)", "log_0(5)",
+      "1e999 - 1e999",
+      "0x" + std::string(400, 'f'),
+      std::string(400, '9') + "!",
+      "(-1)^(1e300)",
+      "2^2^2^2^2^2",
+      "αβγ",
+      "ñ(2)",
+      "𝑥 + 1",
+      "\xF0\x9F",
+      "[[1, 2], [3, 4]]^(2^40)",
+      "[[2]]^-(2^62)",
+      "seq(seq(n, n, 1, 3), m, 1, 2)",
+      "iterate(iterate, 1, 1)",
+      "sin^2 sin^2 x",
+      "|||x|||",
+      std::string(300, '-') + "1",
+      "x(x(x(x(1))))",
+      "0^-1 + 0^i",
+      "e^(1e308 i)",
+      "log_0(5)",
   };
   MapEnv env;
   env.set("x", Value::real(0.5));
@@ -501,10 +429,12 @@ TEST(Evaluator, HostileInputEndsInAValueOrAMessage) {
 }
 
 TEST(Evaluator, PendingPassesThrough) {
-  FunctionEnv env([](const std::string& name) -> std::optional<Value> {
-    if (name == "s") throw PendingError();
-    return std::nullopt;
-  }, nullptr);
+  FunctionEnv env(
+      [](const std::string& name) -> std::optional<Value> {
+        if (name == "s") throw PendingError();
+        return std::nullopt;
+      },
+      nullptr);
   EXPECT_THROW(evaluate(parseExpression("2 + s"), env), PendingError);
 }
 

@@ -27,7 +27,9 @@ double readBack(const std::string& text) {
 // What the interface does: the value's 12-digit text, read as a number.
 double shown(double x) { return std::strtod(numberText(x).c_str(), nullptr); }
 
-bool isFraction(const std::string& s) { return s.find("sqrt") == std::string::npos && s.find("pi") == std::string::npos; }
+bool isFraction(const std::string& s) {
+  return s.find("sqrt") == std::string::npos && s.find("pi") == std::string::npos;
+}
 
 TEST(ExactFormTrust, IrrationalsAreNeverFractions) {
   const double pi = kPi;
@@ -35,16 +37,16 @@ TEST(ExactFormTrust, IrrationalsAreNeverFractions) {
     double x;
     std::optional<std::string> want;
   } cases[] = {
-      {std::sqrt(99.0), "3sqrt(11)"},  // was 79201/7960
-      {std::sqrt(101.0), "sqrt(101)"},  // was 80801/8040
-      {17 * pi, "17pi"},                // was 208341/3901
+      {std::sqrt(99.0), "3sqrt(11)"},        // was 79201/7960
+      {std::sqrt(101.0), "sqrt(101)"},       // was 80801/8040
+      {17 * pi, "17pi"},                     // was 208341/3901
       {101 * std::sqrt(2.0), "101sqrt(2)"},  // was 713178/4993
-      {std::sqrt(199.0), "sqrt(199)"},  // was 127539/9041
-      {std::sin(pi / 4), "sqrt(2)/2"},  // one unit in the last place off √2/2
+      {std::sqrt(199.0), "sqrt(199)"},       // was 127539/9041
+      {std::sin(pi / 4), "sqrt(2)/2"},       // one unit in the last place off √2/2
       {std::cos(pi / 6), "sqrt(3)/2"},
       {0.1 + 0.2, "3/10"},
-      {1234.56789, kNone},  // 123456789/100000: beyond the denominator bound
-      {std::sqrt(211.0), kNone},          // no root form below 200 and no fraction
+      {1234.56789, kNone},        // 123456789/100000: beyond the denominator bound
+      {std::sqrt(211.0), kNone},  // no root form below 200 and no fraction
       {std::exp(1.0), kNone},
   };
   for (const auto& c : cases) {
@@ -120,8 +122,7 @@ TEST(ExactFormTrust, RandomFormsReadBack) {
 TEST(ExactFormTrust, TwelveDigitTextsOfLargeValuesStayDecimals) {
   // The last digit of 123456.789012 is wider than the gaps between fractions
   // with four-digit denominators there: no fraction may be claimed.
-  for (double v : {123456.789012, 98765.4321098, 55555.918273645})
-    EXPECT_EQ(exactForm(shown(v)), kNone) << v;
+  for (double v : {123456.789012, 98765.4321098, 55555.918273645}) EXPECT_EQ(exactForm(shown(v)), kNone) << v;
   EXPECT_EQ(exactForm(shown(123456.5)), "246913/2");
 }
 

@@ -62,8 +62,8 @@ TEST(NumberText, Table) {
       {0.1 + 0.2, 17, "0.30000000000000004"},
       {123456.7, 3, "123000"},
       {0.5, 1, "0.5"},
-      {2.5e-7, 1, "2e-7"},  // the double lies just below 2.5e-7
-      {7, 0, "7"},     // digits held to 1…17
+      {2.5e-7, 1, "2e-7"},                   // the double lies just below 2.5e-7
+      {7, 0, "7"},                           // digits held to 1…17
       {100000000000.5, 12, "100000000001"},  // an exact half rounds away from zero
       {-100000000000.5, 12, "-100000000001"},
       {1000000000000.25, 14, "1000000000000.3"},
@@ -154,10 +154,10 @@ TEST(FixedText, HalvesRoundAwayFromZero) {
     int decimals;
     const char* want;
   } cases[] = {
-      {2.5, 0, "3"},          {-2.5, 0, "-3"},       {0.5, 0, "1"},          {1.5, 0, "2"},
-      {0.125, 2, "0.13"},     {0.375, 2, "0.38"},    {-0.125, 2, "-0.13"},   {0.03125, 4, "0.0313"},
-      {0.1, 0, "0"},          {2.675, 2, "2.67"},    // 2.675 is stored just below the half
-      {1.005, 2, "1.00"},     {3, 2, "3.00"},        {kNaN, 2, "undefined"}, {-kInf, 0, "undefined"},
+      {2.5, 0, "3"},      {-2.5, 0, "-3"},    {0.5, 0, "1"},          {1.5, 0, "2"},
+      {0.125, 2, "0.13"}, {0.375, 2, "0.38"}, {-0.125, 2, "-0.13"},   {0.03125, 4, "0.0313"},
+      {0.1, 0, "0"},      {2.675, 2, "2.67"},  // 2.675 is stored just below the half
+      {1.005, 2, "1.00"}, {3, 2, "3.00"},     {kNaN, 2, "undefined"}, {-kInf, 0, "undefined"},
   };
   for (const auto& c : cases) EXPECT_EQ(fixedText(c.x, c.decimals), c.want) << c.x << " to " << c.decimals;
   // Far from any half: the plain digits.
@@ -380,9 +380,9 @@ TEST(FractionText, Table) {
       {1.0 / 7, 10000, "1/7"},
       {22.0 / 7, 10000, "22/7"},
       {-1234.5, 10000, "-2469/2"},
-      {0.3333333333, 10000, kNone},  // ten digits of 1/3 are not 1/3
+      {0.3333333333, 10000, kNone},    // ten digits of 1/3 are not 1/3
       {0.333333333333, 10000, "1/3"},  // the twelve digits of a value's text are
-      {0.333333, 10000, kNone},  // the convergent after 1/3 has a denominator above 10000
+      {0.333333, 10000, kNone},        // the convergent after 1/3 has a denominator above 10000
       {0.001, 1000, "1/1000"},
       {0.0001, 1000, kNone},
       {1.0 / 1001, 1000, kNone},
@@ -437,14 +437,8 @@ TEST(PrettyExact, Table) {
     const char* in;
     const char* want;
   } cases[] = {
-      {"3sqrt(2)/4", "3√2/4"},
-      {"-sqrt(3)", "-√3"},
-      {"-pi/2", "-π/2"},
-      {"2pi", "2π"},
-      {"sqrt(x)", "sqrt(x)"},
-      {"sqrt()", "sqrt()"},
-      {"pin", "pin"},
-      {"", ""},
+      {"3sqrt(2)/4", "3√2/4"}, {"-sqrt(3)", "-√3"},  {"-pi/2", "-π/2"}, {"2pi", "2π"},
+      {"sqrt(x)", "sqrt(x)"},  {"sqrt()", "sqrt()"}, {"pin", "pin"},    {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(prettyExact(c.in), c.want) << c.in;
 }
@@ -514,10 +508,14 @@ TEST(NumberFormatStorage, ParseRule) {
     const char* stored;
     NumberFormat want;
   } cases[] = {
-      {"\"decimal\"", NumberFormat::Decimal}, {" \"decimal\"\n", NumberFormat::Decimal},
-      {"\"exact\"", NumberFormat::Exact},     {"decimal", NumberFormat::Exact},
-      {"\"Decimal\"", NumberFormat::Exact},   {"\"decimal", NumberFormat::Exact},
-      {"", NumberFormat::Exact},              {"null", NumberFormat::Exact},
+      {"\"decimal\"", NumberFormat::Decimal},
+      {" \"decimal\"\n", NumberFormat::Decimal},
+      {"\"exact\"", NumberFormat::Exact},
+      {"decimal", NumberFormat::Exact},
+      {"\"Decimal\"", NumberFormat::Exact},
+      {"\"decimal", NumberFormat::Exact},
+      {"", NumberFormat::Exact},
+      {"null", NumberFormat::Exact},
   };
   for (const auto& c : cases) EXPECT_EQ(parseNumberFormat(std::string_view(c.stored)), c.want) << c.stored;
   for (auto f : {NumberFormat::Exact, NumberFormat::Decimal}) {
@@ -602,10 +600,9 @@ TEST(Surds, ScaleAndText) {
     bool pi;
     const char* want;
   } cases[] = {
-      {{3, 2, 4}, false, "3√2/4"}, {{-1, 3, 1}, false, "−√3"}, {{1, 1, 2}, true, "π/2"},
-      {{2, 1, 1}, true, "2π"},     {{0, 5, 7}, true, "0"},     {{-5, 1, 1}, false, "−5"},
-      {{1, 1, 1}, false, "1"},     {{1, 1, 1}, true, "π"},     {{-1, 1, 3}, false, "−1/3"},
-      {{1, 2, 1}, true, "√2π"},
+      {{3, 2, 4}, false, "3√2/4"}, {{-1, 3, 1}, false, "−√3"}, {{1, 1, 2}, true, "π/2"}, {{2, 1, 1}, true, "2π"},
+      {{0, 5, 7}, true, "0"},      {{-5, 1, 1}, false, "−5"},  {{1, 1, 1}, false, "1"},  {{1, 1, 1}, true, "π"},
+      {{-1, 1, 3}, false, "−1/3"}, {{1, 2, 1}, true, "√2π"},
   };
   for (const auto& c : cases) EXPECT_EQ(surdText(c.s, c.pi), c.want);
 }
@@ -744,7 +741,7 @@ TEST(Superscripts, Table) {
 // Text rewriting must survive any input; text with nothing to rewrite
 // comes back unchanged.
 TEST(TextRewriting, ArbitraryText) {
-  const std::string alphabet[] = {"0", "5", ".", "-", "e", "E", "^", "_", "{", "}", "(", ")", "s", "q",
+  const std::string alphabet[] = {"0", "5", ".", "-", "e", "E", "^", "_",    "{",  "}",     "(", ")", "s", "q",
                                   "r", "t", "p", "i", "n", "x", " ", "sqrt", "pi", "theta", "π", "√", "é"};
   std::mt19937 rng(5);
   for (int i = 0; i < 5000; ++i) {

@@ -91,9 +91,8 @@ TEST(Graphables, PiecewiseEdges) {
 }
 
 TEST(Graphables, FieldsPointsAndValues) {
-  Sheet s({"slopefield(x*y, (0, 1), (0, -1))", "slopefield(x*y, 3)", "k = 2", "y = k x", "P = (1, 2)",
-           "Q = (k, k^2)", "h(z) = z^2", "s(x, y) = x + y", "A = (0, 0)", "B = (1, 0)", "C = (0, 1)",
-           "ang = angle(B, A, C)"});
+  Sheet s({"slopefield(x*y, (0, 1), (0, -1))", "slopefield(x*y, 3)", "k = 2", "y = k x", "P = (1, 2)", "Q = (k, k^2)",
+           "h(z) = z^2", "s(x, y) = x + y", "A = (0, 0)", "B = (1, 0)", "C = (0, 1)", "ang = angle(B, A, C)"});
   const Graphable* field = s.find("1");
   ASSERT_TRUE(field);
   EXPECT_EQ(field->seeds.size(), 2u);

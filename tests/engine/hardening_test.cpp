@@ -42,11 +42,12 @@ struct EchoResolver : Resolver {
 };
 
 TEST(Hardening, LongFlatLinesEvaluate) {
-  struct Case { std::string source; std::string text; };
-  for (const Case& c : {Case{repeat("1", 13000, "+"), "13000"},
-                        Case{repeat("1", 13000, "-"), "-12998"},
-                        Case{"2*" + repeat("1", 13000, "*"), "2"},
-                        Case{repeat("a", 2000, " + ") + " - 2000a", "0"},
+  struct Case {
+    std::string source;
+    std::string text;
+  };
+  for (const Case& c : {Case{repeat("1", 13000, "+"), "13000"}, Case{repeat("1", 13000, "-"), "-12998"},
+                        Case{"2*" + repeat("1", 13000, "*"), "2"}, Case{repeat("a", 2000, " + ") + " - 2000a", "0"},
                         Case{"(" + repeat("1", 3000, "+") + ")/3000", "1"}}) {
     Worksheet ws;
     ws.set("0", "a = 3");
@@ -71,8 +72,13 @@ TEST(Hardening, LongDefinitionsAndUsesThroughEveryWalk) {
   // The sum passes through expansion, name lookups, printing and plain-number checks.
   std::string sum = repeat("a", 13000, "+");
   Worksheet ws;
-  ws.setMany({{"1", "a = 1"}, {"2", "b = " + sum}, {"3", "b + 1"}, {"4", "f(x) = " + repeat("x", 13000, "+")},
-              {"5", "f(2)"}, {"6", "P = (" + repeat("1", 5000, "*") + ", 2)"}, {"7", sum + " = 13000"}});
+  ws.setMany({{"1", "a = 1"},
+              {"2", "b = " + sum},
+              {"3", "b + 1"},
+              {"4", "f(x) = " + repeat("x", 13000, "+")},
+              {"5", "f(2)"},
+              {"6", "P = (" + repeat("1", 5000, "*") + ", 2)"},
+              {"7", sum + " = 13000"}});
   EXPECT_EQ(ws.result("3")->text, "13001");
   EXPECT_EQ(ws.result("5")->text, "26000");
   EXPECT_EQ(ws.result("6")->status, LineStatus::Value);
@@ -125,10 +131,10 @@ TEST(Hardening, ThousandsOfChainedDefinitions) {
 }
 
 TEST(Hardening, SettingAllLinesAtOnceGivesTheSameResults) {
-  std::vector<std::pair<std::string, std::string>> lines{
-      {"1", "b = a + 1"}, {"2", "a = 2"},     {"3", "f(x) = x^2 + b"}, {"4", "f(3)"},
-      {"5", "a = 5"},     {"6", "g(x) = h"},   {"7", "(a, b)"},         {"8", "1/0"},
-      {"9", "y = f(x)"},  {"10", "c = c + 1"}, {"11", ""},              {"12", "sin(pi/2)"}};
+  std::vector<std::pair<std::string, std::string>> lines{{"1", "b = a + 1"},  {"2", "a = 2"}, {"3", "f(x) = x^2 + b"},
+                                                         {"4", "f(3)"},       {"5", "a = 5"}, {"6", "g(x) = h"},
+                                                         {"7", "(a, b)"},     {"8", "1/0"},   {"9", "y = f(x)"},
+                                                         {"10", "c = c + 1"}, {"11", ""},     {"12", "sin(pi/2)"}};
   Worksheet one, all;
   for (const auto& [id, source] : lines) one.set(id, source);
   all.setMany(lines);

@@ -25,13 +25,29 @@ struct Case {
 
 TEST(NameToLatex, FirstRuleThatApplies) {
   const Case cases[] = {
-      {"≈", "\\approx "},  {"ℓ", "\\ell "},        {"pi", "\\pi"},           {"tau", "\\tau"},
-      {"inf", "\\infty"},  {"alpha", "\\alpha"},   {"Omega", "\\Omega"},     {"θ", "\\theta"},
-      {"ε", "\\varepsilon"}, {"φ", "\\varphi"},    {"sin", "\\operatorname{sin}"},
-      {"nCr", "\\operatorname{nCr}"},              {"let", "\\operatorname{let}"},
-      {"x_1", "x_{1}"},    {"theta_2", "\\theta_{2}"}, {"a_b_c", "a_{b\\_c}"},
-      {"log_2", "\\operatorname{log}_{2}"},        {"x", "x"},               {"가", "가"},
-      {"ab", "\\mathrm{ab}"}, {"det", "\\mathrm{det}"}, {"x_", "\\mathrm{x\\_}"}, {"", ""},
+      {"≈", "\\approx "},
+      {"ℓ", "\\ell "},
+      {"pi", "\\pi"},
+      {"tau", "\\tau"},
+      {"inf", "\\infty"},
+      {"alpha", "\\alpha"},
+      {"Omega", "\\Omega"},
+      {"θ", "\\theta"},
+      {"ε", "\\varepsilon"},
+      {"φ", "\\varphi"},
+      {"sin", "\\operatorname{sin}"},
+      {"nCr", "\\operatorname{nCr}"},
+      {"let", "\\operatorname{let}"},
+      {"x_1", "x_{1}"},
+      {"theta_2", "\\theta_{2}"},
+      {"a_b_c", "a_{b\\_c}"},
+      {"log_2", "\\operatorname{log}_{2}"},
+      {"x", "x"},
+      {"가", "가"},
+      {"ab", "\\mathrm{ab}"},
+      {"det", "\\mathrm{det}"},
+      {"x_", "\\mathrm{x\\_}"},
+      {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(nameToLatex(c.in), c.out) << c.in;
 }
@@ -53,9 +69,9 @@ TEST(LatexTables, SymbolsGreekAndOperatorNames) {
   const auto& ops = operatorNames();
   const std::set<std::string> names(ops.begin(), ops.end());
   EXPECT_EQ(names.size(), ops.size()) << "no duplicates";
-  for (const char* n : {"sin", "arcsin", "mean", "linreg", "circle", "perpbisector", "diff", "eigenvals", "seq",
-                        "piecewise", "if", "and", "or", "ln", "let", "const", "mod", "nCr", "nPr", "gcd", "lcm",
-                        "ans", "npr"}) {
+  for (const char* n : {"sin", "arcsin",    "mean", "linreg", "circle", "perpbisector", "diff", "eigenvals",
+                        "seq", "piecewise", "if",   "and",    "or",     "ln",           "let",  "const",
+                        "mod", "nCr",       "nPr",  "gcd",    "lcm",    "ans",          "npr"}) {
     EXPECT_TRUE(names.count(n)) << n;
   }
   // Matrix-table names, one-letter names and log_N are not among them.
@@ -154,7 +170,7 @@ TEST(TextToLatex, DisplayForm) {
       {"2x/3", "\\frac{2}{3}x"},
       {"2*x/3", "\\frac{2}{3}\\,x"},
       {"2(x+1)/3", "\\frac{2}{3}(x+1)"},
-      {"2x/y", "2\\frac{x}{y}"},       // the denominator is not all digits
+      {"2x/y", "2\\frac{x}{y}"},          // the denominator is not all digits
       {"2*3/4", "2\\cdot \\frac{3}{4}"},  // the numerator starts with a digit
       {"2-x/3", "2-\\frac{x}{3}"},
       {"2*x*y", "2\\,x\\,y"},
@@ -307,7 +323,7 @@ TEST(LatexToText, Conversions) {
       {"x_{1}y", "x_1 y"},
       {"x_{12}^{2}", "x_12^2"},
       {"\\log_{2}x", "log_2 x"},
-      {"e5\\infty", "e5 inf"},          // a name ending in a digit stays apart
+      {"e5\\infty", "e5 inf"},  // a name ending in a digit stays apart
       {"2\\infty", "2inf"},
       {"x_{1}\\frac{a}{b}", "x_1*a/b"},
       {"x^2(x>0)", "x^2 (x > 0)"},
@@ -362,9 +378,35 @@ TEST(LatexToText, Conversions) {
 // Bad input of any kind ends in some text, never an exception or a crash.
 TEST(Latex, HostileInput) {
   std::vector<std::string> inputs = {
-      "\\",  "{",  "}}}}", "^",  "_",  "\\frac", "\\sqrt[", "\\begin{cases}", "\\end{pmatrix}", "\\left(",
-      "\\int", "\\lim", "\\sum^", "&&&", "\\\\\\\\", "\xFF\xFE", "x^^2", "((((", "]]]]", "[[[[", "||||",
-      "\\placeholder", "\\placeholder[", "{x:", "{:", "[[1,2],[3", "sum(seq(", "integrate(", "\xF0\x9F\x98\x80",
+      "\\",
+      "{",
+      "}}}}",
+      "^",
+      "_",
+      "\\frac",
+      "\\sqrt[",
+      "\\begin{cases}",
+      "\\end{pmatrix}",
+      "\\left(",
+      "\\int",
+      "\\lim",
+      "\\sum^",
+      "&&&",
+      "\\\\\\\\",
+      "\xFF\xFE",
+      "x^^2",
+      "((((",
+      "]]]]",
+      "[[[[",
+      "||||",
+      "\\placeholder",
+      "\\placeholder[",
+      "{x:",
+      "{:",
+      "[[1,2],[3",
+      "sum(seq(",
+      "integrate(",
+      "\xF0\x9F\x98\x80",
   };
   inputs.push_back(std::string(5000, '{'));
   inputs.push_back(std::string(5000, '('));
@@ -472,10 +514,14 @@ std::string treeOf(const std::string& text) {
   try {
     Statement s = parseStatement(text);
     switch (s.kind) {
-      case StatementKind::Expr: return printNode(s.expr);
-      case StatementKind::Relation: return printNode(s.left) + " " + s.op + " " + printNode(s.right);
-      case StatementKind::Define: return s.name + " := " + printNode(s.body);
-      case StatementKind::Empty: return "";
+      case StatementKind::Expr:
+        return printNode(s.expr);
+      case StatementKind::Relation:
+        return printNode(s.left) + " " + s.op + " " + printNode(s.right);
+      case StatementKind::Define:
+        return s.name + " := " + printNode(s.body);
+      case StatementKind::Empty:
+        return "";
     }
   } catch (const MathError& e) {
     return "error: " + e.message;

@@ -13,7 +13,10 @@ namespace {
 std::string tokensText(const std::string& text) {
   std::string out;
   for (const Token& t : tokenize(text)) {
-    const char* type = t.type == TokenType::Num ? "num" : t.type == TokenType::Ident ? "id" : t.type == TokenType::Op ? "op" : "eof";
+    const char* type = t.type == TokenType::Num     ? "num"
+                       : t.type == TokenType::Ident ? "id"
+                       : t.type == TokenType::Op    ? "op"
+                                                    : "eof";
     if (!out.empty()) out += " ";
     out += std::string(type) + ":" + t.value + "@" + std::to_string(t.pos);
   }
@@ -48,8 +51,9 @@ TEST(Lexer, TokenTable) {
       {"30°", "num:30@0 op:°@2 eof:@3"},
       {"x**2", "id:x@0 op:^@1 num:2@3 eof:@4"},
       {"a!=b<=c>=d", "id:a@0 op:!=@1 id:b@3 op:<=@4 id:c@6 op:>=@7 id:d@9 eof:@10"},
-      {"+-*/^()[]{},=<>!'|:;", "op:+@0 op:-@1 op:*@2 op:/@3 op:^@4 op:(@5 op:)@6 op:[@7 op:]@8 op:{@9 op:}@10 "
-                               "op:,@11 op:=@12 op:<@13 op:>@14 op:!@15 op:'@16 op:|@17 op::@18 op:;@19 eof:@20"},
+      {"+-*/^()[]{},=<>!'|:;",
+       "op:+@0 op:-@1 op:*@2 op:/@3 op:^@4 op:(@5 op:)@6 op:[@7 op:]@8 op:{@9 op:}@10 "
+       "op:,@11 op:=@12 op:<@13 op:>@14 op:!@15 op:'@16 op:|@17 op::@18 op:;@19 eof:@20"},
       // Positions count UTF-16 code units: an emoji in a comment counts two.
       {"(1 // 😀", "op:(@0 num:1@1 eof:@8"},
       {"x\xC2\xA0y\xE3\x80\x80z", "id:x@0 id:y@2 id:z@4 eof:@5"},  // no-break and ideographic spaces

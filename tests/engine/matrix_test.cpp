@@ -60,8 +60,7 @@ TEST(Matrix, InverseAndItsFailures) {
   expectMatrixNear(inverse(mat(2, 2, {1, 2, 3, 4})), mat(2, 2, {-2, 1, 1.5, -0.5}));
   Value a = mat(3, 3, {2, 0, 1, 1, 3, 2, 1, 1, 2});
   expectMatrixNear(matrixMultiply(a, inverse(a)), identity(3));
-  EXPECT_EQ(messageOf([] { inverse(mat(2, 2, {1, 2, 2, 4})); }),
-            "This matrix has no inverse (its determinant is 0)");
+  EXPECT_EQ(messageOf([] { inverse(mat(2, 2, {1, 2, 2, 4})); }), "This matrix has no inverse (its determinant is 0)");
   EXPECT_EQ(messageOf([] { inverse(mat(2, 3, {1, 2, 3, 4, 5, 6})); }), "inv needs a square matrix, not 2×3");
 }
 
@@ -81,10 +80,11 @@ TEST(Matrix, PowerByRepeatedSquaring) {
   expectMatrixNear(matrixPower(mat(2, 2, {1, 2, 3, 4}), -2), mat(2, 2, {5.5, -2.5, -3.75, 1.75}));
   // Exponents beyond 2³¹ still finish: the identity stays itself.
   expectMatrixNear(matrixPower(identity(2), 1e12), identity(2));
-  EXPECT_EQ(messageOf([] { matrixPower(mat(1, 2, {1, 2}), 2); }),
-            "A matrix power needs a square matrix, not 1×2");
+  EXPECT_EQ(messageOf([] { matrixPower(mat(1, 2, {1, 2}), 2); }), "A matrix power needs a square matrix, not 1×2");
   EXPECT_EQ(messageOf([] { matrixPower(identity(2), 0.5); }), "A matrix power needs a whole number");
-  EXPECT_EQ(messageOf([] { matrixPower(mat(2, 2, {1, 2, 2, 4}), -1); }),
+  EXPECT_EQ(messageOf([] {
+              matrixPower(mat(2, 2, {1, 2, 2, 4}), -1);
+            }),
             "This matrix has no inverse (its determinant is 0)");
 }
 

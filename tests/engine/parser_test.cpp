@@ -23,18 +23,25 @@ std::string sexpr(const NodePtr& n) {
       std::snprintf(buf, sizeof buf, "%.15g", n->value);
       return n->base ? std::string(buf) + "#" + std::to_string(n->base) : std::string(buf);
     }
-    case NodeType::Ident: return n->name;
-    case NodeType::Unary: return "(neg " + sexpr(n->arg) + ")";
+    case NodeType::Ident:
+      return n->name;
+    case NodeType::Unary:
+      return "(neg " + sexpr(n->arg) + ")";
     case NodeType::Binary:
-    case NodeType::Rel: return "(" + n->op + " " + sexpr(n->left) + " " + sexpr(n->right) + ")";
-    case NodeType::Call: return "(" + n->name + std::string(n->primes, '\'') + all(n->args) + ")";
+    case NodeType::Rel:
+      return "(" + n->op + " " + sexpr(n->left) + " " + sexpr(n->right) + ")";
+    case NodeType::Call:
+      return "(" + n->name + std::string(n->primes, '\'') + all(n->args) + ")";
     case NodeType::List: {
       std::string s = all(n->items);
       return "[" + (s.empty() ? s : s.substr(1)) + "]";
     }
-    case NodeType::Tuple: return "(pt" + all(n->items) + ")";
-    case NodeType::Abs: return "(abs " + sexpr(n->arg) + ")";
-    case NodeType::Factorial: return "(! " + sexpr(n->arg) + ")";
+    case NodeType::Tuple:
+      return "(pt" + all(n->items) + ")";
+    case NodeType::Abs:
+      return "(abs " + sexpr(n->arg) + ")";
+    case NodeType::Factorial:
+      return "(! " + sexpr(n->arg) + ")";
   }
   return "?";
 }
@@ -49,9 +56,12 @@ std::string statementText(const Statement& s) {
     r += " }";
   }
   switch (s.kind) {
-    case StatementKind::Empty: return "empty";
-    case StatementKind::Expr: return "expr " + sexpr(s.expr) + r;
-    case StatementKind::Relation: return "rel " + s.op + " " + sexpr(s.left) + " " + sexpr(s.right) + r;
+    case StatementKind::Empty:
+      return "empty";
+    case StatementKind::Expr:
+      return "expr " + sexpr(s.expr) + r;
+    case StatementKind::Relation:
+      return "rel " + s.op + " " + sexpr(s.left) + " " + sexpr(s.right) + r;
     case StatementKind::Define: {
       std::string p;
       if (s.params) {

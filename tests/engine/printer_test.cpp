@@ -52,7 +52,7 @@ TEST(Printer, FewestParentheses) {
       {"-(x*y)", "-x*y"},
       {"(a+b)*(c+d)", "(a + b)(c + d)"},
       {"f(x)*(y+1)", "f(x)(y + 1)"},
-      {"x*(y+1)", "x*(y + 1)"},       // x(y + 1) would be a call
+      {"x*(y+1)", "x*(y + 1)"},  // x(y + 1) would be a call
       {"2*sin(x)", "2sin(x)"},
       {"0.5x", "0.5x"},
       {"2*|x|", "2*|x|"},
@@ -94,9 +94,10 @@ TEST(Printer, PrintedTextMeansTheSame) {
   env.set("a", Value::real(2)).set("b", Value::real(-3)).set("c", Value::real(0.5)).set("x", Value::real(1.25));
   env.define("f", {"t"}, parseExpression("t^2 + 1"));
   const char* texts[] = {
-      "2*(x+1)^2/3", "-(a+b)*c", "a-(b-c)-(a-b)", "a/(b*c)/x", "x^(-1)", "(-x)^2", "2^-x^2",
-      "a + -b*c", "-a^2", "2x(x + 1)", "a(b + c)^2", "|a - 5|!", "f(x)(a + 1)", "3f(2)",
-      "{x < 0: -x, x < 2: x^2, 1}", "2(3)(4)", "x/2x", "0.5a b", "-(-(-x))", "[a, b]*2 - [1, x]",
+      "2*(x+1)^2/3", "-(a+b)*c", "a-(b-c)-(a-b)", "a/(b*c)/x", "x^(-1)",
+      "(-x)^2",      "2^-x^2",   "a + -b*c",      "-a^2",      "2x(x + 1)",
+      "a(b + c)^2",  "|a - 5|!", "f(x)(a + 1)",   "3f(2)",     "{x < 0: -x, x < 2: x^2, 1}",
+      "2(3)(4)",     "x/2x",     "0.5a b",        "-(-(-x))",  "[a, b]*2 - [1, x]",
   };
   for (const char* t : texts) {
     NodePtr tree = parseExpression(t);

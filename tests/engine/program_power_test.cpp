@@ -26,7 +26,9 @@ double reference(double x, int n) {
   return static_cast<double>(r);
 }
 
-bool sameValue(double a, double b) { return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b)); }
+bool sameValue(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
 
 TEST(ProgramPower, WholePowersAreRoundedLikeTheExactPower) {
   std::mt19937_64 rng(7);
@@ -55,8 +57,8 @@ TEST(ProgramPower, EdgesGivePowsValues) {
     double x;
     int n;
   };
-  const Case cases[] = {{0.0, 3},   {-0.0, 3},  {-0.0, 4}, {inf, 3},  {-inf, 3}, {-inf, 4}, {nan, 5},
-                        {1e100, 3}, {-1e100, 3}, {1e-100, 3}, {1e200, 4}, {-2, 3},  {-2, 64},  {1e-5, 64}};
+  const Case cases[] = {{0.0, 3},   {-0.0, 3},   {-0.0, 4},   {inf, 3},   {-inf, 3}, {-inf, 4}, {nan, 5},
+                        {1e100, 3}, {-1e100, 3}, {1e-100, 3}, {1e200, 4}, {-2, 3},   {-2, 64},  {1e-5, 64}};
   for (const auto& c : cases) {
     auto p = program("x^" + std::to_string(c.n));
     double row = 0;

@@ -12,8 +12,8 @@
 namespace vellumo {
 namespace {
 
-using testing_util::kRad;
 using testing_util::kDeg;
+using testing_util::kRad;
 
 using testing_util::messageOf;
 
@@ -134,19 +134,27 @@ TEST(Shapes, IntersectAndAnswerChoice) {
   Value axis = shapeFn("line", {P(0, 0), P(1, 0)});
   expectPoint(shapeFn("intersect", {unitCircle(), axis}), -1, 0);
   expectPoint(shapeFn("intersect", {unitCircle(), axis, num(2)}), 1, 0);
-  EXPECT_EQ(messageOf([&] { shapeFn("intersect", {unitCircle(), axis, num(3)}); }),
+  EXPECT_EQ(messageOf([&] {
+              shapeFn("intersect", {unitCircle(), axis, num(3)});
+            }),
             "intersect: there are 2 answers, so the last number must be 1–2");
-  EXPECT_EQ(messageOf([&] { shapeFn("intersect", {unitCircle(), axis, num(1.5)}); }),
+  EXPECT_EQ(messageOf([&] {
+              shapeFn("intersect", {unitCircle(), axis, num(1.5)});
+            }),
             "intersect: there are 2 answers, so the last number must be 1–2");
   Value touching = shapeFn("circle", {P(2, 0), num(1)});
   expectPoint(shapeFn("intersect", {unitCircle(), touching}), 1, 0);
-  EXPECT_EQ(messageOf([&] { shapeFn("intersect", {unitCircle(), touching, num(2)}); }),
+  EXPECT_EQ(messageOf([&] {
+              shapeFn("intersect", {unitCircle(), touching, num(2)});
+            }),
             "intersect: there is 1 answer, so the last number must be 1");
 
   // A square's corner is met by two edges but counted once.
   Value diag = shapeFn("line", {P(0, 0), P(1, 1)});
   expectPoint(shapeFn("intersect", {square2(), diag, num(2)}), 2, 2);
-  EXPECT_EQ(messageOf([&] { shapeFn("intersect", {square2(), diag, num(3)}); }),
+  EXPECT_EQ(messageOf([&] {
+              shapeFn("intersect", {square2(), diag, num(3)});
+            }),
             "intersect: there are 2 answers, so the last number must be 1–2");
   expectPoint(shapeFn("intersect", {shapeFn("segment", {P(0, 0), P(2, 2)}), shapeFn("segment", {P(0, 2), P(2, 0)})}), 1,
               1);
@@ -162,7 +170,10 @@ TEST(Shapes, IntersectAndAnswerChoice) {
       {shapeFn("ray", {P(2, 0), P(3, 0)}), shapeFn("line", {P(0, -1), P(0, 1)})},
   };
   for (const auto& [s, t] : apart) {
-    EXPECT_EQ(messageOf([&] { shapeFn("intersect", {s, t}); }), "These figures don't meet")
+    EXPECT_EQ(messageOf([&] {
+                shapeFn("intersect", {s, t});
+              }),
+              "These figures don't meet")
         << shapeTypeName(s.shape.type) << " / " << shapeTypeName(t.shape.type);
   }
   // A curve meets a line where its samples do.
@@ -182,11 +193,17 @@ TEST(Shapes, Tangents) {
   EXPECT_NEAR(first.shape.b.x, 0.5, 1e-15);
   EXPECT_NEAR(first.shape.b.y, -std::sqrt(3) / 2, 1e-15);
   EXPECT_NEAR(second.shape.b.y, std::sqrt(3) / 2, 1e-15);
-  EXPECT_EQ(messageOf([&] { shapeFn("tangent", {unitCircle(), P(0, 0)}); }),
+  EXPECT_EQ(messageOf([&] {
+              shapeFn("tangent", {unitCircle(), P(0, 0)});
+            }),
             "The point is inside the circle, so there is no tangent through it");
-  EXPECT_EQ(messageOf([&] { shapeFn("tangent", {unitCircle(), P(1, 0), num(2)}); }),
+  EXPECT_EQ(messageOf([&] {
+              shapeFn("tangent", {unitCircle(), P(1, 0), num(2)});
+            }),
             "tangent: there is 1 answer, so the last number must be 1");
-  EXPECT_EQ(messageOf([&] { shapeFn("tangent", {unitCircle(), P(2, 0), P(1, 1)}); }),
+  EXPECT_EQ(messageOf([&] {
+              shapeFn("tangent", {unitCircle(), P(2, 0), P(1, 1)});
+            }),
             "tangent needs a real number, not a point");
 }
 
@@ -207,7 +224,8 @@ TEST(Shapes, ArgumentChecks) {
       {"circle", {P(0, 0), P(0, 0)}, "A circle needs a radius greater than 0"},
       {"circle", {P(0, 0), Value::number(Complex(1, 1))}, "circle needs a real number, not a number"},
       {"circle", {P(0, 0), Value::list({1})}, "circle needs a point like (1, 2), not a list"},
-      {"bezier", {P(0, 0), P(1, 0), P(1, 1), P(0, 1), P(2, 2)},
+      {"bezier",
+       {P(0, 0), P(1, 0), P(1, 1), P(0, 1), P(2, 2)},
        "bezier takes a start point, then three points per piece: two controls and the next point"},
       {"polygon", {P(0, 0), P(1, 0), num(3)}, "polygon needs a point like (1, 2), not a number"},
       {"midpoint", {unitCircle()}, "midpoint needs two points, or a segment"},
@@ -217,8 +235,12 @@ TEST(Shapes, ArgumentChecks) {
       {"perpbisector", {unitCircle()}, "perpbisector needs a line, segment or ray, not a circle"},
       {"bisector", {P(0, 0), P(0, 0), P(1, 1)}, "bisector needs two different points"},
       {"tangent", {seg, P(0, 0)}, "tangent needs a circle, not a segment"},
-      {"intersect", {num(1), seg}, "intersect needs two figures (lines, segments, rays, circles, polygons), not a number"},
-      {"intersect", {seg, P(0, 0)}, "intersect needs two figures (lines, segments, rays, circles, polygons), not a point"},
+      {"intersect",
+       {num(1), seg},
+       "intersect needs two figures (lines, segments, rays, circles, polygons), not a number"},
+      {"intersect",
+       {seg, P(0, 0)},
+       "intersect needs two figures (lines, segments, rays, circles, polygons), not a point"},
       {"angle", {P(1, 0), P(1, 0), P(0, 1)}, "angle needs two different points"},
       {"distance", {P(0, 0), num(2)}, "distance needs a point like (1, 2), not a number"},
       {"distance", {P(0, 0), square2()}, "distance needs a line, segment or ray, not a polygon"},

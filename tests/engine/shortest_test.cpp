@@ -40,7 +40,8 @@ TEST(ShortestDecimal, SameTextsAsTryingEveryPrecision) {
   for (int i = 0; i < 40000; ++i) {
     // Short decimals, as people type them and as sums of them come out (0.1 + 0.2).
     std::uint64_t m = rng() % 100000000000000000ULL;
-    double v = static_cast<double>(m % static_cast<std::uint64_t>(std::pow(10, digits(rng)))) * std::pow(10.0, exps(rng));
+    double v =
+        static_cast<double>(m % static_cast<std::uint64_t>(std::pow(10, digits(rng)))) * std::pow(10.0, exps(rng));
     check(v);
     check(v + 0.1);
     check(-v / 3);

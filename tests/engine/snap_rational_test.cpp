@@ -29,20 +29,37 @@ TEST(SnapRational, SameAsThePlainSearch) {
   for (int k = 0; k < 200000; ++k) {
     double x;
     switch (k % 4) {
-      case 0: x = unit(rng) * std::pow(10.0, scale(rng)); break;  // anywhere
-      case 1: x = static_cast<double>(num(rng)) / den(rng); break;  // on a fraction
+      case 0:
+        x = unit(rng) * std::pow(10.0, scale(rng));
+        break;  // anywhere
+      case 1:
+        x = static_cast<double>(num(rng)) / den(rng);
+        break;   // on a fraction
       case 2: {  // just inside or outside the tolerance of a fraction
         double f = static_cast<double>(num(rng)) / den(rng);
         x = f + unit(rng) * 3e-10 * std::max(1.0, std::fabs(f));
         break;
       }
-      default: x = std::nextafter(static_cast<double>(num(rng)) / den(rng), unit(rng) > 0 ? 1e300 : -1e300);
+      default:
+        x = std::nextafter(static_cast<double>(num(rng)) / den(rng), unit(rng) > 0 ? 1e300 : -1e300);
     }
     ASSERT_TRUE(sameBits(snapRational(x), plainSearch(x))) << std::hexfloat << x;
   }
-  const double edges[] = {0.0, -0.0, 1e-300, -5e-324, 0x1p45, -0x1p45 + 0.5, 0x1p52 + 1, 1e300,
-                          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                          std::numeric_limits<double>::quiet_NaN(), 0.33333333333, 0.1234567, -0.5, 2.5e-11};
+  const double edges[] = {0.0,
+                          -0.0,
+                          1e-300,
+                          -5e-324,
+                          0x1p45,
+                          -0x1p45 + 0.5,
+                          0x1p52 + 1,
+                          1e300,
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN(),
+                          0.33333333333,
+                          0.1234567,
+                          -0.5,
+                          2.5e-11};
   for (double x : edges) EXPECT_TRUE(sameBits(snapRational(x), plainSearch(x))) << std::hexfloat << x;
 }
 

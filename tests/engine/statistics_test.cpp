@@ -69,7 +69,9 @@ TEST(Statistics, CorrelationAndPoints) {
   Value y = lst({2.1, 3.9, 6.2, 7.8, 10.1});
   EXPECT_EQ(numOf("corr", {x, y}), 0.99865175556897);
   EXPECT_EQ(numOf("corr", {x, lst({5, 4, 3, 2, 1})}), -1);
-  EXPECT_EQ(messageOf([&] { stat("corr", {x, lst({1, 1, 1, 1, 1})}); }),
+  EXPECT_EQ(messageOf([&] {
+              stat("corr", {x, lst({1, 1, 1, 1, 1})});
+            }),
             "corr is undefined when one list has no spread");
   Value pts = stat("points", {lst({1, 2}), lst({3, 4})});
   ASSERT_EQ(pts.kind, ValueKind::Points);

@@ -66,15 +66,12 @@ TEST(Sums, InfiniteOrUnknownBoundsAskTheEngineAndNumericOnesDoNot) {
   };
   for (const Case& c : {
            Case{{"sum(1/k^2, k, 1, inf)"}, "sum | 1/k^2 | k | 1 | inf", LineStatus::Value, "1.64493406685"},
-           Case{{"sum(seq(1/k^2, k, 1, inf))"}, "sum | 1/k^2 | k | 1 | inf", LineStatus::Value,
-                "1.64493406685"},
+           Case{{"sum(seq(1/k^2, k, 1, inf))"}, "sum | 1/k^2 | k | 1 | inf", LineStatus::Value, "1.64493406685"},
            Case{{"sum(k, k, 1, n)"}, "sum | k | k | 1 | n", LineStatus::Symbolic, "n(n + 1)/2"},
            Case{{"sum(seq(k, k, 1, n))"}, "sum | k | k | 1 | n", LineStatus::Symbolic, "n(n + 1)/2"},
-           Case{{"N = inf", "sum(1/k^2, k, 1, N)"}, "sum | 1/k^2 | k | 1 | inf", LineStatus::Value,
-                "1.64493406685"},
+           Case{{"N = inf", "sum(1/k^2, k, 1, N)"}, "sum | 1/k^2 | k | 1 | inf", LineStatus::Value, "1.64493406685"},
            // a line that defines the index does not leak into the sum
-           Case{{"k = 3", "sum(1/k^2, k, 1, inf)"}, "sum | 1/k^2 | k | 1 | inf", LineStatus::Value,
-                "1.64493406685"},
+           Case{{"k = 3", "sum(1/k^2, k, 1, inf)"}, "sum | 1/k^2 | k | 1 | inf", LineStatus::Value, "1.64493406685"},
            Case{{"sum(k^2, k, 1, 10)"}, nullptr, LineStatus::Value, "385"},
            Case{{"sum(seq(k^2, k, 1, 10))"}, nullptr, LineStatus::Value, "385"},
            Case{{"sum([1, 2, 3.5])"}, nullptr, LineStatus::Value, "6.5"},
@@ -82,8 +79,8 @@ TEST(Sums, InfiniteOrUnknownBoundsAskTheEngineAndNumericOnesDoNot) {
            Case{{"f(n) = sum(k, k, 1, n)", "f(100)"}, nullptr, LineStatus::Value, "5050"},
            Case{{"sum(k, k, 5, 1)"}, nullptr, LineStatus::Value, "0"},
            Case{{"2 sum(1/k^2, k, 1, inf)"}, "sum | 1/k^2 | k | 1 | inf", LineStatus::Value, "3.2898681337"},
-           Case{{"s = sum(1/k^3, k, 1, inf)", "s + 1"}, "sum | 1/k^3 | k | 1 | inf", LineStatus::Value,
-                "2.20205690316"},
+           Case{
+               {"s = sum(1/k^3, k, 1, inf)", "s + 1"}, "sum | 1/k^3 | k | 1 | inf", LineStatus::Value, "2.20205690316"},
        }) {
     SumResolver r = answering();
     Worksheet ws = sheet(c.lines, &r);
@@ -115,10 +112,14 @@ TEST(Sums, FailuresAndWaitingReadAsSentences) {
   for (const Case& c : {
            Case{{"sum(1/k, k, 1, inf)"}, true, LineStatus::Error, "This sum diverges"},
            Case{{"sum(1/k, k, 2, inf)"}, true, LineStatus::Pending, ""},
-           Case{{"sum(1/k^2, k, 1, inf)"}, false, LineStatus::Error,
+           Case{{"sum(1/k^2, k, 1, inf)"},
+                false,
+                LineStatus::Error,
                 "sum needs the symbolic engine, which isn't loaded here"},
            Case{{"sum(k, k, 1, 2000000)"}, true, LineStatus::Error, "sum adds at most 1000000 terms"},
-           Case{{"sum(2, 2, 1, 5)"}, true, LineStatus::Error,
+           Case{{"sum(2, 2, 1, 5)"},
+                true,
+                LineStatus::Error,
                 "Write sum(expression, k, from, to), like sum(k^2, k, 1, 10)"},
        }) {
     SumResolver r = answering();
@@ -146,8 +147,7 @@ TEST(Sums, NumericSumsAreGraphed) {
     double y;
   };
   for (const Case& c : {Case{"y = sum(x^k/k!, k, 0, 12)", 1.0, 2.718281828},
-                        Case{"y = sum(seq(x^k, k, 0, 3))", 2.0, 15.0},
-                        Case{"y = sum(k x, k, 1, 4)", 0.5, 5.0}}) {
+                        Case{"y = sum(seq(x^k, k, 0, 3))", 2.0, 15.0}, Case{"y = sum(k x, k, 1, 4)", 0.5, 5.0}}) {
     Worksheet ws = sheet({"k = 100", c.line}, nullptr);
     EXPECT_FALSE(ws.graphIssue("2").has_value()) << c.line << ": " << ws.graphIssue("2").value_or("");
     const auto& graphables = ws.graphables();

@@ -76,14 +76,9 @@ TEST(InverseFunctions, RealModeAndDegrees) {
     const char* text;
     const char* want;
   } cases[] = {
-      {"arcsec(2)", "1.0471975512"},
-      {"arccsc(2)", "0.523598775598"},
-      {"arccot(1)", "0.785398163397"},
-      {"acosh(2)", "1.31695789692"},
-      {"atanh(0.5)", "0.549306144334"},
-      {"arcsec 2", "1.0471975512"},
-      {"acot(1)", "0.785398163397"},
-      {"arcsinh(1)", "0.88137358702"},
+      {"arcsec(2)", "1.0471975512"}, {"arccsc(2)", "0.523598775598"},  {"arccot(1)", "0.785398163397"},
+      {"acosh(2)", "1.31695789692"}, {"atanh(0.5)", "0.549306144334"}, {"arcsec 2", "1.0471975512"},
+      {"acot(1)", "0.785398163397"}, {"arcsinh(1)", "0.88137358702"},
   };
   for (const auto& c : cases) EXPECT_EQ(textOf(c.text), c.want) << c.text;
   EXPECT_EQ(textOf("arcsec(2)", {AngleUnit::Deg, false}), "60");
@@ -137,17 +132,13 @@ TEST(Comparisons, InfinitiesAndNaNCompareExactly) {
     double x, y;
     bool eq, ne, lt, le, gt, ge;
   } cases[] = {
-      {kInf, 0, false, true, false, false, true, true},       // was "near": {inf > 0: 1, 0} gave 0
-      {kInf, kInf, true, false, false, true, false, true},    // inf = inf was false
-      {-kInf, kInf, false, true, true, true, false, false},
-      {-kInf, -kInf, true, false, false, true, false, true},
-      {0, kInf, false, true, true, true, false, false},
-      {1e300, kInf, false, true, true, true, false, false},
-      {kNaN, 1, false, true, false, false, false, false},
-      {kNaN, kNaN, false, true, false, false, false, false},
+      {kInf, 0, false, true, false, false, true, true},     // was "near": {inf > 0: 1, 0} gave 0
+      {kInf, kInf, true, false, false, true, false, true},  // inf = inf was false
+      {-kInf, kInf, false, true, true, true, false, false},  {-kInf, -kInf, true, false, false, true, false, true},
+      {0, kInf, false, true, true, true, false, false},      {1e300, kInf, false, true, true, true, false, false},
+      {kNaN, 1, false, true, false, false, false, false},    {kNaN, kNaN, false, true, false, false, false, false},
       {1, 1 + 1e-12, true, false, false, true, false, true},  // finite values keep the tolerance
-      {1, 2, false, true, true, true, false, false},
-      {2, 1, false, true, false, false, true, true},
+      {1, 2, false, true, true, true, false, false},         {2, 1, false, true, false, false, true, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(conditionHolds("=", c.x, c.y), c.eq) << c.x << " = " << c.y;
@@ -196,22 +187,10 @@ TEST(Superscripts, ArePowersAfterAnOperand) {
     const char* text;
     const char* same;  // the same expression written with ^
   } cases[] = {
-      {"x²", "x^2"},
-      {"2²", "2^2"},
-      {"π²", "pi^2"},
-      {"pi²", "pi^2"},
-      {"e³", "e^3"},
-      {"x⁻¹", "x^-1"},
-      {"x¹⁰", "x^10"},
-      {"(x + 1)²", "(x + 1)^2"},
-      {"[1, 2]²", "[1, 2]^2"},
-      {"|x|²", "|x|^2"},
-      {"3!²", "3!^2"},
-      {"2x²", "2x^2"},
-      {"x²y", "x^2 y"},
-      {"x²+y²", "x^2 + y^2"},
-      {"sin²x", "sin^2 x"},
-      {"x₁", "x₁"},  // subscripts are not powers
+      {"x²", "x^2"},           {"2²", "2^2"},          {"π²", "pi^2"},       {"pi²", "pi^2"},
+      {"e³", "e^3"},           {"x⁻¹", "x^-1"},        {"x¹⁰", "x^10"},      {"(x + 1)²", "(x + 1)^2"},
+      {"[1, 2]²", "[1, 2]^2"}, {"|x|²", "|x|^2"},      {"3!²", "3!^2"},      {"2x²", "2x^2"},
+      {"x²y", "x^2 y"},        {"x²+y²", "x^2 + y^2"}, {"sin²x", "sin^2 x"}, {"x₁", "x₁"},  // subscripts are not powers
   };
   for (const auto& c : cases) EXPECT_EQ(printed(c.text), printed(c.same)) << c.text;
   // Longer names keep their superscripts as part of the name.
@@ -236,7 +215,7 @@ TEST(AbsoluteBars, NestedPairsAsAPersonMeansThem) {
       {"|3|x| - 5|", "|3 * |x| - 5|"},
       {"|a||b|", "|a| * |b|"},
       {"|a|b|c|", "|a * |b| * c|"},  // the chosen reading of the ambiguous form
-      {"|x|y", "|x| * y"},               // no bars left to close a nested pair
+      {"|x|y", "|x| * y"},           // no bars left to close a nested pair
       {"||x| - 1|", "||x| - 1|"},
       {"|2|x - 1| + 1|", "|2 * |x - 1| + 1|"},
       {"|x|(y)", "|x| * y"},

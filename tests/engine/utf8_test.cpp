@@ -38,7 +38,10 @@ TEST(Utf8, DecodesWellFormedAndRejectsEachBadByte) {
       {"replacement character written in the text", "\xEF\xBF\xBD", "U+FFFD"},
       {"nul", std::string("\0a", 2), "U+0000 U+0061"},
       // Each bad byte is one replacement; decoding resumes at the next byte.
-      {"stray continuation", "\x80" "a", "bad U+0061"},
+      {"stray continuation",
+       "\x80"
+       "a",
+       "bad U+0061"},
       {"overlong two-byte", "\xC0\xAF", "bad bad"},
       {"overlong two-byte C1", "\xC1\xBF", "bad bad"},
       {"overlong three-byte", "\xE0\x80\xAF", "bad bad bad"},
@@ -47,9 +50,15 @@ TEST(Utf8, DecodesWellFormedAndRejectsEachBadByte) {
       {"last surrogate", "\xED\xBF\xBF", "bad bad bad"},
       {"above U+10FFFF", "\xF4\x90\x80\x80", "bad bad bad bad"},
       {"F5 lead", "\xF5\x80\x80\x80", "bad bad bad bad"},
-      {"FF", "\xFF" "a", "bad U+0061"},
+      {"FF",
+       "\xFF"
+       "a",
+       "bad U+0061"},
       {"truncated at the end", "a\xE2\x88", "U+0061 bad bad"},
-      {"truncated before ascii", "\xE2\x88" "b", "bad bad U+0062"},
+      {"truncated before ascii",
+       "\xE2\x88"
+       "b",
+       "bad bad U+0062"},
       {"truncated four-byte before a good one", "\xF0\x9D\xC3\xA9", "bad bad U+00E9"},
       {"lead then lead", "\xC3\xC3\xA9", "bad U+00E9"},
   };

@@ -25,16 +25,26 @@ std::string randomLine(std::mt19937& rng, int lines) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   auto name = [&] { return "v" + std::to_string(pick(lines)); };
   switch (pick(10)) {
-    case 0: return name() + " = " + std::to_string(pick(5));
-    case 1: return name() + " = " + name() + " + 1";
-    case 2: return name() + " = " + name() + " * 0.1 + 0.2";
-    case 3: return name() + " = (" + name() + ", -" + name() + ")";
-    case 4: return name() + " = " + name() + " > 2";
-    case 5: return name() + " = -0 * " + name();
-    case 6: return "f(x) = x^2 + " + name();
-    case 7: return "f(" + name() + ") / 3";
-    case 8: return name() + " = 1e-300 * " + name() + " + " + std::to_string(pick(3));
-    default: return name() + " + " + name();
+    case 0:
+      return name() + " = " + std::to_string(pick(5));
+    case 1:
+      return name() + " = " + name() + " + 1";
+    case 2:
+      return name() + " = " + name() + " * 0.1 + 0.2";
+    case 3:
+      return name() + " = (" + name() + ", -" + name() + ")";
+    case 4:
+      return name() + " = " + name() + " > 2";
+    case 5:
+      return name() + " = -0 * " + name();
+    case 6:
+      return "f(x) = x^2 + " + name();
+    case 7:
+      return "f(" + name() + ") / 3";
+    case 8:
+      return name() + " = 1e-300 * " + name() + " + " + std::to_string(pick(3));
+    default:
+      return name() + " + " + name();
   }
 }
 

@@ -46,7 +46,11 @@ TEST(Worksheet, OrderOfLinesDoesNotMatter) {
 }
 
 TEST(Worksheet, OwnersConstAndBuiltins) {
-  struct Case { std::vector<std::string> lines; int line; const char* message; };
+  struct Case {
+    std::vector<std::string> lines;
+    int line;
+    const char* message;
+  };
   for (const Case& c : {Case{{"a = 1", "a = 1"}, 2, "a is already defined on another line"},
                         Case{{"const a = 1", "a = 1"}, 2, "a is a const and can't be redefined"},
                         Case{{"let a = b", "let b = a"}, 1, "Circular definition: a \u2192 b \u2192 a"},
@@ -66,8 +70,8 @@ TEST(Worksheet, OwnersConstAndBuiltins) {
 }
 
 TEST(Worksheet, ImplicitDefinitionsAndRelations) {
-  Sheet s({"y = x^2", "y = k x", "r = 2", "z = x^2 + y^2", "(cos t, sin t)", "1 + 1 = 2", "1 < 1", "f(x) = x^2",
-           "f(3)", "P = (1, 2)"});
+  Sheet s({"y = x^2", "y = k x", "r = 2", "z = x^2 + y^2", "(cos t, sin t)", "1 + 1 = 2", "1 < 1", "f(x) = x^2", "f(3)",
+           "P = (1, 2)"});
   EXPECT_EQ(s.at(1).status, LineStatus::Equation);
   EXPECT_EQ(s.at(1).unknowns, (std::vector<std::string>{"x", "y"}));
   EXPECT_TRUE(s.at(1).graphable);
@@ -125,7 +129,11 @@ TEST(Worksheet, SetValueAndMovePointRewriteLines) {
   EXPECT_EQ(s.at(2).text, "(2, 4)");
   s.ws.movePoint("Q", 3, -1.5);
   EXPECT_EQ(*s.ws.source("3"), "Q = (3, -1.5) {x > 0}");
-  struct Case { const char* name; const char* message; bool value; };
+  struct Case {
+    const char* name;
+    const char* message;
+    bool value;
+  };
   for (const Case& c : {Case{"zz", "zz is not defined", true}, Case{"f", "f is a function, not a value", true},
                         Case{"f", "f is not a point that can be moved", false}}) {
     try {

@@ -214,7 +214,8 @@ TEST(Gif, HeaderLoopBlockDelayAndTrailer) {
   EXPECT_EQ(g.frames[0].delay, 6);
   EXPECT_EQ(static_cast<unsigned char>(gif.back()), 0x3B);
   // One colour: entry 0 is it, the other 255 entries are black.
-  EXPECT_EQ((std::vector<std::uint8_t>(g.table.begin(), g.table.begin() + 6)), (std::vector<std::uint8_t>{10, 20, 30, 0, 0, 0}));
+  EXPECT_EQ((std::vector<std::uint8_t>(g.table.begin(), g.table.begin() + 6)),
+            (std::vector<std::uint8_t>{10, 20, 30, 0, 0, 0}));
 }
 
 TEST(Gif, IdenticalFramesAreOneByOnePatches) {
@@ -261,10 +262,10 @@ TEST(Gif, PaletteIsByCountWithMeansRoundedHalfUp) {
   const int w = 8, h = 1;
   std::vector<std::uint8_t> px;
   auto add = [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) { px.insert(px.end(), {r, g, b, 255}); };
-  add(0, 0, 0), add(1, 0, 0);                       // key 0, 2 pixels
+  add(0, 0, 0), add(1, 0, 0);                      // key 0, 2 pixels
   add(200, 0, 0), add(200, 0, 0), add(200, 0, 0);  // 3 pixels
-  add(0, 0, 80), add(0, 80, 0);                     // 1 each: blue key (10) before green key (320)
-  add(201, 0, 0);                                   // joins the 200 key: 4 pixels, mean 200.25
+  add(0, 0, 80), add(0, 80, 0);                    // 1 each: blue key (10) before green key (320)
+  add(201, 0, 0);                                  // joins the 200 key: 4 pixels, mean 200.25
   Gif g = parseGif(encode({px}, w, h));
   std::vector<std::uint8_t> expected = {200, 0, 0, 1, 0, 0, 0, 0, 80, 0, 80, 0};
   EXPECT_EQ(std::vector<std::uint8_t>(g.table.begin(), g.table.begin() + 12), expected);
@@ -340,8 +341,8 @@ TEST(Animation, FramesAreAtMost720PixelsWide) {
     double w, h;
     int fw, fh;
   };
-  const std::vector<Case> cases = {{1000, 750, 720, 540}, {600, 400, 600, 400}, {720, 500, 720, 500},
-                                   {1440, 301, 720, 151}, {5000, 1, 720, 1}};
+  const std::vector<Case> cases = {
+      {1000, 750, 720, 540}, {600, 400, 600, 400}, {720, 500, 720, 500}, {1440, 301, 720, 151}, {5000, 1, 720, 1}};
   for (const auto& c : cases) {
     FrameSize f = animationFrameSize(c.w, c.h);
     EXPECT_EQ(f.width, c.fw) << c.w;

@@ -65,10 +65,16 @@ Scene sample(const std::string& style) {
 }
 
 TEST(PdfText, NumbersHaveTwoDecimalsHalvesUp) {
-  const std::vector<std::pair<double, std::string>> cases = {
-      {0, "0"},        {2, "2"},         {0.125, "0.13"}, {-0.125, "-0.12"}, {1.5, "1.5"},
-      {-0.001, "0"},   {123.456, "123.46"}, {600, "600"}, {1e7, "10000000"},
-      {std::numeric_limits<double>::quiet_NaN(), "0"}};
+  const std::vector<std::pair<double, std::string>> cases = {{0, "0"},
+                                                             {2, "2"},
+                                                             {0.125, "0.13"},
+                                                             {-0.125, "-0.12"},
+                                                             {1.5, "1.5"},
+                                                             {-0.001, "0"},
+                                                             {123.456, "123.46"},
+                                                             {600, "600"},
+                                                             {1e7, "10000000"},
+                                                             {std::numeric_limits<double>::quiet_NaN(), "0"}};
   for (const auto& [v, text] : cases) EXPECT_EQ(pdfNumber(v), text) << v;
 }
 
@@ -80,8 +86,8 @@ TEST(PdfText, WidthsFollowTheStandardMetrics) {
     double width;
   };
   const std::vector<Case> cases = {
-      {"−2", 15, true, 15},          // (500 + 500) / 1000 · 15
-      {"−2", 10, false, 11.12},      // (556 + 556) / 1000 · 10
+      {"−2", 15, true, 15},      // (500 + 500) / 1000 · 15
+      {"−2", 10, false, 11.12},  // (556 + 556) / 1000 · 10
       {"y = x", 10, true, 4.8 + 2.5 + 5.64 + 2.5 + 4.8},
       {"Aπ", 10, true, 6.8 + 6},
       {"fils", 1, false, 0.4 + 0.278 + 0.278 + 0.4},
@@ -92,7 +98,9 @@ TEST(PdfText, WidthsFollowTheStandardMetrics) {
 
 TEST(PdfText, StringsUseWinAnsiAndEscapes) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"−2", "(\x96" "2)"},  // the minus sign is the en dash byte 150
+      {"−2",
+       "(\x96"
+       "2)"},  // the minus sign is the en dash byte 150
       {"f(x)", "(f\\(x\\))"},
       {"a\\b", "(a\\\\b)"},
       {"é", "(\xE9)"},
@@ -131,8 +139,12 @@ TEST(Pdf, ContentFollowsTheLayers) {
   // An open exam point: white inside, 1.2 px black outline, radius 3.
   EXPECT_TRUE(contains(c, "1 1 1 rg 0 0 0 RG 1.2 w 33 40 m 33 41.66 "));
   // "−2" centred at 50 in Times 15: width 15, so it starts at 42.5; top baseline 60 + 0.72 · 15.
-  EXPECT_TRUE(contains(c, "1 1 1 RG 3 w 1 Tr BT /F1 15 Tf 1 0 0 -1 42.5 70.8 Tm (\x96" "2) Tj ET "));
-  EXPECT_TRUE(contains(c, "0 0 0 rg 0 Tr BT /F1 15 Tf 1 0 0 -1 42.5 70.8 Tm (\x96" "2) Tj ET"));
+  EXPECT_TRUE(contains(c,
+                       "1 1 1 RG 3 w 1 Tr BT /F1 15 Tf 1 0 0 -1 42.5 70.8 Tm (\x96"
+                       "2) Tj ET "));
+  EXPECT_TRUE(contains(c,
+                       "0 0 0 rg 0 Tr BT /F1 15 Tf 1 0 0 -1 42.5 70.8 Tm (\x96"
+                       "2) Tj ET"));
   EXPECT_LT(c.find("1 J 1 j"), c.find("[5 4] 0 d"));
 }
 
@@ -195,13 +207,17 @@ TEST(Pdf, BadScenesGiveValidFilesOrClearErrors) {
 }
 
 TEST(RasterPdf, WrapsTheCompressedImage) {
-  const std::string stream = "x\x9c" "fakedata";
+  const std::string stream =
+      "x\x9c"
+      "fakedata";
   std::string pdf = writeRasterPdf(stream, 3200, 2400, 800, 600);
   expectWellFormed(pdf, 5);
   EXPECT_EQ(pdf.substr(0, 19), "%PDF-1.4\n%\xC3\xA2\xC3\xA3\xC3\x8F\xC3\x93\n");  // a 9-byte second line
   EXPECT_TRUE(contains(pdf, "/MediaBox [0 0 600 450]"));
-  EXPECT_TRUE(contains(pdf, "/Width 3200 /Height 2400 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter "
-                            "/FlateDecode /Length 10 >>\nstream\n" + stream + "\nendstream"));
+  EXPECT_TRUE(contains(pdf,
+                       "/Width 3200 /Height 2400 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter "
+                       "/FlateDecode /Length 10 >>\nstream\n" +
+                           stream + "\nendstream"));
   EXPECT_TRUE(contains(pdf, "q 600 0 0 450 0 0 cm /Im0 Do Q"));
   EXPECT_THROW(writeRasterPdf(stream, 0, 0, 800, 600), std::invalid_argument);
   EXPECT_THROW(writeRasterPdf("", 4, 4, 1, 1), std::invalid_argument);
@@ -231,7 +247,8 @@ TEST(Colour, TextsResolveOverTheBackground) {
   for (const auto& c : cases) EXPECT_EQ(resolveColour(c.text, c.background), c.rgb) << c.text;
   for (const char* t : {"transparent", "", "  ", "rgba(1, 2, 3, 0)", "rgb(1 2 3 / 0)", "oklch(50% .1 20/0)"})
     EXPECT_TRUE(isTransparentColour(t)) << t;
-  for (const char* t : {"#000", "rgba(1, 2, 3, 0.5)", "oklch(50% .1 20)", "bogus"}) EXPECT_FALSE(isTransparentColour(t)) << t;
+  for (const char* t : {"#000", "rgba(1, 2, 3, 0.5)", "oklch(50% .1 20)", "bogus"})
+    EXPECT_FALSE(isTransparentColour(t)) << t;
 }
 
 }  // namespace

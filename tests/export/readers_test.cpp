@@ -83,10 +83,11 @@ void expectPdfReadable(const std::string& pdf) {
 // Compiles a TikZ picture in the smallest document that can hold it.
 void expectTikzCompiles(const std::string& tex) {
   std::string stem = tex.substr(0, tex.size() - 4) + "-doc";
-  save(stem + ".tex", "\\documentclass{article}\\usepackage{tikz}\\pagestyle{empty}\n\\begin{document}\n\\input{" + tex +
-                          "}\n\\end{document}\n");
+  save(stem + ".tex", "\\documentclass{article}\\usepackage{tikz}\\pagestyle{empty}\n\\begin{document}\n\\input{" +
+                          tex + "}\n\\end{document}\n");
   Outcome latex = run("cd " + dir() + " && pdflatex -interaction=nonstopmode -halt-on-error " + stem + ".tex");
-  EXPECT_EQ(latex.code, 0) << tex << "\n" << latex.output.substr(latex.output.size() > 3000 ? latex.output.size() - 3000 : 0);
+  EXPECT_EQ(latex.code, 0) << tex << "\n"
+                           << latex.output.substr(latex.output.size() > 3000 ? latex.output.size() - 3000 : 0);
   EXPECT_TRUE(fs::exists(stem + ".pdf")) << tex;
 }
 
@@ -94,12 +95,12 @@ struct Look {
   const char* name;
   const char* options;
 };
-const std::vector<Look> kLooks = {{"screen", ""},
-                                  {"exam", "--style exam --axis-numbers"},
-                                  {"dark-polar", "--dark --grid polar --pi-ticks"}};
+const std::vector<Look> kLooks = {
+    {"screen", ""}, {"exam", "--style exam --axis-numbers"}, {"dark-polar", "--dark --grid polar --pi-ticks"}};
 
 TEST(Readers, PdfFilesPassQpdfAndRender) {
-  if (!have("qpdf") || !have("pdftoppm")) GTEST_SKIP() << "qpdf and poppler-utils are needed (scripts/setup.sh installs them)";
+  if (!have("qpdf") || !have("pdftoppm"))
+    GTEST_SKIP() << "qpdf and poppler-utils are needed (scripts/setup.sh installs them)";
   for (const auto& look : kLooks)
     for (const char* kind : {"", "--raster"}) {
       std::string pdf = dir() + "/gallery-" + look.name + (*kind ? "-raster" : "") + ".pdf";
@@ -124,16 +125,36 @@ TEST(Readers, TikzFilesCompileWithPdflatex) {
 TEST(Readers, EveryKindOfExamLabelCompiles) {
   if (!have("pdflatex")) GTEST_SKIP() << "pdflatex is needed (texlive-latex-base and texlive-pictures)";
   const std::vector<std::pair<std::string, std::string>> labels = {
-      {"y = −√2x + π", "curve"},      {"y = e^(2x)", "curve"},          {"y = 2^(x + 1) − 3", "curve"},
-      {"y = x^2 − 2x", "curve"},      {"y = x^(−1/2)", "curve"},        {"x^2 + y^2 = 9", "curve"},
-      {"r = 1 + cos(θ)", "curve"},    {"r = 2sin(3theta)", "curve"},    {"y < sin(x)", "curve"},
-      {"x ≥ y^2 − 4", "curve"},       {"y = log_2(x)", "curve"},        {"y = |x − 1|", "curve"},
-      {"f(x) = {x < 0: −1, x^2}", "curve"}, {"y = sqrt(x)", "curve"},   {"y = 3/4 x + 1/2", "curve"},
-      {"y = a·x ≤ 5 ≠ 2", "curve"},   {"y = 50% & #1 _ $ ~ \\", "curve"}, {"(cos(3t), sin(2t))", "curve"},
-      {"y = αβγ + ω − φ", "curve"},   {"그래프 y = x", "curve"},        {"x", "axis"},
-      {"y", "axis"},                  {"O", "origin"},                  {"−3/4", "guide"},
-      {"π/2", "guide"},               {"a + 1", "guide"},               {"√3", "guide"},
-      {"P", "point"},                 {"A_1 & B", "point"},             {"−2", "tick"},
+      {"y = −√2x + π", "curve"},
+      {"y = e^(2x)", "curve"},
+      {"y = 2^(x + 1) − 3", "curve"},
+      {"y = x^2 − 2x", "curve"},
+      {"y = x^(−1/2)", "curve"},
+      {"x^2 + y^2 = 9", "curve"},
+      {"r = 1 + cos(θ)", "curve"},
+      {"r = 2sin(3theta)", "curve"},
+      {"y < sin(x)", "curve"},
+      {"x ≥ y^2 − 4", "curve"},
+      {"y = log_2(x)", "curve"},
+      {"y = |x − 1|", "curve"},
+      {"f(x) = {x < 0: −1, x^2}", "curve"},
+      {"y = sqrt(x)", "curve"},
+      {"y = 3/4 x + 1/2", "curve"},
+      {"y = a·x ≤ 5 ≠ 2", "curve"},
+      {"y = 50% & #1 _ $ ~ \\", "curve"},
+      {"(cos(3t), sin(2t))", "curve"},
+      {"y = αβγ + ω − φ", "curve"},
+      {"그래프 y = x", "curve"},
+      {"x", "axis"},
+      {"y", "axis"},
+      {"O", "origin"},
+      {"−3/4", "guide"},
+      {"π/2", "guide"},
+      {"a + 1", "guide"},
+      {"√3", "guide"},
+      {"P", "point"},
+      {"A_1 & B", "point"},
+      {"−2", "tick"},
   };
   Scene s;
   s.width = 640;
@@ -218,11 +239,16 @@ TEST(Readers, GifFramesDecodeToThePixelsEncoded) {
   std::vector<std::span<const std::uint8_t>> spans(frames.begin(), frames.end());
   std::string gif = dir() + "/frames.gif", raw = dir() + "/frames.rgb";
   save(gif, encodeGif(spans, w, h, 6));
-  Outcome py = run(kPython + " -c \"from PIL import Image, ImageSequence\n"
-                          "im = Image.open('" + gif + "')\n"
-                          "out = open('" + raw + "', 'wb')\n"
-                          "for f in ImageSequence.Iterator(im): out.write(f.convert('RGB').tobytes())\n"
-                          "print(im.n_frames, im.info.get('loop'), im.info.get('duration'))\"");
+  Outcome py = run(kPython +
+                   " -c \"from PIL import Image, ImageSequence\n"
+                   "im = Image.open('" +
+                   gif +
+                   "')\n"
+                   "out = open('" +
+                   raw +
+                   "', 'wb')\n"
+                   "for f in ImageSequence.Iterator(im): out.write(f.convert('RGB').tobytes())\n"
+                   "print(im.n_frames, im.info.get('loop'), im.info.get('duration'))\"");
   ASSERT_EQ(py.code, 0) << py.output;
   EXPECT_EQ(py.output, std::to_string(n + 1) + " 0 60\n");
   std::string decoded = load(raw);

@@ -68,7 +68,8 @@ TEST(SvgWriter, ExamSceneIsBlackWithWhiteOpenDots) {
   EXPECT_TRUE(contains(svg, "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<g id=\"x\"/>"));
   EXPECT_TRUE(contains(svg, "d=\"M0 0L10 0L10 10ZM20 20h5v5h-5Z\" fill=\"#000000\" fill-opacity=\"0.14\""));
   EXPECT_TRUE(contains(svg, "d=\"M0 0L1.01 2\" stroke=\"#000000\" stroke-width=\"1.4\""));
-  EXPECT_TRUE(contains(svg, "<circle cx=\"5\" cy=\"5\" r=\"3\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"1.2\"/>"));
+  EXPECT_TRUE(
+      contains(svg, "<circle cx=\"5\" cy=\"5\" r=\"3\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"1.2\"/>"));
   EXPECT_FALSE(contains(svg, "#00ff00"));
 }
 

@@ -66,12 +66,13 @@ TEST(Tikz, DocumentFrameAndColoursInOrderOfFirstUse) {
   FigureTheme t = screenTheme(false, true);
   std::string tex = writeTikz(s, t);
   EXPECT_EQ(tex.substr(0, tex.find('\n')), "% A figure from the calculator. Needs \\usepackage{tikz} in the preamble.");
-  EXPECT_TRUE(contains(tex, "\\begin{tikzpicture}[x=0.75pt, y=-0.75pt, line cap=round, line join=round]\n"
-                            "\\clip (0,0) rectangle (400,300);\n"
-                            "\\fill[fig0] (0,0) rectangle (400,300);\n"
-                            "\\draw[fig1, line width=0.8pt] (0,0) -- (0,300);\n"
-                            "\\draw[fig2, line width=0.9pt] (0,150) -- (400,150);\n"
-                            "\\end{tikzpicture}\n"));
+  EXPECT_TRUE(contains(tex,
+                       "\\begin{tikzpicture}[x=0.75pt, y=-0.75pt, line cap=round, line join=round]\n"
+                       "\\clip (0,0) rectangle (400,300);\n"
+                       "\\fill[fig0] (0,0) rectangle (400,300);\n"
+                       "\\draw[fig1, line width=0.8pt] (0,0) -- (0,300);\n"
+                       "\\draw[fig2, line width=0.9pt] (0,150) -- (400,150);\n"
+                       "\\end{tikzpicture}\n"));
   EXPECT_TRUE(contains(tex, "\\definecolor{fig0}{RGB}{255,255,255}\n\\definecolor{fig1}{RGB}{"));
   EXPECT_EQ(tex.back(), '\n');
   // The exam style draws no background; its transparent grid is left out.
@@ -88,8 +89,9 @@ TEST(Tikz, LongPolylinesBreakTheirLineBeforeEvery8thPoint) {
   for (int i = 1; i <= 20; ++i) c.lines[0].insert(c.lines[0].end(), {double(i), 0});
   s.curves.push_back(c);
   std::string tex = writeTikz(s, examTheme());
-  EXPECT_TRUE(contains(tex, "\\draw[fig0, line width=1pt] (1,0) -- (2,0) -- (3,0) -- (4,0) -- (5,0) -- (6,0) -- "
-                            "(7,0) -- (8,0) --\n    (9,0) -- (10,0)"));
+  EXPECT_TRUE(contains(tex,
+                       "\\draw[fig0, line width=1pt] (1,0) -- (2,0) -- (3,0) -- (4,0) -- (5,0) -- (6,0) -- "
+                       "(7,0) -- (8,0) --\n    (9,0) -- (10,0)"));
   EXPECT_TRUE(contains(tex, "(16,0) --\n    (17,0) -- (18,0) -- (19,0) -- (20,0);\n"));
 }
 

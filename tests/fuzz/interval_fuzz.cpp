@@ -47,8 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       bool same = (std::isnan(v) && std::isnan(w)) || v == w;
       bool inside = std::isfinite(v) ? (iv.some && v >= iv.lo && v <= iv.hi) : !iv.all;
       if (!same || !inside) {
-        std::fprintf(stderr, "%s over [%.17g, %.17g] x [%.17g, %.17g] at (%.17g, %.17g): %.17g / %.17g, box [%.17g, %.17g] some=%d all=%d\n",
-                     text.c_str(), in[0].lo, in[0].hi, in[1].lo, in[1].hi, pt[0], pt[1], v, w, iv.lo, iv.hi, iv.some, iv.all);
+        std::fprintf(stderr,
+                     "%s over [%.17g, %.17g] x [%.17g, %.17g] at (%.17g, %.17g): %.17g / %.17g, box [%.17g, %.17g] "
+                     "some=%d all=%d\n",
+                     text.c_str(), in[0].lo, in[0].hi, in[1].lo, in[1].hi, pt[0], pt[1], v, w, iv.lo, iv.hi, iv.some,
+                     iv.all);
         std::abort();
       }
     }

@@ -58,13 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   switch (st.kind) {
-    case StatementKind::Expr: evalBoth(st.expr); break;
+    case StatementKind::Expr:
+      evalBoth(st.expr);
+      break;
     case StatementKind::Relation:
       evalBoth(st.left);
       evalBoth(st.right);
       break;
-    case StatementKind::Define: evalBoth(st.body); break;
-    case StatementKind::Empty: break;
+    case StatementKind::Define:
+      evalBoth(st.body);
+      break;
+    case StatementKind::Empty:
+      break;
   }
   if (st.restrict) {
     for (const auto& c : *st.restrict) evalBoth(c->left);

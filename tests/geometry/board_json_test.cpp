@@ -125,7 +125,8 @@ TEST(BoardJson, EveryKindRoundTrips) {
 
 TEST(BoardJson, BoardLoadingRules) {
   // Not a board: defaults.
-  for (const char* bad : {"", "garbage", "[]", R"({"objects": [], "view": {"s": "50"}})", R"({"objects": {}, "view": {"s": 5}})"}) {
+  for (const char* bad :
+       {"", "garbage", "[]", R"({"objects": [], "view": {"s": "50"}})", R"({"objects": {}, "view": {"s": 5}})"}) {
     GeometryBoard b = readGeometryBoard(bad);
     EXPECT_TRUE(b.objects.empty());
     EXPECT_EQ(b.view.s, 50);
@@ -183,9 +184,15 @@ TEST(BoardJson, DamagedAndExtremeBoardsDoNotCrash) {
     for (int e = 0; e < edits; ++e) {
       std::size_t at = rng() % damaged.size();
       switch (rng() % 3) {
-        case 0: damaged.erase(at, 1 + rng() % 8); break;
-        case 1: damaged[at] = "0123456789-e.,:{}[]\"xAB"[rng() % 23]; break;
-        case 2: damaged.insert(at, rng() % 2 ? "1e308" : "-0"); break;
+        case 0:
+          damaged.erase(at, 1 + rng() % 8);
+          break;
+        case 1:
+          damaged[at] = "0123456789-e.,:{}[]\"xAB"[rng() % 23];
+          break;
+        case 2:
+          damaged.insert(at, rng() % 2 ? "1e308" : "-0");
+          break;
       }
     }
     runPipeline(damaged);

@@ -69,12 +69,17 @@ TEST(Construction, DependentObjectsFollowFreePoints) {
 
 TEST(Construction, IntersectionsOfLinesAndCircles) {
   // Parallel lines never meet.
-  EXPECT_TRUE(intersectShapes(lineShape({0, 0}, {1, 0}, LineExtent::Line), lineShape({0, 1}, {1, 1}, LineExtent::Line)).empty());
+  EXPECT_TRUE(intersectShapes(lineShape({0, 0}, {1, 0}, LineExtent::Line), lineShape({0, 1}, {1, 1}, LineExtent::Line))
+                  .empty());
   // Segments whose lines cross outside one of them.
-  EXPECT_TRUE(intersectShapes(lineShape({0, 0}, {1, 0}, LineExtent::Segment), lineShape({2, -1}, {2, 1}, LineExtent::Segment)).empty());
+  EXPECT_TRUE(
+      intersectShapes(lineShape({0, 0}, {1, 0}, LineExtent::Segment), lineShape({2, -1}, {2, 1}, LineExtent::Segment))
+          .empty());
   // A ray only meets forwards.
-  EXPECT_TRUE(intersectShapes(lineShape({0, 0}, {-1, 0}, LineExtent::Ray), lineShape({2, -1}, {2, 1}, LineExtent::Line)).empty());
-  auto cross = intersectShapes(lineShape({0, 0}, {1, 0}, LineExtent::Ray), lineShape({2, -1}, {2, 1}, LineExtent::Segment));
+  EXPECT_TRUE(intersectShapes(lineShape({0, 0}, {-1, 0}, LineExtent::Ray), lineShape({2, -1}, {2, 1}, LineExtent::Line))
+                  .empty());
+  auto cross =
+      intersectShapes(lineShape({0, 0}, {1, 0}, LineExtent::Ray), lineShape({2, -1}, {2, 1}, LineExtent::Segment));
   ASSERT_EQ(cross.size(), 1u);
   expectNear(cross[0], 2, 0);
   // A segment touching a circle with its end point.
@@ -99,9 +104,14 @@ TEST(Construction, IntersectionsOfLinesAndCircles) {
 }
 
 TEST(Construction, IntersectionObjectPicksByIndex) {
-  GeoObjects objs = {pt("A", 0, 0), pt("B", 1, 0), pt("C", 2, 0), pt("D", 3, 0),
-                     two("k1", GeoKind::Circle, "A", "B"), two("k2", GeoKind::Circle, "C", "D"),
-                     two("X", GeoKind::Intersection, "k1", "k2"), two("Y", GeoKind::Intersection, "k1", "k2")};
+  GeoObjects objs = {pt("A", 0, 0),
+                     pt("B", 1, 0),
+                     pt("C", 2, 0),
+                     pt("D", 3, 0),
+                     two("k1", GeoKind::Circle, "A", "B"),
+                     two("k2", GeoKind::Circle, "C", "D"),
+                     two("X", GeoKind::Intersection, "k1", "k2"),
+                     two("Y", GeoKind::Intersection, "k1", "k2")};
   objs[7].which = 1;
   auto shapes = evaluateConstruction(objs);
   // Tangent circles: index 1 falls back to the single point.
@@ -190,7 +200,8 @@ TEST(Construction, PenPathSamplesCubics) {
   GeoObject path;
   path.id = "p";
   path.kind = GeoKind::Path;
-  path.nodes = {{"A", std::nullopt, GeoVec{1, 0}}, {"B", GeoVec{-1, 0}, std::nullopt}, {"C", std::nullopt, std::nullopt}};
+  path.nodes = {
+      {"A", std::nullopt, GeoVec{1, 0}}, {"B", GeoVec{-1, 0}, std::nullopt}, {"C", std::nullopt, std::nullopt}};
   path.closed = true;
   objs.push_back(path);
   auto s = evaluateConstruction(objs).at("p");
@@ -230,9 +241,14 @@ TEST(Naming, AutomaticNames) {
 }
 
 GeoObjects triangleWithExtras() {
-  GeoObjects objs = {pt("A", 0, 0), pt("B", 4, 0), pt("C", 0, 3), pt("D", 9, 9),
-                     two("ab", GeoKind::Segment, "A", "B"), two("k", GeoKind::Circle, "C", "B"),
-                     two("X", GeoKind::Intersection, "ab", "k"), two("cd", GeoKind::Segment, "C", "D")};
+  GeoObjects objs = {pt("A", 0, 0),
+                     pt("B", 4, 0),
+                     pt("C", 0, 3),
+                     pt("D", 9, 9),
+                     two("ab", GeoKind::Segment, "A", "B"),
+                     two("k", GeoKind::Circle, "C", "B"),
+                     two("X", GeoKind::Intersection, "ab", "k"),
+                     two("cd", GeoKind::Segment, "C", "D")};
   GeoObject poly;
   poly.id = "poly";
   poly.kind = GeoKind::Polygon;
@@ -336,8 +352,12 @@ TEST(Copy, RepeatingIdSourceStillGivesUniqueIds) {
 }
 
 TEST(Describe, GraphLines) {
-  GeoObjects objs = {pt("A", 0, 0), pt("B", 2, -0.0001), pt("C", 0, 2), two("M", GeoKind::Midpoint, "A", "B"),
-                     two("s", GeoKind::Segment, "A", "B"), two("k", GeoKind::Circle, "A", "C"),
+  GeoObjects objs = {pt("A", 0, 0),
+                     pt("B", 2, -0.0001),
+                     pt("C", 0, 2),
+                     two("M", GeoKind::Midpoint, "A", "B"),
+                     two("s", GeoKind::Segment, "A", "B"),
+                     two("k", GeoKind::Circle, "A", "C"),
                      two("perp", GeoKind::Perpendicular, "s", "C")};
   objs[3].name = "M";
   GeoObject poly;

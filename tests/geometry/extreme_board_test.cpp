@@ -30,7 +30,10 @@ GeoObject joining(const std::string& id, GeoKind kind, const std::string& a, con
 
 TEST(ExtremeBoard, FarApartOrNonFiniteBoardsAreRefused) {
   const double big = 1e308;
-  struct Case { GeoObjects objs; const char* error; };
+  struct Case {
+    GeoObjects objs;
+    const char* error;
+  };
   const char* tooLarge = "The figure is too large to export: its objects lie too far apart";
   for (const Case& c :
        {Case{{pt("A", big, big), pt("B", -big, -big)}, tooLarge},
@@ -49,8 +52,8 @@ TEST(ExtremeBoard, FarApartOrNonFiniteBoardsAreRefused) {
 }
 
 TEST(ExtremeBoard, OrdinaryAndFarButCompactBoardsExport) {
-  for (const GeoObjects& objs : {GeoObjects{pt("A", 0, 0), pt("B", 4, 3)},
-                                 GeoObjects{pt("A", 1e12, 1e12), pt("B", 1e12 + 4, 1e12 + 3)}}) {
+  for (const GeoObjects& objs :
+       {GeoObjects{pt("A", 0, 0), pt("B", 4, 3)}, GeoObjects{pt("A", 1e12, 1e12), pt("B", 1e12 + 4, 1e12 + 3)}}) {
     auto svg = exportOf(objs);
     ASSERT_TRUE(svg.has_value());
     EXPECT_TRUE(svg->error.empty()) << svg->error;

@@ -42,8 +42,12 @@ TEST(GeoGridStep, NiceStepAtOrAbove60Pixels) {
 
 TEST(GeoSnap, OrderPointThenMidpointThenCrossingThenGrid) {
   // Segment A(0,0)–B(2,0) is crossed by C(1.5,-1)–D(1.5,2) at (1.5,0).
-  GeoObjects objects = {pt("A", 0, 0), pt("B", 2, 0), pt("C", 1.5, -1), pt("D", 1.5, 2),
-                        two(GeoKind::Segment, "ab", "A", "B"), two(GeoKind::Segment, "cd", "C", "D")};
+  GeoObjects objects = {pt("A", 0, 0),
+                        pt("B", 2, 0),
+                        pt("C", 1.5, -1),
+                        pt("D", 1.5, 2),
+                        two(GeoKind::Segment, "ab", "A", "B"),
+                        two(GeoKind::Segment, "cd", "C", "D")};
   GeoSnapOptions noGuides;
   noGuides.guides = false;
   struct Case {
@@ -52,11 +56,11 @@ TEST(GeoSnap, OrderPointThenMidpointThenCrossingThenGrid) {
     std::string kind;
     GeoVec want;
   } cases[] = {
-      {{0, 0}, {4, 3}, "point", {0, 0}},         // 5 px from A
-      {{1, 0}, {3, 0}, "midpoint", {1, 0}},       // AB's midpoint
+      {{0, 0}, {4, 3}, "point", {0, 0}},             // 5 px from A
+      {{1, 0}, {3, 0}, "midpoint", {1, 0}},          // AB's midpoint
       {{1.5, 0}, {2, 2}, "intersection", {1.5, 0}},  // where the segments cross
-      {{3, 3}, {3, 2}, "grid", {3, 3}},           // the half-step lattice (step 1 at 50 px)
-      {{3.3, 3.3}, {0, 0}, "", {3.3, 3.3}},       // 15 px from the lattice: the pointer itself
+      {{3, 3}, {3, 2}, "grid", {3, 3}},              // the half-step lattice (step 1 at 50 px)
+      {{3.3, 3.3}, {0, 0}, "", {3.3, 3.3}},          // 15 px from the lattice: the pointer itself
   };
   for (const auto& c : cases) {
     auto t = snapAt(objects, c.at, noGuides, c.nudge);

@@ -222,7 +222,8 @@ TEST(LabelLayer, AutomaticTicks) {
   GeoObjects iso = {pt("A", 0, 0), pt("B", 4, 0), pt("C", 2, 5), polygonOf("t", {"A", "B", "C"})};
   auto layer = layerOf(iso, style);
   EXPECT_EQ(ticksPerSide(layer, "t"), 2);  // one tick on each equal side
-  GeoObjects rhombus = {pt("A", 0, 0), pt("B", 5, 0), pt("C", 8, 4), pt("D", 3, 4), polygonOf("r", {"A", "B", "C", "D"})};
+  GeoObjects rhombus = {pt("A", 0, 0), pt("B", 5, 0), pt("C", 8, 4), pt("D", 3, 4),
+                        polygonOf("r", {"A", "B", "C", "D"})};
   EXPECT_EQ(ticksPerSide(layerOf(rhombus, style), "r"), 4);
   // A segment equal to a side joins the group; a second group gets two ticks.
   GeoObjects mixed = iso;

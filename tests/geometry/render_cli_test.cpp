@@ -74,10 +74,12 @@ TEST(ExportSvg, SinglePointDocument) {
   ASSERT_TRUE(svg);
   EXPECT_EQ(svg->width, 52);
   EXPECT_EQ(svg->height, 52);
-  EXPECT_EQ(svg->svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                           "width=\"52\" height=\"52\" viewBox=\"0 0 52 52\">\n<rect width=\"52\" height=\"52\" fill=\"#ffffff\"/>",
-                           0),
-            0u);
+  EXPECT_EQ(
+      svg->svg.rfind(
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+          "width=\"52\" height=\"52\" viewBox=\"0 0 52 52\">\n<rect width=\"52\" height=\"52\" fill=\"#ffffff\"/>",
+          0),
+      0u);
   EXPECT_NE(svg->svg.find(">A</text>"), std::string::npos);
   EXPECT_FALSE(exportOf({}));
 }

@@ -133,8 +133,9 @@ TEST(Solver, LevenbergMarquardtFindsAMinimum) {
 
 TEST(Fit, TypedSidesMakeARightTriangle) {
   std::vector<GeoVec> tri = {{0, 0}, {3.2, 0.1}, {0.2, 3.9}};
-  auto r = fitPolygon(tri, {true, true, true},
-                      {{FitConstraint::Kind::Len, 0, 3}, {FitConstraint::Kind::Len, 1, 5}, {FitConstraint::Kind::Len, 2, 4}});
+  auto r = fitPolygon(
+      tri, {true, true, true},
+      {{FitConstraint::Kind::Len, 0, 3}, {FitConstraint::Kind::Len, 1, 5}, {FitConstraint::Kind::Len, 2, 4}});
   EXPECT_LT(r.error, 1e-6);
   auto& p = r.points;
   EXPECT_NEAR(distance(p[0], p[1]), 3, 1e-6);
@@ -156,8 +157,9 @@ TEST(Fit, FixedCornersAndImpossibleValues) {
   EXPECT_EQ(fixedFit.points[1], tri[1]);
   EXPECT_NEAR(fixedFit.error, 1, 1e-12);
   // Side lengths that break the triangle inequality cannot all hold.
-  auto bad = fitPolygon(tri, {true, true, true},
-                        {{FitConstraint::Kind::Len, 0, 1}, {FitConstraint::Kind::Len, 1, 1}, {FitConstraint::Kind::Len, 2, 5}});
+  auto bad = fitPolygon(
+      tri, {true, true, true},
+      {{FitConstraint::Kind::Len, 0, 1}, {FitConstraint::Kind::Len, 1, 1}, {FitConstraint::Kind::Len, 2, 5}});
   EXPECT_GT(bad.error, 1e-6);
 }
 

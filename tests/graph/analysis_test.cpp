@@ -28,9 +28,8 @@ TEST(Refinement, RoundSignificantKeepsNonFiniteAndUnsignsZero) {
     double expected;
   };
   const Case cases[] = {
-      {1234.5678, 4, 1235},  {-1234.5678, 4, -1235}, {0.000123456, 2, 0.00012}, {9.99, 2, 10},
-      {1.5, 0, 2},           {1.25, 40, 1.25},       {inf, 3, inf},             {-inf, 3, -inf},
-      {123456789, 1, 1e8},
+      {1234.5678, 4, 1235}, {-1234.5678, 4, -1235}, {0.000123456, 2, 0.00012}, {9.99, 2, 10},       {1.5, 0, 2},
+      {1.25, 40, 1.25},     {inf, 3, inf},          {-inf, 3, -inf},           {123456789, 1, 1e8},
   };
   for (const auto& c : cases) EXPECT_EQ(roundSignificant(c.v, c.digits), c.expected) << c.v << " to " << c.digits;
   EXPECT_TRUE(std::isnan(roundSignificant(std::nan(""), 4)));

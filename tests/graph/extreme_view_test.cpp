@@ -17,11 +17,10 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 const Viewport kHostile[] = {
-    {5e15, 0, 40, 800, 600},    {0, 5e15, 40, 800, 600},     {1e308, 0, 40, 800, 600},
-    {-1e308, -1e308, 40, 800, 600}, {0, 0, 1e-300, 800, 600}, {0, 0, 1e300, 800, 600},
-    {1e12, 1e12, 1e7, 800, 600},    {kNaN, 0, 40, 800, 600},   {0, 0, kNaN, 800, 600},
-    {0, 0, 0, 800, 600},            {0, 0, -40, 800, 600},     {kInf, 0, 40, 800, 600},
-    {0, 0, 40, 0, 600},             {0, 0, 40, 1e9, 1e9},      {3e7, -2e7, 1e-4, 800, 600},
+    {5e15, 0, 40, 800, 600},  {0, 5e15, 40, 800, 600}, {1e308, 0, 40, 800, 600},    {-1e308, -1e308, 40, 800, 600},
+    {0, 0, 1e-300, 800, 600}, {0, 0, 1e300, 800, 600}, {1e12, 1e12, 1e7, 800, 600}, {kNaN, 0, 40, 800, 600},
+    {0, 0, kNaN, 800, 600},   {0, 0, 0, 800, 600},     {0, 0, -40, 800, 600},       {kInf, 0, 40, 800, 600},
+    {0, 0, 40, 0, 600},       {0, 0, 40, 1e9, 1e9},    {3e7, -2e7, 1e-4, 800, 600},
 };
 
 TEST(ExtremeView, AxisLayerFinishesWithBoundedOutput) {
@@ -67,14 +66,17 @@ TEST(ExtremeView, SceneOfAPointFinishesAtExtremeViews) {
 }
 
 TEST(ExtremeView, ViewProblemsAndClamping) {
-  struct Case { Viewport v; bool drawable; };
-  for (const Case& c : {Case{{0, 0, 40, 800, 600}, true}, Case{{1e6, -1e6, 1e7, 800, 600}, true},
-                        Case{{1e9, 0, 40, 800, 600}, true}, Case{{0, 0, 1e-100, 800, 600}, true},
-                        Case{{5e15, 0, 40, 800, 600}, false}, Case{{1e308, 0, 40, 800, 600}, false},
-                        Case{{1e12, 0, 1e7, 800, 600}, false}, Case{{0, 0, 1e-200, 800, 600}, false},
-                        Case{{kNaN, 0, 40, 800, 600}, false}, Case{{0, kInf, 40, 800, 600}, false},
-                        Case{{0, 0, 0, 800, 600}, false}, Case{{0, 0, 40, 800, 0}, false},
-                        Case{{0, 0, 40, 30000, 600}, false}}) {
+  struct Case {
+    Viewport v;
+    bool drawable;
+  };
+  for (const Case& c :
+       {Case{{0, 0, 40, 800, 600}, true}, Case{{1e6, -1e6, 1e7, 800, 600}, true}, Case{{1e9, 0, 40, 800, 600}, true},
+        Case{{0, 0, 1e-100, 800, 600}, true}, Case{{5e15, 0, 40, 800, 600}, false},
+        Case{{1e308, 0, 40, 800, 600}, false}, Case{{1e12, 0, 1e7, 800, 600}, false},
+        Case{{0, 0, 1e-200, 800, 600}, false}, Case{{kNaN, 0, 40, 800, 600}, false},
+        Case{{0, kInf, 40, 800, 600}, false}, Case{{0, 0, 0, 800, 600}, false}, Case{{0, 0, 40, 800, 0}, false},
+        Case{{0, 0, 40, 30000, 600}, false}}) {
     EXPECT_EQ(!viewProblem(c.v).has_value(), c.drawable) << c.v.cx << "," << c.v.cy << "," << c.v.scale;
     Viewport clamped = clampViewport(c.v);
     EXPECT_FALSE(viewProblem(clamped).has_value()) << c.v.cx << "," << c.v.scale << ": " << *viewProblem(clamped);

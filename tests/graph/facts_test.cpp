@@ -94,7 +94,7 @@ TEST(ExactValue, WritesSimpleExactForms) {
 struct FactsCase {
   const char* expr;
   bool degrees;
-  const char* domain;     // intervals, or "all", or the excluded points "x≠…"
+  const char* domain;  // intervals, or "all", or the excluded points "x≠…"
   const char* yIntercept;
   const char* roots;
   const char* increasing;
@@ -249,7 +249,8 @@ TEST(FunctionFacts, JsonCarriesExactValuesAndOpenEnds) {
       << j;
   EXPECT_NE(j.find("\"symmetry\":null"), std::string::npos);
   std::string t = factsJson(functionFacts(curve("tan(x)"))).dump();
-  EXPECT_NE(t.find("\"excludedEvery\":{\"start\":{\"value\":1.5707963267948966,\"text\":\"pi/2\""), std::string::npos) << t;
+  EXPECT_NE(t.find("\"excludedEvery\":{\"start\":{\"value\":1.5707963267948966,\"text\":\"pi/2\""), std::string::npos)
+      << t;
 }
 
 }  // namespace

@@ -53,11 +53,15 @@ TEST(FigureQuery, PointsOfInterestFollowTheDrawnLines) {
     const char* expected;
   };
   const Case cases[] = {
-      {"1", "{}", "intersection@-1,3[1,2] x-intercept@0,0[1] y-intercept@0,0[1] min@1,-1[1] x-intercept@2,0[1] intersection@3,3[1,2]"},
+      {"1", "{}",
+       "intersection@-1,3[1,2] x-intercept@0,0[1] y-intercept@0,0[1] min@1,-1[1] x-intercept@2,0[1] "
+       "intersection@3,3[1,2]"},
       // A hidden line neither meets the curve nor counts.
       {"1", R"({"ids": ["1"]})", "x-intercept@0,0[1] y-intercept@0,0[1] min@1,-1[1] x-intercept@2,0[1]"},
       // Options that are not JSON read as "draw everything".
-      {"1", "not json", "intersection@-1,3[1,2] x-intercept@0,0[1] y-intercept@0,0[1] min@1,-1[1] x-intercept@2,0[1] intersection@3,3[1,2]"},
+      {"1", "not json",
+       "intersection@-1,3[1,2] x-intercept@0,0[1] y-intercept@0,0[1] min@1,-1[1] x-intercept@2,0[1] "
+       "intersection@3,3[1,2]"},
       // Only explicit curves have points of interest.
       {"3", "{}", ""},
       {"9", "{}", ""},
@@ -75,9 +79,9 @@ TEST(FigureQuery, CurveValueAppliesTheRestriction) {
     double expected;  // NaN: no value
   };
   const Case cases[] = {
-      {"1", 2, 4}, {"1", -2, NAN}, {"1", 0, NAN},  // restricted away
-      {"3", 4, 2}, {"3", -1, NAN},                 // undefined
-      {"2", 1, NAN}, {"7", 1, NAN},                // a point, no such line
+      {"1", 2, 4},   {"1", -2, NAN}, {"1", 0, NAN},  // restricted away
+      {"3", 4, 2},   {"3", -1, NAN},                 // undefined
+      {"2", 1, NAN}, {"7", 1, NAN},                  // a point, no such line
   };
   for (const auto& c : cases) {
     double y = curveValueAt(s.all(), c.id, c.x);

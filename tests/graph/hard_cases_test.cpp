@@ -179,7 +179,8 @@ TEST(HardCases, RemovableHolesAreMarkedWithOpenDotsAndNothingElseIs) {
         ASSERT_NE(curve, nullptr);
         bool through = false;
         double hx = toScreenX(view, c.holes[0].first);
-        for (const auto& line : curve->lines) through = through || (line.front() < hx - 5 && line[line.size() - 2] > hx + 5);
+        for (const auto& line : curve->lines)
+          through = through || (line.front() < hx - 5 && line[line.size() - 2] > hx + 5);
         EXPECT_TRUE(through) << c.line;
       }
     }
@@ -256,10 +257,8 @@ TEST(HardCases, ImplicitSolutionPointsAndTouchingCurvesAreDrawn) {
     double x, y;  // a world point the drawing must cover within 2 px
   };
   const Touch cases[] = {
-      {"x^2 + y^2 = 0", 0, 0},
-      {"(x - 1)^2 + (y + 2)^2 = 0", 1, -2},
-      {"(x^2 + y^2 - 4)^2 = 0", 2, 0},
-      {"(x^2 + y^2 - 4)^2 = 0", 0, -2},
+      {"x^2 + y^2 = 0", 0, 0},         {"(x - 1)^2 + (y + 2)^2 = 0", 1, -2},
+      {"(x^2 + y^2 - 4)^2 = 0", 2, 0}, {"(x^2 + y^2 - 4)^2 = 0", 0, -2},
       {"(y - x^2)^2 = 0", 1, 1},
   };
   for (const Viewport& view : {Viewport{0, 0, 40, 800, 600}, Viewport{0.3137, 0.2113, 41, 800, 600}}) {
@@ -380,7 +379,8 @@ TEST(HardCases, ExamCurveLabelsAvoidCurvesAndAxes) {
       });
     for (size_t i = 0; i + 3 < s.axes.size(); i += 4)
       for (int k = 0; k <= 40; ++k)
-        EXPECT_FALSE(inside(s.axes[i] + (s.axes[i + 2] - s.axes[i]) * k / 40, s.axes[i + 1] + (s.axes[i + 3] - s.axes[i + 1]) * k / 40))
+        EXPECT_FALSE(inside(s.axes[i] + (s.axes[i + 2] - s.axes[i]) * k / 40,
+                            s.axes[i + 1] + (s.axes[i + 3] - s.axes[i + 1]) * k / 40))
             << l.text << " covers an axis";
   }
   EXPECT_EQ(curveLabels, 2);

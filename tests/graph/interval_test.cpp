@@ -92,7 +92,8 @@ TEST(IntervalProgram, RowsAgreeWithPointsWhicheverVariableVaries) {
     std::string text = gen.next(1 + gen.below(5));
     std::shared_ptr<const RealProgram> p;
     try {
-      p = compileProgram(parseExpression(text), contextOf({"x", "y"}, gen.below(3) == 0 ? AngleUnit::Deg : AngleUnit::Rad));
+      p = compileProgram(parseExpression(text),
+                         contextOf({"x", "y"}, gen.below(3) == 0 ? AngleUnit::Deg : AngleUnit::Rad));
     } catch (const MathError&) {
       continue;
     }
@@ -122,9 +123,15 @@ TEST(IntervalProgram, ConstantPowersKeepRealPowerValues) {
     double x, want;
   };
   const Case cases[] = {
-      {"x^(1/3)", -8, -2},       {"x^(2/3)", -8, std::pow(8, 2.0 / 3)},         {"(-8)^(1/3) + x", 0, -2},
-      {"x^(1/2)", -4, std::nan("")}, {"x^2", -3, 9},         {"x^(-1)", -4, -0.25},
-      {"x^0", std::nan(""), 1},  {"x^3", -2, -8},            {"sqrt(2pi) * x", 1, std::sqrt(2 * M_PI)},
+      {"x^(1/3)", -8, -2},
+      {"x^(2/3)", -8, std::pow(8, 2.0 / 3)},
+      {"(-8)^(1/3) + x", 0, -2},
+      {"x^(1/2)", -4, std::nan("")},
+      {"x^2", -3, 9},
+      {"x^(-1)", -4, -0.25},
+      {"x^0", std::nan(""), 1},
+      {"x^3", -2, -8},
+      {"sqrt(2pi) * x", 1, std::sqrt(2 * M_PI)},
   };
   for (const auto& c : cases) {
     auto p = compileProgram(parseExpression(c.formula), contextOf({"x"}));
@@ -142,15 +149,24 @@ TEST(IntervalProgram, ContinuityFlagMarksJumpsAndPolesOnly) {
     bool cont;
   };
   const Case cases[] = {
-      {"1/x", -0.1, 0.1, false},           {"1/x", 0.1, 0.2, true},
-      {"tan(x)", 1.5, 1.6, false},         {"tan(x)", 1.4, 1.5, true},
-      {"tan(x)", -30.0, -29.9, true},      {"floor(x)", 0.9, 1.1, false},
-      {"floor(x)", 1.1, 1.9, true},        {"sign(x)", -0.5, 0.5, false},
-      {"round(x)", 0.4, 0.6, false},       {"mod(x, 2)", 1.5, 2.5, false},
-      {"mod(x, 2)", 2.5, 3.5, true},       {"{x < 1: x, x + 2}", 0.9, 1.1, false},
-      {"{x < 1: x, x + 2}", 1.1, 1.2, true}, {"x(x-3)/(x-3.001)", 3.0005, 3.0015, false},
-      {"x^(-1)", -1.0, 1.0, false},        {"x^(1/3)", -1.0, 1.0, true},
-      {"sin(x)/x", -0.1, 0.1, false},      {"sqrt(x^2 + 1)", -3.0, 3.0, true},
+      {"1/x", -0.1, 0.1, false},
+      {"1/x", 0.1, 0.2, true},
+      {"tan(x)", 1.5, 1.6, false},
+      {"tan(x)", 1.4, 1.5, true},
+      {"tan(x)", -30.0, -29.9, true},
+      {"floor(x)", 0.9, 1.1, false},
+      {"floor(x)", 1.1, 1.9, true},
+      {"sign(x)", -0.5, 0.5, false},
+      {"round(x)", 0.4, 0.6, false},
+      {"mod(x, 2)", 1.5, 2.5, false},
+      {"mod(x, 2)", 2.5, 3.5, true},
+      {"{x < 1: x, x + 2}", 0.9, 1.1, false},
+      {"{x < 1: x, x + 2}", 1.1, 1.2, true},
+      {"x(x-3)/(x-3.001)", 3.0005, 3.0015, false},
+      {"x^(-1)", -1.0, 1.0, false},
+      {"x^(1/3)", -1.0, 1.0, true},
+      {"sin(x)/x", -0.1, 0.1, false},
+      {"sqrt(x^2 + 1)", -3.0, 3.0, true},
   };
   for (const auto& c : cases) {
     auto p = compileProgram(parseExpression(c.formula), contextOf({"x"}));
@@ -168,10 +184,10 @@ TEST(IntervalProgram, SquaresAndDomainsGiveTightEnclosures) {
     bool some, all;
   };
   const Case cases[] = {
-      {"x^2", -1, 2, 0, 4, true, true},          {"x*x", -1, 2, 0, 4, true, true},
-      {"sqrt(x)", -1, 4, 0, 2, true, false},     {"ln(x)", -2, -1, 0, 0, false, false},
+      {"x^2", -1, 2, 0, 4, true, true},           {"x*x", -1, 2, 0, 4, true, true},
+      {"sqrt(x)", -1, 4, 0, 2, true, false},      {"ln(x)", -2, -1, 0, 0, false, false},
       {"sin(x)", 0, 3.2, -0.0584, 1, true, true}, {"arcsin(x)", 2, 3, 0, 0, false, false},
-      {"x^(2/3)", -8, 1, 0, 4, true, true},      {"x^0.5", -8, -1, 0, 0, false, false},
+      {"x^(2/3)", -8, 1, 0, 4, true, true},       {"x^0.5", -8, -1, 0, 0, false, false},
   };
   for (const auto& c : cases) {
     auto p = compileProgram(parseExpression(c.formula), contextOf({"x"}));

@@ -25,27 +25,37 @@ class RandomFormula {
   }
   std::string expr(int depth) {
     if (depth <= 0) return leaf();
-    static const char* unary[] = {"sin", "cos", "tan", "sec", "csc", "cot", "arcsin", "arccos", "arctan", "sinh",
-                                  "cosh", "tanh", "exp", "ln", "sqrt", "cbrt", "abs", "floor", "ceil", "round",
-                                  "sign", "log", "factorial", "normalpdf"};
+    static const char* unary[] = {"sin",    "cos",   "tan",  "sec",   "csc",  "cot", "arcsin",    "arccos",
+                                  "arctan", "sinh",  "cosh", "tanh",  "exp",  "ln",  "sqrt",      "cbrt",
+                                  "abs",    "floor", "ceil", "round", "sign", "log", "factorial", "normalpdf"};
     static const char* powers[] = {"2", "3", "-1", "-2", "0.5", "(1/3)", "(2/3)", "(-1/3)", "1.5", "x", "0"};
     switch (below(12)) {
-      case 0: return leaf();
-      case 1: return "(" + expr(depth - 1) + " + " + expr(depth - 1) + ")";
-      case 2: return "(" + expr(depth - 1) + " - " + expr(depth - 1) + ")";
-      case 3: return "(" + expr(depth - 1) + " * " + expr(depth - 1) + ")";
-      case 4: return "(" + expr(depth - 1) + ") / (" + expr(depth - 1) + ")";
-      case 5: return "(" + expr(depth - 1) + ")^" + powers[below(11)];
+      case 0:
+        return leaf();
+      case 1:
+        return "(" + expr(depth - 1) + " + " + expr(depth - 1) + ")";
+      case 2:
+        return "(" + expr(depth - 1) + " - " + expr(depth - 1) + ")";
+      case 3:
+        return "(" + expr(depth - 1) + " * " + expr(depth - 1) + ")";
+      case 4:
+        return "(" + expr(depth - 1) + ") / (" + expr(depth - 1) + ")";
+      case 5:
+        return "(" + expr(depth - 1) + ")^" + powers[below(11)];
       case 6:
-      case 7: return std::string(unary[below(24)]) + "(" + expr(depth - 1) + ")";
-      case 8: return "mod(" + expr(depth - 1) + ", " + expr(depth - 1) + ")";
-      case 9: return std::string(below(2) ? "min(" : "max(") + expr(depth - 1) + ", " + expr(depth - 1) + ")";
+      case 7:
+        return std::string(unary[below(24)]) + "(" + expr(depth - 1) + ")";
+      case 8:
+        return "mod(" + expr(depth - 1) + ", " + expr(depth - 1) + ")";
+      case 9:
+        return std::string(below(2) ? "min(" : "max(") + expr(depth - 1) + ", " + expr(depth - 1) + ")";
       case 10: {
         static const char* rels[] = {"<", ">", "<=", ">=", "="};
         return "{" + expr(depth - 1) + " " + rels[below(5)] + " " + expr(depth - 1) + ": " + expr(depth - 1) + ", " +
                expr(depth - 1) + "}";
       }
-      default: return "-(" + expr(depth - 1) + ")";
+      default:
+        return "-(" + expr(depth - 1) + ")";
     }
   }
 

@@ -13,8 +13,16 @@ namespace {
 
 TEST(ImplicitRows, TraceTheSameCurvesAsPointByPoint) {
   const char* formulas[] = {
-      "sin(x^2 + y^2) - cos(x y)", "(x^2 + y^2 - 4)^2", "x^2 + y^2", "1/x", "tan(x) - y", "floor(x) - y",
-      "x^3 + y^3 - 3x y",          "abs(x) + abs(y) - 2", "sqrt(x) - y^(1/3)", "max(x, y) - 1",
+      "sin(x^2 + y^2) - cos(x y)",
+      "(x^2 + y^2 - 4)^2",
+      "x^2 + y^2",
+      "1/x",
+      "tan(x) - y",
+      "floor(x) - y",
+      "x^3 + y^3 - 3x y",
+      "abs(x) + abs(y) - 2",
+      "sqrt(x) - y^(1/3)",
+      "max(x, y) - 1",
   };
   const Viewport views[] = {{0.3, 0.2, 40, 800, 600}, {-3.7, 1.1, 7.5, 333, 217}, {0, 0, 400, 64, 48}};
   RealContext c;

@@ -24,7 +24,9 @@ TEST(Viewport, DefaultBoundsAndMapping) {
 }
 
 TEST(Viewport, ZoomClampsAndKeepsThePointUnderTheCursor) {
-  struct Case { double scale, factor, expected; };
+  struct Case {
+    double scale, factor, expected;
+  };
   for (const Case& c : {Case{5e6, 10, 1e7}, Case{1e-4, 0.5, 1e-4}, Case{40, 2, 80}}) {
     Viewport v{3, -2, c.scale, 800, 600};
     WorldPoint before = toWorld(v, 123, 456);
@@ -47,9 +49,11 @@ TEST(Viewport, PanMovesContentWithTheDragAndClampsKeepStrokesShort) {
 }
 
 TEST(Ticks, SpacingForScales) {
-  struct Case { double scale, target, major, minor; };
-  for (const Case& c : {Case{40, 80, 2, 0.5}, Case{100, 80, 1, 0.2}, Case{16, 80, 5, 1}, Case{40, 60, 2, 0.5},
-                        Case{1, 80, 100, 20}}) {
+  struct Case {
+    double scale, target, major, minor;
+  };
+  for (const Case& c :
+       {Case{40, 80, 2, 0.5}, Case{100, 80, 1, 0.2}, Case{16, 80, 5, 1}, Case{40, 60, 2, 0.5}, Case{1, 80, 100, 20}}) {
     TickSpacing t = tickSpacing(c.scale, c.target);
     EXPECT_DOUBLE_EQ(t.major, c.major) << c.scale;
     EXPECT_DOUBLE_EQ(t.minor, c.minor) << c.scale;
@@ -57,7 +61,10 @@ TEST(Ticks, SpacingForScales) {
 }
 
 TEST(Ticks, Texts) {
-  struct Case { double v, step; const char* text; };
+  struct Case {
+    double v, step;
+    const char* text;
+  };
   for (const Case& c : {Case{0.30000000000000004, 0.1, "0.3"}, Case{1e-12, 0.5, "0"}, Case{2500000, 500000, "2.5e6"},
                         Case{0.00005, 0.00001, "5e-5"}, Case{-2e-5, 1e-5, "-2e-5"}, Case{1234567, 1e6, "1.235e6"},
                         Case{1.5, 0.5, "1.5"}, Case{40, 20, "40"}, Case{0.06, 0.02, "0.06"}, Case{-4, 2, "-4"}}) {
@@ -79,7 +86,10 @@ TEST(Ticks, PiSteps) {
   PiTickStep c = piTickStep(400);
   EXPECT_DOUBLE_EQ(c.step, 128 * std::numbers::pi);
   EXPECT_EQ(c.num, 128);
-  struct Case { long long k, num, den; const char* text; };
+  struct Case {
+    long long k, num, den;
+    const char* text;
+  };
   for (const Case& t : {Case{-2, 1, 4, "\u2212\u03c0/2"}, Case{1, 1, 6, "\u03c0/6"}, Case{3, 1, 2, "3\u03c0/2"},
                         Case{0, 1, 2, "0"}, Case{2, 1, 1, "2\u03c0"}, Case{-1, 1, 4, "\u2212\u03c0/4"}}) {
     EXPECT_EQ(piTickText(t.k, t.num, t.den), t.text);

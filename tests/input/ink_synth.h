@@ -11,10 +11,10 @@
 namespace vellumo::testing {
 
 struct Hand {
-  double size = 60;    // pixels per template unit
-  double slant = 0;    // x shift per unit of height
-  double jitter = 0;   // noise per point, as a share of the symbol's size
-  double x = 0, y = 0; // where the template's origin lands
+  double size = 60;     // pixels per template unit
+  double slant = 0;     // x shift per unit of height
+  double jitter = 0;    // noise per point, as a share of the symbol's size
+  double x = 0, y = 0;  // where the template's origin lands
 };
 
 // The strokes of a variant of `label` (index wraps) written by `hand`.

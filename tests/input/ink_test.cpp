@@ -43,8 +43,8 @@ TEST(InkCloud, ResamplingSpacesPointsEvenlyAndNeverBridgesStrokes) {
 }
 
 TEST(InkCloud, DegenerateInputGivesCopiesOfTheFirstPoint) {
-  for (const Cloud& in : {strokeCloud({{{3, 4}}}), strokeCloud({{{3, 4}, {3, 4}, {3, 4}}}),
-                          strokeCloud({{{3, 4}}, {{9, 9}}})}) {
+  for (const Cloud& in :
+       {strokeCloud({{{3, 4}}}), strokeCloud({{{3, 4}, {3, 4}, {3, 4}}}), strokeCloud({{{3, 4}}, {{9, 9}}})}) {
     Cloud c = resample(in, 32);
     ASSERT_EQ(c.size(), 32u);
     for (const auto& p : c) EXPECT_TRUE(p.x == 3 && p.y == 4);
@@ -173,7 +173,9 @@ TEST(InkRecognition, LinesBecomePowersFractionsRootsAndProducts) {
   std::vector<LineCase> cases = {
       {"power", line({{"2", {u, 0, 0.01, 0, 0}}, {"3", {u * 0.5, 0, 0.01, u * 0.85, -u * 0.35}}}), "2^3"},
       {"fraction",
-       line({{"1", {u, 0, 0.01, u * 0.5, 0}}, {"-", {u * 1.4, 0, 0.0, 0, u * 1.3}}, {"2", {u, 0, 0.01, u * 0.4, u * 1.6}}}),
+       line({{"1", {u, 0, 0.01, u * 0.5, 0}},
+             {"-", {u * 1.4, 0, 0.0, 0, u * 1.3}},
+             {"2", {u, 0, 0.01, u * 0.4, u * 1.6}}}),
        "1/2"},
       {"root", line({{"√", {u, 0, 0.01, 0, 0}}, {"x", {u, 0, 0.01, u * 0.7, -u * 0.3}}}), "sqrt(x)"},
       {"sum",
@@ -183,9 +185,7 @@ TEST(InkRecognition, LinesBecomePowersFractionsRootsAndProducts) {
              {"1", {u, 0, 0.01, u * 2.5, 0}}}),
        "2x + 1"},
       {"equation",
-       line({{"x", {u, 0, 0.01, 0, 0}},
-             {"=", {u * 0.7, 0, 0.0, u * 0.9, u * 0.5}},
-             {"3", {u, 0, 0.01, u * 1.9, 0}}}),
+       line({{"x", {u, 0, 0.01, 0, 0}}, {"=", {u * 0.7, 0, 0.0, u * 0.9, u * 0.5}}, {"3", {u, 0, 0.01, u * 1.9, 0}}}),
        "x = 3"},
   };
   for (const auto& c : cases) {

@@ -90,8 +90,7 @@ TEST(PhotoRecognition, FractionsAndPowersAreLaidOutAsInHandwriting) {
     std::vector<InkStroke> strokes;
     const char* text;
   } cases[] = {
-      {"fraction",
-       printed({{"1", {u, 0, 0, 80, 20}}, {"-", {u * 1.6, 0, 0, 40, 100}}, {"2", {u, 0, 0, 70, 120}}}),
+      {"fraction", printed({{"1", {u, 0, 0, 80, 20}}, {"-", {u * 1.6, 0, 0, 40, 100}}, {"2", {u, 0, 0, 70, 120}}}),
        "1/2"},
       {"power", printed({{"x", {u, 0, 0, 40, 40}}, {"3", {u * 0.5, 0, 0, 90, 20}}}), "x^3"},
   };

@@ -161,9 +161,19 @@ TEST(WordsToMath, HangulDecidesTheLanguage) {
 }
 
 TEST(WordsToMath, BlankGibberishAndOverlongInputIsNotOk) {
-  const char* bad[] = {"", "   ", "?", "!?.", "plus plus", "open bracket x", "integral of",
-                       "the of please", "times times times", "x 풀어 풀어 ))", "x equals equals 2",
-                       "solve x plus", "derivative of x over"};
+  const char* bad[] = {"",
+                       "   ",
+                       "?",
+                       "!?.",
+                       "plus plus",
+                       "open bracket x",
+                       "integral of",
+                       "the of please",
+                       "times times times",
+                       "x 풀어 풀어 ))",
+                       "x equals equals 2",
+                       "solve x plus",
+                       "derivative of x over"};
   for (const char* text : bad) {
     LineText r = wordsToMath(text);
     EXPECT_FALSE(r.ok) << text << " gave " << r.text;

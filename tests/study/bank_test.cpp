@@ -96,7 +96,9 @@ TEST(PracticeBank, EveryTemplateAcceptsItsOwnAnswer) {
         Statement st = parseStatement(p.question);
         EXPECT_EQ(st.kind, StatementKind::Relation);
         // One solution too few is a count error.
-        if (p.solutions.size() > 1) { EXPECT_EQ(checkAnswer(p, p.answer.substr(0, p.answer.find(','))).reason, "count"); }
+        if (p.solutions.size() > 1) {
+          EXPECT_EQ(checkAnswer(p, p.answer.substr(0, p.answer.find(','))).reason, "count");
+        }
       } else {
         ASSERT_EQ(p.target.size(), 1u);
         EXPECT_EQ(p.question.rfind(t.topic == "derivative" ? "diff(" : "integrate(", 0), 0u);
@@ -172,20 +174,25 @@ struct GivenExample {
 
 TEST(PracticeBank, TheFourFullyGivenTemplatesMatchTheirTexts) {
   const std::vector<GivenExample> cases = {
-      {"exam-exponent", "Find the value of $$\\sqrt[3]{2^{4}} \\times 2^{\\frac{5}{3}}$$.",
+      {"exam-exponent",
+       "Find the value of $$\\sqrt[3]{2^{4}} \\times 2^{\\frac{5}{3}}$$.",
        "$$\\sqrt[3]{2^{4}} \\times 2^{\\frac{5}{3}}$$의 값은?",
        {"Write the root as a power: $$\\sqrt[3]{2^{4}} = 2^{\\frac{4}{3}}$$.",
         "Add the exponents: $$\\frac{4}{3} + \\frac{5}{3} = 3$$.", "So the value is $$2^{3} = 8$$."},
        {"거듭제곱근을 지수로 나타내면 ", "지수끼리 더하면 ", "따라서 "},
        8},
-      {"exam-trig", "If $$\\frac{\\pi}{2} < \\theta < \\pi, \\quad \\sin\\theta = \\frac{4}{5}$$, find the value of $$5\\cos\\theta$$.",
+      {"exam-trig",
+       "If $$\\frac{\\pi}{2} < \\theta < \\pi, \\quad \\sin\\theta = \\frac{4}{5}$$, find the value of "
+       "$$5\\cos\\theta$$.",
        nullptr,
        {"$$\\cos^2\\theta = 1 - \\sin^2\\theta = \\frac{9}{25}$$; in this quadrant $$\\cos\\theta < 0$$, so "
         "$$\\cos\\theta = -\\frac{3}{5}$$.",
         "$$5\\cos\\theta = -3$$."},
        {},
        -3},
-      {"exam-trig", "If $$\\frac{\\pi}{2} < \\theta < \\pi, \\quad \\sin\\theta = \\frac{4}{5}$$, find the value of $$3\\tan\\theta$$.",
+      {"exam-trig",
+       "If $$\\frac{\\pi}{2} < \\theta < \\pi, \\quad \\sin\\theta = \\frac{4}{5}$$, find the value of "
+       "$$3\\tan\\theta$$.",
        nullptr,
        {"$$\\cos^2\\theta = 1 - \\sin^2\\theta = \\frac{9}{25}$$; in this quadrant $$\\cos\\theta < 0$$, so "
         "$$\\cos\\theta = -\\frac{3}{5}$$.",
@@ -215,7 +222,9 @@ TEST(PracticeBank, TheFourFullyGivenTemplatesMatchTheirTexts) {
     ASSERT_GE(seed, 0) << "no seed gives the stated instance";
     PracticeProblem p = makeProblem(c.id, seed);
     EXPECT_EQ(p.solution.en, c.solutionEn);
-    if (c.promptKo) { EXPECT_EQ(p.prompt.ko, c.promptKo); }
+    if (c.promptKo) {
+      EXPECT_EQ(p.prompt.ko, c.promptKo);
+    }
     for (size_t k = 0; k < c.koStarts.size(); ++k) {
       ASSERT_LT(k, p.solution.ko.size());
       EXPECT_EQ(p.solution.ko[k].rfind(c.koStarts[k], 0), 0u) << p.solution.ko[k];
@@ -249,7 +258,7 @@ TEST(PracticeBank, DrawsFollowTheStatedOrder) {
        }},
       {"exam-trig",
        [](PracticeRandom& r) {
-         const std::vector<std::vector<int>> t = {{3, 4, 5}, {4, 3, 5}, {5, 12, 13}, {12, 5, 13},
+         const std::vector<std::vector<int>> t = {{3, 4, 5},   {4, 3, 5},   {5, 12, 13}, {12, 5, 13},
                                                   {8, 15, 17}, {15, 8, 17}, {7, 24, 25}};
          auto csh = r.pick(t);
          int q = r.pick(std::vector<int>{2, 3, 4});
@@ -366,7 +375,7 @@ TEST(PracticeBank, BasicTemplateForms) {
     PracticeProblem p = makeProblem("equation-linear", seedFor(k));
     ASSERT_EQ(p.solutions.size(), 1u);
     EXPECT_EQ(p.answer, "x = " + (p.solutions[0] < 0 ? "-" + std::to_string(int(-p.solutions[0]))
-                                                       : std::to_string(int(p.solutions[0]))));
+                                                     : std::to_string(int(p.solutions[0]))));
   }
   // Fraction roots stay fractions.
   bool sawFraction = false;
@@ -407,13 +416,17 @@ TEST(MockExam, StructureAndSlots) {
           double d = p.choices[1] - p.choices[0];
           EXPECT_EQ(d, std::max(1.0, std::round(std::fabs(v) / 12)));
           for (size_t j = 1; j < 5; ++j) EXPECT_EQ(p.choices[j] - p.choices[j - 1], d);
-          if (v >= 1) { EXPECT_GE(p.choices[0], 1); }
+          if (v >= 1) {
+            EXPECT_GE(p.choices[0], 1);
+          }
         } else {
           EXPECT_TRUE(p.choices.empty());
           EXPECT_GE(*p.value, 1);
           EXPECT_LE(*p.value, 999);
         }
-        if (unit == "algebra" || unit == "calculus") { EXPECT_TRUE(used.insert(p.templateId).second) << p.templateId; }
+        if (unit == "algebra" || unit == "calculus") {
+          EXPECT_TRUE(used.insert(p.templateId).second) << p.templateId;
+        }
       }
       EXPECT_EQ(total, 100);
       EXPECT_EQ(exam[0].points, 2);

@@ -25,7 +25,12 @@ TEST(Rational, NormalisesSignAndGcd) {
     const char* text;
   };
   const Case cases[] = {
-      {6, -4, "-3/2"}, {-6, -4, "3/2"}, {0, -7, "0"}, {0, 5, "0"}, {10, 5, "2"}, {-1, 3, "-1/3"},
+      {6, -4, "-3/2"},
+      {-6, -4, "3/2"},
+      {0, -7, "0"},
+      {0, 5, "0"},
+      {10, 5, "2"},
+      {-1, 3, "-1/3"},
       {Rational::kMaxExact, Rational::kMaxExact, "1"},
   };
   for (const auto& c : cases) {
@@ -58,8 +63,7 @@ TEST(Rational, Errors) {
   EXPECT_EQ(errorOf([] { (void)(Rational(1) / Rational(0)); }), "division by zero");
   EXPECT_EQ(errorOf([] { Rational(Rational::kMaxExact + 1, 1); }), "numbers too large for exact steps");
   EXPECT_EQ(errorOf([] { Rational(1, -Rational::kMaxExact - 1); }), "numbers too large for exact steps");
-  EXPECT_EQ(errorOf([] { (void)(Rational(Rational::kMaxExact) + Rational(1)); }),
-            "numbers too large for exact steps");
+  EXPECT_EQ(errorOf([] { (void)(Rational(Rational::kMaxExact) + Rational(1)); }), "numbers too large for exact steps");
   EXPECT_EQ(errorOf([] { (void)(Rational(1 << 30) * Rational(1 << 30) * Rational(1 << 30)); }),
             "numbers too large for exact steps");
   EXPECT_EQ(errorOf([] { (void)(Rational(1, 1 << 30) * Rational(1, 1 << 30)); }), "numbers too large for exact steps");
@@ -71,8 +75,15 @@ TEST(Rational, OfDouble) {
     const char* text;
   };
   const Case cases[] = {
-      {0.1, "1/10"}, {-0.75, "-3/4"}, {3, "3"}, {-0.0, "0"}, {1.0 / 3.0, "1/3"}, {M_PI, "1146408/364913"},
-      {1e15, "1000000000000000"}, {2.5e-7, "1/4000000"}, {1e-13, "0"},
+      {0.1, "1/10"},
+      {-0.75, "-3/4"},
+      {3, "3"},
+      {-0.0, "0"},
+      {1.0 / 3.0, "1/3"},
+      {M_PI, "1146408/364913"},
+      {1e15, "1000000000000000"},
+      {2.5e-7, "1/4000000"},
+      {1e-13, "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(Rational::of(c.x).text(), c.text) << c.x;
   EXPECT_EQ(errorOf([] { Rational::of(std::nan("")); }), "not an exact number");
@@ -126,10 +137,17 @@ TEST(Polynomial, ExactSqrt) {
     int64_t m;
   };
   const Case cases[] = {
-      {Rational(0), "0", 1},       {Rational(4), "2", 1},       {Rational(8), "2", 2},
-      {Rational(1, 2), "1/2", 2},  {Rational(9, 4), "3/2", 1},  {Rational(12, 5), "2/5", 15},
-      {Rational(72), "6", 2},      {Rational(97), "1", 97},     {Rational(49 * 101 * 101), "707", 1},
-      {Rational(1000003LL * 1000003LL), "1000003", 1},          {Rational(2 * 1000003LL * 1000033LL), "1", 2000072000198LL},
+      {Rational(0), "0", 1},
+      {Rational(4), "2", 1},
+      {Rational(8), "2", 2},
+      {Rational(1, 2), "1/2", 2},
+      {Rational(9, 4), "3/2", 1},
+      {Rational(12, 5), "2/5", 15},
+      {Rational(72), "6", 2},
+      {Rational(97), "1", 97},
+      {Rational(49 * 101 * 101), "707", 1},
+      {Rational(1000003LL * 1000003LL), "1000003", 1},
+      {Rational(2 * 1000003LL * 1000033LL), "1", 2000072000198LL},
   };
   for (const auto& c : cases) {
     ExactSqrt s = exactSqrt(c.v);

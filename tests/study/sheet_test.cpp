@@ -37,9 +37,8 @@ TEST(SheetPaper, ColumnSizesOfEveryPaper) {
     int columns;
     double columnWidth, columnHeight;
   } cases[] = {
-      {"A4", 1, 180, 259},      {"A4", 2, 86, 259},         {"B4", 1, 227, 326},
-      {"B4", 2, 109.5, 326},    {"Letter", 1, 185.9, 241.4}, {"Letter", 2, 88.95, 241.4},
-      {"A5", 2, 86, 259},  // an unknown paper is A4
+      {"A4", 1, 180, 259},         {"A4", 2, 86, 259},          {"B4", 1, 227, 326}, {"B4", 2, 109.5, 326},
+      {"Letter", 1, 185.9, 241.4}, {"Letter", 2, 88.95, 241.4}, {"A5", 2, 86, 259},  // an unknown paper is A4
   };
   for (const auto& c : cases) {
     PaperMetrics m = paperMetrics(c.paper, c.columns);

@@ -31,7 +31,8 @@ std::vector<std::string> outline(const StepsDisplay& d) {
 TEST(StepsDisplay, DerivativeRowsNestAndNameTheirValues) {
   StepsDisplay d = stepsDisplay("diff", argsOf({"x^3 sin(x)", "x"}), nullptr, false, {});
   ASSERT_EQ(d.state, "rows");
-  EXPECT_EQ(outline(d), (std::vector<std::string>{"0 derivative.product", "1 derivative.power", "1 derivative.function"}));
+  EXPECT_EQ(outline(d),
+            (std::vector<std::string>{"0 derivative.product", "1 derivative.power", "1 derivative.function"}));
   EXPECT_EQ(arg(d.rows[0], "u"), "x^3");
   EXPECT_EQ(arg(d.rows[0], "v"), "sin(x)");
   EXPECT_EQ(arg(d.rows[1], "factor"), "3");
@@ -118,15 +119,15 @@ SymbolicAnswer stepsAnswer(const std::string& tree, std::vector<std::string> bou
 
 TEST(StepsDisplay, IntegralRowsFromTheRuleTree) {
   // Integration by parts with an alternative: only the first way shows.
-  StepsDisplay parts = integralDisplay(
-      stepsAnswer(R"J({"rule":"AlternativeRule","integrand":"x*cos(x)","parts":[
+  StepsDisplay parts = integralDisplay(stepsAnswer(R"J({"rule":"AlternativeRule","integrand":"x*cos(x)","parts":[
         {"rule":"PartsRule","integrand":"x*cos(x)","result":"x*sin(x) + cos(x)","u":"x","dv":"cos(x)","parts":[
           {"rule":"CosRule","integrand":"cos(x)","result":"sin(x)"},
           {"rule":"SinRule","integrand":"sin(x)","result":"-cos(x)"}]},
         {"rule":"URule","integrand":"x*cos(x)"}]})J"),
-      "x");
+                                       "x");
   ASSERT_EQ(parts.state, "rows");
-  EXPECT_EQ(outline(parts), (std::vector<std::string>{"0 integral.PartsRule", "1 integral.standard", "1 integral.standard"}));
+  EXPECT_EQ(outline(parts),
+            (std::vector<std::string>{"0 integral.PartsRule", "1 integral.standard", "1 integral.standard"}));
   EXPECT_EQ(arg(parts.rows[0], "u"), "x");
   EXPECT_EQ(arg(parts.rows[0], "dv"), "cos(x)");
 
@@ -160,8 +161,8 @@ TEST(StepsDisplay, IntegralRowsFromTheRuleTree) {
       {"PiecewiseRule", "integral.method", "name", "piecewise"},
   };
   for (const auto& c : cases) {
-    std::string tree = std::string(R"J({"rule":")J") + c.rule +
-                       R"J(","integrand":"3*x","constant":"3","rewritten":"3"})J";
+    std::string tree =
+        std::string(R"J({"rule":")J") + c.rule + R"J(","integrand":"3*x","constant":"3","rewritten":"3"})J";
     StepsDisplay one = integralDisplay(stepsAnswer(tree), "x");
     ASSERT_EQ(one.rows.size(), 1u) << c.rule;
     EXPECT_EQ(one.rows[0].key, c.key) << c.rule;

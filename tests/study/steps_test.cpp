@@ -21,17 +21,50 @@ TEST(SimplifyTree, Rules) {
     const char* out;
   };
   const Case cases[] = {
-      {"0 + x", "x"},          {"x + 0", "x"},           {"2 + 3", "5"},          {"x + -y", "x - y"},
-      {"x - 0", "x"},          {"0 - x", "-x"},          {"0 - -x", "x"},         {"2 - 5", "-3"},
-      {"x - -y", "x + y"},     {"0*x", "0"},             {"x*0", "0"},            {"1*x", "x"},
-      {"x*1", "x"},            {"-1*x", "-x"},           {"x*-1", "-x"},          {"2*3", "6"},
-      {"x*3", "3x"},           {"-x*y", "-x*y"},         {"x*(-y)", "-x*y"},      {"x*(1/x)", "1"},
-      {"x*(1/y)", "x/y"},      {"(1/y)*x", "x/y"},       {"(1/x)*x", "1"},        {"2*(3x)", "6x"},
-      {"0/x", "0"},            {"x/1", "x"},             {"6/4", "3/2"},          {"6/-4", "-3/2"},
-      {"-8/4", "-2"},          {"1.5/3", "0.5"},         {"-x/y", "-x/y"},        {"x^0", "1"},
-      {"x^1", "x"},            {"2^10", "1024"},         {"(-2)^3", "-8"},        {"10^15", "10^15"},
-      {"2^-1", "2^(-1)"},      {"--x", "x"},             {"-(-3)", "3"},          {"sin(0 + x)", "sin(x)"},
-      {"|x*1|", "|x|"},        {"[x*1]", "[x*1]"},       {"(x + 0)!", "(x + 0)!"}, {"x*2*3", "6x"},
+      {"0 + x", "x"},
+      {"x + 0", "x"},
+      {"2 + 3", "5"},
+      {"x + -y", "x - y"},
+      {"x - 0", "x"},
+      {"0 - x", "-x"},
+      {"0 - -x", "x"},
+      {"2 - 5", "-3"},
+      {"x - -y", "x + y"},
+      {"0*x", "0"},
+      {"x*0", "0"},
+      {"1*x", "x"},
+      {"x*1", "x"},
+      {"-1*x", "-x"},
+      {"x*-1", "-x"},
+      {"2*3", "6"},
+      {"x*3", "3x"},
+      {"-x*y", "-x*y"},
+      {"x*(-y)", "-x*y"},
+      {"x*(1/x)", "1"},
+      {"x*(1/y)", "x/y"},
+      {"(1/y)*x", "x/y"},
+      {"(1/x)*x", "1"},
+      {"2*(3x)", "6x"},
+      {"0/x", "0"},
+      {"x/1", "x"},
+      {"6/4", "3/2"},
+      {"6/-4", "-3/2"},
+      {"-8/4", "-2"},
+      {"1.5/3", "0.5"},
+      {"-x/y", "-x/y"},
+      {"x^0", "1"},
+      {"x^1", "x"},
+      {"2^10", "1024"},
+      {"(-2)^3", "-8"},
+      {"10^15", "10^15"},
+      {"2^-1", "2^(-1)"},
+      {"--x", "x"},
+      {"-(-3)", "3"},
+      {"sin(0 + x)", "sin(x)"},
+      {"|x*1|", "|x|"},
+      {"[x*1]", "[x*1]"},
+      {"(x + 0)!", "(x + 0)!"},
+      {"x*2*3", "6x"},
   };
   for (const auto& c : cases) EXPECT_EQ(simp(c.in), c.out) << c.in;
 }
@@ -39,8 +72,8 @@ TEST(SimplifyTree, Rules) {
 // Derivative steps reuse simplified sub-results as they are, which is only
 // sound while simplifying a simplified tree changes nothing.
 TEST(SimplifyTree, Idempotent) {
-  for (const char* text : {"-x*y", "x*(-y)*2", "(1/y)*x*3", "-(2x)*(-3)", "x - -y + -z", "2*(3*(x*4))",
-                           "-8/4*x", "(x^1)^0 + 0*y", "x*sin(x)^2/(1/x)", "-(-(1/2))*x", "3*(-x)/(-y)"}) {
+  for (const char* text : {"-x*y", "x*(-y)*2", "(1/y)*x*3", "-(2x)*(-3)", "x - -y + -z", "2*(3*(x*4))", "-8/4*x",
+                           "(x^1)^0 + 0*y", "x*sin(x)^2/(1/x)", "-(-(1/2))*x", "3*(-x)/(-y)"}) {
     NodePtr once = simplifyTree(parseExpression(text));
     EXPECT_TRUE(sameTree(simplifyTree(once), once)) << text << " -> " << show(once);
   }
@@ -167,7 +200,8 @@ TEST(DerivativeSteps, DeepChainFailsCleanly) {
 TEST(FlattenSteps, OrderAndDepthWithoutVariableSteps) {
   DerivativeStep s = derivativeSteps(parseExpression("x*sin(x^2)"), "x");
   std::vector<std::string> got;
-  for (const auto& f : flattenSteps(s)) got.push_back(std::to_string(f.depth) + " " + f.step->rule + " " + show(f.step->expr));
+  for (const auto& f : flattenSteps(s))
+    got.push_back(std::to_string(f.depth) + " " + f.step->rule + " " + show(f.step->expr));
   std::vector<std::string> want = {"0 product x*sin(x^2)", "1 function sin(x^2)", "2 power x^2"};
   EXPECT_EQ(got, want);
   // The top step is always listed, even a lone variable step.

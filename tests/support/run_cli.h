@@ -29,10 +29,12 @@ inline CliRun runVellumo(const std::string& args, const std::optional<std::strin
   static std::atomic<int> serial{0};
   std::string path = "/dev/null";
   if (input) {
-    path = ::testing::TempDir() + "/vellumo_input_" + std::to_string(getpid()) + "_" + std::to_string(serial++) + ".txt";
+    path =
+        ::testing::TempDir() + "/vellumo_input_" + std::to_string(getpid()) + "_" + std::to_string(serial++) + ".txt";
     std::ofstream(path, std::ios::binary) << *input;
   }
-  std::string cmd = std::string(VELLUMO_CLI) + " " + args + " < " + path + (errors == Errors::Kept ? " 2>&1" : " 2>/dev/null");
+  std::string cmd =
+      std::string(VELLUMO_CLI) + " " + args + " < " + path + (errors == Errors::Kept ? " 2>&1" : " 2>/dev/null");
   CliRun run;
   if (FILE* pipe = popen(cmd.c_str(), "r")) {
     std::array<char, 4096> buf{};

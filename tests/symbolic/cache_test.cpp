@@ -280,8 +280,7 @@ TEST(Wire, IntegralStepsFields) {
       "{\"type\":\"answer\",\"id\":9,\"answer\":{\"ok\":true,\"steps\":{\"rule\":\"PowerRule\","
       "\"integrand\":\"x^2\",\"exp\":\"2\",\"parts\":[], \"n\": 1.5},\"var\":\"x\",\"bounds\":[\"0\",\"1\"]}}");
   ASSERT_TRUE(m);
-  EXPECT_EQ(m->answer.steps,
-            "{\"rule\":\"PowerRule\",\"integrand\":\"x^2\",\"exp\":\"2\",\"parts\":[],\"n\":1.5}");
+  EXPECT_EQ(m->answer.steps, "{\"rule\":\"PowerRule\",\"integrand\":\"x^2\",\"exp\":\"2\",\"parts\":[],\"n\":1.5}");
   EXPECT_EQ(m->answer.var, "x");
   EXPECT_EQ(m->answer.bounds, (std::vector<std::string>{"0", "1"}));
 }

@@ -128,8 +128,7 @@ TEST(TranslateToSymbolic, SourceTexts) {
       {"unknown function of two", call("h", {x, num(2)}), rad(), "Fn(\"h\")(Sym(\"x\"), Integer(2))"},
       {"names match case-sensitively", call("Sin", {x}), rad(), "(Sym(\"Sin\") * Sym(\"x\"))"},
       {"unknown function without arguments", call("g", {}), rad(), "Fn(\"g\")()"},
-      {"degree wrap nests", call("sin", {call("arcsin", {x})}), deg(),
-       "sin(((((asin(Sym(\"x\")))*180/pi))*pi/180))"},
+      {"degree wrap nests", call("sin", {call("arcsin", {x})}), deg(), "sin(((((asin(Sym(\"x\")))*180/pi))*pi/180))"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(translateToSymbolic(c.node, c.settings, "diff"), c.source) << c.what;

@@ -4,14 +4,51 @@ import type { MessageTable } from '../messages';
 type Num = number | string;
 
 export type GeoToolId =
-  | 'select' | 'bezier' | 'point' | 'segment' | 'line' | 'ray' | 'rect' | 'triangle' | 'regular' | 'polygon'
-  | 'circle' | 'ellipse' | 'pen' | 'angle' | 'midpoint' | 'perpendicular' | 'parallel' | 'bisector'
-  | 'intersection' | 'compass' | 'reflect' | 'rotate';
+  | 'select'
+  | 'bezier'
+  | 'point'
+  | 'segment'
+  | 'line'
+  | 'ray'
+  | 'rect'
+  | 'triangle'
+  | 'regular'
+  | 'polygon'
+  | 'circle'
+  | 'ellipse'
+  | 'pen'
+  | 'angle'
+  | 'midpoint'
+  | 'perpendicular'
+  | 'parallel'
+  | 'bisector'
+  | 'intersection'
+  | 'compass'
+  | 'reflect'
+  | 'rotate';
 
 export type GeoKind =
-  | 'point' | 'midpoint' | 'intersection' | 'reflect' | 'rotate' | 'segment' | 'line' | 'ray' | 'perpendicular'
-  | 'parallel' | 'bisector' | 'circle' | 'compass' | 'polygon' | 'angle' | 'text' | 'regular' | 'vertex'
-  | 'ellipse' | 'path' | 'image';
+  | 'point'
+  | 'midpoint'
+  | 'intersection'
+  | 'reflect'
+  | 'rotate'
+  | 'segment'
+  | 'line'
+  | 'ray'
+  | 'perpendicular'
+  | 'parallel'
+  | 'bisector'
+  | 'circle'
+  | 'compass'
+  | 'polygon'
+  | 'angle'
+  | 'text'
+  | 'regular'
+  | 'vertex'
+  | 'ellipse'
+  | 'path'
+  | 'image';
 
 export interface GeometryTexts {
   toolbar: string;
@@ -177,17 +214,28 @@ export const geometryTexts: MessageTable<GeometryTexts> = {
     },
     toolHints: {
       select: ['Click to select; drag on empty space to select several. Hold Shift to keep proportions.'],
-      bezier: ['Click for a corner, drag for a curve. Click the first point to close; Enter or Esc to finish. Alt-drag a handle to break it.'],
+      bezier: [
+        'Click for a corner, drag for a curve. Click the first point to close; Enter or Esc to finish. Alt-drag a handle to break it.',
+      ],
       point: ['Click to place a point.'],
       segment: ['Drag from one end to the other (Shift: 15° steps), or click both ends.', 'Pick the second end.'],
       line: ['Pick a point on the line.', 'Pick a second point.'],
       ray: ['Pick where the ray starts.', 'Pick a point it passes through.'],
       rect: ['Drag to draw. Shift makes a square, Alt draws from the centre.', 'Click the opposite corner.'],
-      triangle: ['Drag to draw. Shift makes it equilateral, Alt draws from the centre.', 'Click the opposite corner of its box.'],
+      triangle: [
+        'Drag to draw. Shift makes it equilateral, Alt draws from the centre.',
+        'Click the opposite corner of its box.',
+      ],
       regular: ['Pick the first corner.', 'Pick the next corner; the polygon is drawn to the left of that side.'],
       polygon: ['Click or drag to place corners.', 'Place the next corner. Click the first corner again to close it.'],
-      circle: ['Press on the centre and drag out to the radius, or click the centre then a point on it.', 'Pick a point on the circle.'],
-      ellipse: ['Drag to draw. Shift makes a circle, Alt draws from the centre.', 'Click the opposite corner of its box.'],
+      circle: [
+        'Press on the centre and drag out to the radius, or click the centre then a point on it.',
+        'Pick a point on the circle.',
+      ],
+      ellipse: [
+        'Drag to draw. Shift makes a circle, Alt draws from the centre.',
+        'Click the opposite corner of its box.',
+      ],
       pen: ['Draw a line, circle or polygon by hand; it is straightened for you.'],
       angle: [
         'Press on one side and drag to the side next to it to mark the angle between them, or click three points.',
@@ -375,17 +423,31 @@ export const geometryTexts: MessageTable<GeometryTexts> = {
     },
     toolHints: {
       select: ['클릭하면 선택, 빈 곳을 드래그하면 여러 개를 선택합니다. Shift를 누르면 비율을 유지합니다.'],
-      bezier: ['클릭하면 꼭짓점, 드래그하면 곡선입니다. 첫 점을 클릭하면 닫히고, Enter나 Esc로 끝냅니다. Alt를 누른 채 손잡이를 드래그하면 꺾입니다.'],
+      bezier: [
+        '클릭하면 꼭짓점, 드래그하면 곡선입니다. 첫 점을 클릭하면 닫히고, Enter나 Esc로 끝냅니다. Alt를 누른 채 손잡이를 드래그하면 꺾입니다.',
+      ],
       point: ['클릭하여 점을 찍으세요.'],
       segment: ['한 끝에서 다른 끝까지 드래그하거나(Shift: 15°씩) 두 끝을 클릭하세요.', '다른 끝을 고르세요.'],
       line: ['직선 위의 점을 고르세요.', '두 번째 점을 고르세요.'],
       ray: ['반직선의 시작점을 고르세요.', '지나는 점을 고르세요.'],
       rect: ['드래그하여 그리세요. Shift는 정사각형, Alt는 중심에서 그립니다.', '맞은편 꼭짓점을 클릭하세요.'],
-      triangle: ['드래그하여 그리세요. Shift는 정삼각형, Alt는 중심에서 그립니다.', '둘러싼 상자의 맞은편 꼭짓점을 클릭하세요.'],
+      triangle: [
+        '드래그하여 그리세요. Shift는 정삼각형, Alt는 중심에서 그립니다.',
+        '둘러싼 상자의 맞은편 꼭짓점을 클릭하세요.',
+      ],
       regular: ['첫 꼭짓점을 고르세요.', '다음 꼭짓점을 고르세요. 다각형은 그 변의 왼쪽에 그려집니다.'],
-      polygon: ['클릭하거나 드래그하여 꼭짓점을 놓으세요.', '다음 꼭짓점을 놓으세요. 첫 꼭짓점을 다시 클릭하면 닫힙니다.'],
-      circle: ['중심을 누른 채 반지름까지 드래그하거나, 중심을 클릭한 뒤 원 위의 점을 클릭하세요.', '원 위의 점을 고르세요.'],
-      ellipse: ['드래그하여 그리세요. Shift는 원, Alt는 중심에서 그립니다.', '둘러싼 상자의 맞은편 꼭짓점을 클릭하세요.'],
+      polygon: [
+        '클릭하거나 드래그하여 꼭짓점을 놓으세요.',
+        '다음 꼭짓점을 놓으세요. 첫 꼭짓점을 다시 클릭하면 닫힙니다.',
+      ],
+      circle: [
+        '중심을 누른 채 반지름까지 드래그하거나, 중심을 클릭한 뒤 원 위의 점을 클릭하세요.',
+        '원 위의 점을 고르세요.',
+      ],
+      ellipse: [
+        '드래그하여 그리세요. Shift는 원, Alt는 중심에서 그립니다.',
+        '둘러싼 상자의 맞은편 꼭짓점을 클릭하세요.',
+      ],
       pen: ['직선, 원, 다각형을 손으로 그리면 반듯하게 다듬어 줍니다.'],
       angle: [
         '한 변을 누르고 이웃한 변까지 드래그하면 두 변 사이의 각을 표시합니다. 세 점을 클릭해도 됩니다.',

@@ -32,7 +32,8 @@ export const inkTexts: MessageTable<InkTexts> = {
     draw: 'Draw',
     photo: 'Photo',
     pad: 'Drawing pad',
-    padHint: 'Write one line, symbols side by side. Write powers small and raised, fractions over a bar, roots with a long top.',
+    padHint:
+      'Write one line, symbols side by side. Write powers small and raised, fractions over a bar, roots with a long top.',
     undo: 'Undo stroke',
     clear: 'Clear',
     choose: 'Choose or take a photo',
@@ -55,11 +56,13 @@ export const inkTexts: MessageTable<InkTexts> = {
     draw: '손글씨',
     photo: '사진',
     pad: '필기 패드',
-    padHint: '한 줄로, 기호를 나란히 쓰세요. 거듭제곱은 작게 위로, 분수는 가로줄 위아래로, 근호는 윗부분을 길게 쓰세요.',
+    padHint:
+      '한 줄로, 기호를 나란히 쓰세요. 거듭제곱은 작게 위로, 분수는 가로줄 위아래로, 근호는 윗부분을 길게 쓰세요.',
     undo: '획 되돌리기',
     clear: '지우기',
     choose: '사진 고르기 또는 찍기',
-    photoHint: '밝은 종이에 인쇄하거나 손으로 쓴 수식 한 줄을 선명하게 찍으세요. 사진 위를 드래그하면 그 부분만 읽습니다.',
+    photoHint:
+      '밝은 종이에 인쇄하거나 손으로 쓴 수식 한 줄을 선명하게 찍으세요. 사진 위를 드래그하면 그 부분만 읽습니다.',
     photoAlt: '고른 사진',
     reading: '읽는 중…',
     nothing: '아직 인식한 것이 없습니다.',

@@ -403,7 +403,8 @@ export const mainTexts: MessageTable<MainTexts> = {
     keptOnDevice: 'Your work is saved on this device as you go. Named projects are coming in a later version.',
     lineCut: (limit) => `A line holds at most ${limit} characters; the rest was left out.`,
     engineRestarted: 'The math engine hit a problem and was restarted. Your lines are safe.',
-    engineBroken: 'The math engine keeps failing on these lines. Remove the line you changed last, then reload the page.',
+    engineBroken:
+      'The math engine keeps failing on these lines. Remove the line you changed last, then reload the page.',
     hidePoints: 'Hide the points',
     showPoints: (n) => `Show the points (${n})`,
     dismiss: 'Dismiss',
@@ -412,7 +413,8 @@ export const mainTexts: MessageTable<MainTexts> = {
     loading3d: 'Loading the 3D view…',
     graph3dOf: (labels) => `3D graph of ${labels}`,
     no3d: "This browser can't show 3D graphics.",
-    empty3d: 'Nothing to show in 3D yet. Surfaces z = f(x, y), functions of two variables and functions of z appear here.',
+    empty3d:
+      'Nothing to show in 3D yet. Surfaces z = f(x, y), functions of two variables and functions of z appear here.',
     help3d:
       'Drag to turn, scroll or pinch to zoom, right-drag to move. With the view focused: arrow keys turn and tilt, 0 resets. x and y run from −5 to 5; very high parts are left out.',
     domainLegend: (label) =>

@@ -57,20 +57,26 @@ function tableProblems(table: MessageTable<object>): string[] {
       continue;
     }
     const other = ko.get(key);
-    if (typeof other !== typeof value) problems.push(`${key}: a ${typeof value} in English, a ${typeof other} in Korean`);
+    if (typeof other !== typeof value)
+      problems.push(`${key}: a ${typeof value} in English, a ${typeof other} in Korean`);
     else if (typeof value === 'function' && typeof other === 'function') {
-      if (other.length !== value.length) problems.push(`${key}: takes ${value.length} arguments in English, ${other.length} in Korean`);
+      if (other.length !== value.length)
+        problems.push(`${key}: takes ${value.length} arguments in English, ${other.length} in Korean`);
       else if (usage(other as Template).join() !== usage(value as Template).join()) {
         problems.push(`${key}: uses different arguments in the two languages`);
       }
     }
   }
-  for (const [lang, map] of [['en', en], ['ko', ko]] as const) {
+  for (const [lang, map] of [
+    ['en', en],
+    ['ko', ko],
+  ] as const) {
     for (const [key, value] of map) {
       const text = render(value);
       if (typeof text !== 'string' || text.trim() === '') problems.push(`${key}: empty in ${lang}`);
       // "is undefined" is English (the engines say "mod by 0 is undefined"); a lone undefined is a hole.
-      else if (/\{[A-Za-z][A-Za-z ]*\}|(?<!is )undefined|NaN|\[object/.test(text)) problems.push(`${key}: unfilled text in ${lang}`);
+      else if (/\{[A-Za-z][A-Za-z ]*\}|(?<!is )undefined|NaN|\[object/.test(text))
+        problems.push(`${key}: unfilled text in ${lang}`);
     }
   }
   return problems;
@@ -90,7 +96,11 @@ const fileTables = Object.entries(modules).flatMap(([file, exports]) =>
 describe('message tables', () => {
   it('finds a table in every table file', () => {
     const files = new Set(fileTables.map(([name]) => name.split(' ')[0]));
-    expect([...files].sort()).toEqual(Object.keys(modules).map((f) => f.replace('./', '')).sort());
+    expect([...files].sort()).toEqual(
+      Object.keys(modules)
+        .map((f) => f.replace('./', ''))
+        .sort(),
+    );
   });
 
   it.each(fileTables)('%s is complete and consistent in both languages', (_name, table) => {
