@@ -13,33 +13,14 @@
 #include "engine/latex.h"
 #include "engine/latex_internal.h"
 #include "engine/lexer.h"
+#include "engine/utf8.h"
 #include "engine/value.h"
 
 namespace vellumo::latex_writing {
 
 using namespace latex_detail;
 
-inline bool isSpaceChar(char32_t c) {
-  switch (c) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-    case 0x00A0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-    case 0xFEFF:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
+inline bool isSpaceChar(char32_t c) { return isUnicodeSpace(c); }
 
 // A built-in function name is an operator, set upright with operator spacing like sin,
 // even when it has no command of its own (det, inv): a plain upright word would

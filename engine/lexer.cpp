@@ -146,27 +146,7 @@ bool powersAfterName(std::string_view name) {
   return false;
 }
 
-bool isSpace(char32_t c) {
-  switch (c) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-    case 0x00A0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-    case 0xFEFF:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
+bool isSpace(char32_t c) { return isUnicodeSpace(c); }
 
 struct Char {
   char32_t cp;

@@ -22,11 +22,7 @@ std::optional<char32_t> nextCodePoint(std::string_view s, size_t& i) {
 }
 
 // The white space JavaScript's trim removes.
-bool isSpace(char32_t c) {
-  return c == 0x09 || c == 0x0a || c == 0x0b || c == 0x0c || c == 0x0d || c == 0x20 || c == 0xa0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000 ||
-         c == 0xfeff;
-}
+bool isSpace(char32_t c) { return isUnicodeSpace(c); }
 
 bool isRecord(const Json* v) { return v && v->isObject(); }
 

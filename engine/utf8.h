@@ -31,6 +31,10 @@ std::string validUtf8(std::string_view s);
 // The longest prefix of s of at most `limit` bytes that ends between characters.
 size_t utf8PrefixLength(std::string_view s, size_t limit);
 
+// White space as JavaScript's trim and \s see it: ASCII blanks, no-break and
+// typographic spaces, line and paragraph separators and the byte-order mark.
+bool isUnicodeSpace(char32_t c);
+
 // One code point as UTF-8 bytes.
 std::string encodeUtf8(char32_t c);
 

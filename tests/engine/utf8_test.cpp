@@ -87,5 +87,15 @@ TEST(Utf8, PrefixNeverSplitsACharacter) {
   EXPECT_EQ(utf8PrefixLength("\x80\x80\x80", 2), 2u);
 }
 
+// The set JavaScript's trim removes: the lexer, the LaTeX writer and the project reader
+// must all agree with the interface on what is blank.
+TEST(Utf8, UnicodeSpaceMatchesJavaScriptTrim) {
+  const char32_t spaces[] = {U' ',   U'\t',  U'\n',  U'\v',  U'\f',  U'\r',  0xA0,   0x1680, 0x2000,
+                             0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000, 0xFEFF};
+  const char32_t others[] = {U'a', U'0', 0x85, 0x180E, 0x1FFF, 0x200B, 0x200C, 0x2060, 0xFFFD, 0x1F600};
+  for (char32_t c : spaces) EXPECT_TRUE(isUnicodeSpace(c)) << static_cast<unsigned>(c);
+  for (char32_t c : others) EXPECT_FALSE(isUnicodeSpace(c)) << static_cast<unsigned>(c);
+}
+
 }  // namespace
 }  // namespace vellumo
