@@ -42,13 +42,11 @@ import {
   neighbour,
   rememberAnswer,
   setSource,
-  shortcutAction,
   toggleFactor,
-  undoKeysApply,
   type Edit,
   type FocusRequest,
-  type RowAction,
 } from './line-list';
+import { shortcutAction, undoKeysApply, type RowAction } from './ui/row-keys';
 import {
   folderOf,
   hasContent,
@@ -64,18 +62,13 @@ import { DEFAULT_FIGURE, loadFigure, saveFigure, type FigureSettings } from '../
 import { readText, writeText } from './ui/local-store';
 import { messages, type Lang } from './ui/messages';
 import { builtinNamesOf, knownNameList } from './ui/hints';
-import {
-  curveRangeText,
-  pendingNotes,
-  PresentationCache,
-  type NumberFormat,
-  type Presentation,
-  type ResultButton,
-} from './ui/present';
+import { curveRangeText, pendingNotes, PresentationCache, type Presentation, type ResultButton } from './ui/present';
+import type { NumberFormat } from '../engine/results';
 import { symbolicSession } from './ui/symbolic-session';
 import { LangContext } from './ui/texts';
 import { SidePanel } from './SidePanel';
-import { CoalescedWrites, saveState, type CalcSettings, type HistoryEntry, type StoredState } from './state';
+import { CoalescedWrites, saveState, type HistoryEntry, type StoredState } from './state';
+import type { CalcSettings } from './ui/tool';
 import { mainTexts } from './ui/tables/main';
 import { canRedo, canUndo, emptyHistory, record, redo, undo, type UndoHistory } from './undo';
 import { Worksheet } from './Worksheet';

@@ -8,15 +8,8 @@ import { suppressSystemKeyboard } from './ui/MathField';
 import { engineTable, messages, type Lang } from './ui/messages';
 import { Notice, type NoticeData } from './ui/Notice';
 import { SettingsDialog } from './SettingsDialog';
-import {
-  loadTool,
-  saveTool,
-  StateKeeper,
-  storedWorksheetSources,
-  type CalcSettings,
-  type StoredState,
-  type Tool,
-} from './state';
+import { loadTool, saveTool, StateKeeper, storedWorksheetSources, type StoredState } from './state';
+import type { CalcSettings, Tool } from './ui/tool';
 import { mainTexts } from './ui/tables/main';
 import { applyTheme, nextTheme, type Theme } from './theme';
 import { ToolSlot, type LazyTool } from './tool-host';

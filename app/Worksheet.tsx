@@ -4,14 +4,16 @@
 import type { ComponentChild, ComponentChildren } from 'preact';
 import { useCallback, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { Line } from './ui/lines';
-import type { FocusRequest, RowAction } from './line-list';
+import type { FocusRequest } from './line-list';
+import type { RowAction } from './ui/row-keys';
 import { LineRow } from './LineRow';
 import { AddMenu } from './AddMenu';
 import { rowExtras, type LineExtras } from './LineExtras';
 import { folderOf } from './ui/lines';
 import type { FieldHandle } from './ui/MathField';
 import { Segmented } from './ui/Segmented';
-import type { NumberFormat, Presentation, ResultButton } from './ui/present';
+import type { Presentation, ResultButton } from './ui/present';
+import type { NumberFormat } from '../engine/results';
 import type { CalcSettings } from './ui/tool';
 import type { MainTexts } from './ui/tables/main';
 import { AngleUnitChoice, NumberSystemChoice } from './CalcSettingChoices';

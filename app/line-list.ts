@@ -16,18 +16,6 @@ import {
 import { MAX_HISTORY, type HistoryEntry } from './state';
 import type { Caret } from './ui/row-keys';
 
-// Row keys live beside the math field in app/ui; worksheet files may also take them from here.
-export {
-  rowKeyAction,
-  shortcutAction,
-  undoKeysApply,
-  type Caret,
-  type FieldInfo,
-  type KeyInfo,
-  type RowAction,
-  type ShortcutAction,
-} from './ui/row-keys';
-
 export interface FocusRequest {
   id: string;
   caret: Caret;

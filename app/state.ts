@@ -5,8 +5,6 @@ import { isRecord, readJson, readText, writeJson, writeText } from './ui/local-s
 import { isTheme, STATE_KEY, type Theme } from './theme';
 import { isTool, type CalcSettings, type Tool } from './ui/tool';
 
-export { isTool, TOOLS, type CalcSettings, type Tool } from './ui/tool';
-
 export type Lang = 'en' | 'ko';
 
 export interface HistoryEntry {

@@ -4,8 +4,6 @@ import type { ComponentType } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
 import type { Tool, ToolProps } from './ui/tool';
 
-export type { ToolProps } from './ui/tool';
-
 export type LazyTool = Exclude<Tool, 'graph'>;
 
 const loaders: Record<LazyTool, () => Promise<ComponentType<ToolProps>>> = {

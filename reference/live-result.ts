@@ -4,7 +4,8 @@ import { engineMessage } from '../app/ui/error-text';
 import type { Lang } from '../app/ui/messages';
 import { messages } from '../app/ui/messages';
 import { mainTexts } from '../app/ui/tables/main';
-import { exactOf, type CoreText, type LineResultJson, type NumberFormat } from '../app/ui/present';
+import { exactOf } from '../app/ui/present';
+import type { CoreText, LineResultJson, NumberFormat } from '../engine/results';
 import type { Formula } from './formula-library';
 import { inputName } from './formula-logic';
 

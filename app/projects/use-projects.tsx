@@ -11,7 +11,8 @@ import { isRecord, readJson, readText, storeKeys, writeJson, writeText } from '.
 import { messages, type Lang } from '../ui/messages';
 import type { NoticeData } from '../ui/Notice';
 import { saveFile } from '../ui/save-file';
-import type { CalcSettings, StateKeeper, StoredState, Tool } from '../state';
+import type { StateKeeper, StoredState } from '../state';
+import type { CalcSettings, Tool } from '../ui/tool';
 import { figureTexts } from '../ui/tables/figure';
 import { mainTexts } from '../ui/tables/main';
 import { settingsTexts } from '../ui/tables/settings';

@@ -10,10 +10,9 @@ import {
   resultHidden,
   showsSteps,
   stepsLabel,
-  type CoreText,
-  type LineResultJson,
   type PresentOptions,
 } from './present';
+import type { CoreText, LineResultJson } from '../../engine/results';
 
 // A stand-in for the core's number texts, good enough for the values used here.
 function fraction(x: number, maxDen: number): string | null {

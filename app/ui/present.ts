@@ -8,8 +8,6 @@ import { mainTexts, type MainTexts } from './tables/main';
 import { learningTexts } from './tables/learning';
 import { bracketArgs } from './pretty-formula';
 import type { AngleUnit, CoreText, LineResultJson, NumberFormat } from '../../engine/results';
-
-export type { AngleUnit, CoreText, LineResultJson, NumberFormat } from '../../engine/results';
 export type EngineState = 'idle' | 'loading' | 'ready';
 export type LiteralKind = 'number' | 'point' | null;
 
@@ -480,4 +478,3 @@ export function stepsLabel(open: boolean, lang: Lang): string {
 }
 
 // The compact formula text lives with its own tables; rows and guides share it.
-export { prettyFormula } from './pretty-formula';

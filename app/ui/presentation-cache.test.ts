@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { PresentationCache, present, type CoreText, type LineResultJson, type PresentOptions } from './present';
+import { PresentationCache, present, type PresentOptions } from './present';
+import type { CoreText, LineResultJson } from '../../engine/results';
 
 const core: CoreText = {
   exactForm: () => null,
