@@ -76,12 +76,6 @@ function importsOf(file: string, text: string): { spec: string; target: string |
   return out;
 }
 
-// Cycles still to be broken, each with why it stands for now.
-const KNOWN_CYCLES: Record<string, string> = {
-  'geometry/board.ts → geometry/geo-core.ts → geometry/board.ts':
-    "types only (the board's objects and the core's boxes name each other); to split when the geometry work under way lands",
-};
-
 /** Every cycle of the graph, each once, as the chain of files that closes it. */
 export function cyclesOf(graph: ReadonlyMap<string, readonly string[]>): string[][] {
   const cycles: string[][] = [];
@@ -179,10 +173,6 @@ describe('the interface sources', () => {
   });
 
   it('have no import cycles', () => {
-    expect(
-      cyclesOf(graph)
-        .map((c) => c.join(' → '))
-        .filter((c) => !KNOWN_CYCLES[c]),
-    ).toEqual([]);
+    expect(cyclesOf(graph).map((c) => c.join(' → '))).toEqual([]);
   });
 });

@@ -2,7 +2,8 @@
 // lengths and angles) and the Objects tab (the construction as a list).
 import type { GeometryTexts } from '../app/ui/tables/geometry';
 import type { GeoController } from './controller';
-import { geoOperation, readNumber, type RowValue, type Vec } from './geo-core';
+import { geoOperation, readNumber, type RowValue } from './geo-core';
+import type { Vec } from './plane';
 import { effectiveDefaults, typedSource, type GeoObj } from './board';
 
 type Rec = Record<string, unknown>;

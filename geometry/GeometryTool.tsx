@@ -6,11 +6,11 @@ import type { JSX } from 'preact';
 import { messages } from '../app/ui/messages';
 import { geometryTexts, type GeometryTexts, type GeoToolId } from '../app/ui/tables/geometry';
 import type { ToolProps } from '../app/ui/tool';
-import { errorText } from '../app/ui/error-text';
+import { engineMessage, errorText } from '../app/ui/error-text';
 import { readText, storeKeys, writeText } from '../app/ui/local-store';
 import { geometryModule, type GeometryModule } from './geo-core';
 import { GeoController, type PointerInput } from './controller';
-import type { Vec } from './geo-core';
+import type { Vec } from './plane';
 import { TOOLS, gridStep, hintText, toolInfo, type GroupId } from './board';
 import { GeoPanel } from './GeoPanel';
 import { firstImageFile, importImage, pickImage } from '../graph/pictures';
@@ -81,7 +81,12 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
       storage,
       () => rerender(0),
       () => window.dispatchEvent(new Event('vellumo:edit')),
-      () => showNotice(messages(geometryTexts, langRef.current).tooManyConstraints),
+      (text) =>
+        showNotice(
+          typeof text === 'string'
+            ? messages(geometryTexts, langRef.current).tooManyConstraints
+            : engineMessage(text.error, langRef.current),
+        ),
       (form) => writeText(storeKeys.format, JSON.stringify(form)),
     );
   }, [m]);

@@ -1,7 +1,7 @@
 // The geometry board as stored, its view, the tool table and the pure edits
 // the tool makes (moving, scaling and turning free objects, quick actions).
 import type { GeoToolId } from '../app/ui/tables/geometry';
-import type { Box, Vec } from './geo-core';
+import type { Box, Vec } from './plane';
 
 export const STORAGE_KEY = 'calculator.geometry.v1';
 export const UNDO_LIMIT = 200;

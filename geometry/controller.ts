@@ -2,16 +2,19 @@
 // storage. The view renders from this object and hands it pointer and key
 // events; everything geometric is asked of the core's session.
 import type { GeoToolId } from '../app/ui/tables/geometry';
+import { errorText } from '../app/ui/error-text';
 import {
   GeoSession,
   geoOperation,
+  recogniseStroke,
+  setTypedValue,
   type GeometryModule,
+  type StrokeShape,
   type ScreenView,
   type SnapTarget,
-  type Vec,
-  type Box,
   type GeoShapeData,
 } from './geo-core';
+import type { Vec, Box } from './plane';
 import {
   STORAGE_KEY,
   defaultBoard,
@@ -149,7 +152,8 @@ export class GeoController {
     private readonly storage: Pick<Storage, 'getItem' | 'setItem'> | null,
     private readonly changed: () => void,
     private readonly edited: () => void,
-    private readonly notice: (text: 'conflict') => void,
+    /** 'conflict' when typed values cannot all hold; {error} when the core failed. */
+    private readonly notice: (text: 'conflict' | { error: string }) => void,
     private readonly numberForm: (form: 'exact' | 'decimal') => void = () => {},
   ) {
     this.session = new GeoSession(m);
@@ -829,11 +833,12 @@ export class GeoController {
   }
 
   private finishStroke(stroke: Vec[]): void {
-    let shape: { kind: string; a?: Vec; b?: Vec; c?: Vec; r?: number; pts?: Vec[] } | null = null;
+    let shape: StrokeShape | null = null;
     try {
-      shape = JSON.parse(this.m.geometryRecogniseStroke(JSON.stringify(stroke)));
-    } catch {
-      shape = null;
+      shape = recogniseStroke(this.m, stroke);
+    } catch (error) {
+      this.notice({ error: errorText(error) });
+      return;
     }
     if (!shape) {
       this.message = 'strokeUnread';
@@ -1456,12 +1461,14 @@ export class GeoController {
 
   /** A polygon's typed side length or corner angle (null releases it), fitted by the core. */
   setTyped(polygon: string, corner: boolean, index: number, value: number | null): void {
-    const out = JSON.parse(
-      this.m.geometrySetTypedValue(
-        JSON.stringify({ objects: this.board.objects, polygon, corner, index, value, now: Date.now() }),
-      ),
-    ) as { objects: GeoObj[]; changed: boolean; conflict: boolean } | null;
-    if (!out || !out.changed) return;
+    let out: { objects: GeoObj[]; changed: boolean; conflict: boolean };
+    try {
+      out = setTypedValue(this.m, { objects: this.board.objects, polygon, corner, index, value, now: Date.now() });
+    } catch (error) {
+      this.notice({ error: errorText(error) });
+      return;
+    }
+    if (!out.changed) return;
     this.commit(out.objects);
     if (out.conflict) this.notice('conflict');
   }

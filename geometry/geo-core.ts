@@ -2,11 +2,7 @@
 // snapping, picking, drawing) and stateless edits by the construction's rules.
 import type { Core } from '../engine/core';
 import type { GeoObj } from './board';
-
-export interface Vec {
-  x: number;
-  y: number;
-}
+import type { Box, Vec } from './plane';
 
 export interface GeoShapeData {
   id: string;
@@ -45,13 +41,6 @@ export interface SnapTarget {
   id: string;
   gx?: number;
   gy?: number;
-}
-
-export interface Box {
-  x0: number;
-  y0: number;
-  x1: number;
-  y1: number;
 }
 
 export interface RowValue {
@@ -194,6 +183,38 @@ export function readNumber(m: GeometryModule, source: string): number | null {
   } catch {
     return null;
   }
+}
+
+/** A drawn stroke read as a shape, in the pixels it was drawn in. */
+export interface StrokeShape {
+  kind: 'segment' | 'polygon' | 'circle';
+  a?: Vec;
+  b?: Vec;
+  c?: Vec;
+  r?: number;
+  pts?: Vec[];
+}
+
+/** The shape a drawn stroke reads as, or null when it reads as none; throws when the core fails. */
+export function recogniseStroke(m: GeometryModule, stroke: readonly Vec[]): StrokeShape | null {
+  return answer<StrokeShape | null>(m.geometryRecogniseStroke(JSON.stringify(stroke)));
+}
+
+/** A polygon's typed side or corner fitted by the core; throws when the core fails. */
+export function setTypedValue(
+  m: GeometryModule,
+  request: {
+    objects: readonly GeoObj[];
+    polygon: string;
+    corner: boolean;
+    index: number;
+    value: number | null;
+    now: number;
+  },
+): { objects: GeoObj[]; changed: boolean; conflict: boolean } {
+  return answer<{ objects: GeoObj[]; changed: boolean; conflict: boolean }>(
+    m.geometrySetTypedValue(JSON.stringify(request)),
+  );
 }
 
 /** Construction edits by the core's rules. */
