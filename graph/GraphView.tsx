@@ -5,10 +5,9 @@
 // on top, so hovering never rebuilds the scene.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { FigureSettings } from './figure-settings';
-import { prettyFormula } from '../app/ui/pretty-formula';
 import { mainTexts } from '../app/ui/tables/main';
 import { useLang, useTexts } from '../app/ui/texts';
-import { examTheme, paintScene, paintSelection, screenTheme, type FigureTheme } from '../export/paint';
+import { paintScene, paintSelection, type FigureTheme } from '../export/paint';
 import { DrawLayer, type DrawApi } from './DrawLayer';
 import { EmptyGraph, emptyGraphPlace } from './EmptyGraph';
 import type { FigureSource } from './figure-export';
@@ -25,6 +24,8 @@ import { Graph3DStage } from './Graph3DStage';
 import { NO_PICTURES, PictureLayer, usePictureUnderlay, type PicturesUpdate, type PlacePicture } from './PictureLayer';
 import { pictureAt, picturesSvg, type Picture } from './pictures';
 import { useScopedState } from './scoped-state';
+import { fitBacking, guideDisplay, readTheme } from './stage-canvas';
+import { stagePointer, type Gesture, type ZoomBox } from './stage-pointer';
 import type { FigureTemplate } from './templates';
 import {
   buildScene,
@@ -41,29 +42,23 @@ import {
   type SceneOptions,
 } from './scene-client';
 import {
-  CLICK_SLOP_PX,
   contentRange,
   coordText,
   curveHitRadius,
-  dragTarget,
   drawnGraphables,
   fitRange,
   graphListText,
   isExplicitCurve,
-  pointGrabRadius,
-  pointUnder,
+  keyView,
   poiUnder,
   roundSignificant,
   samePoi,
   seedTarget,
   shownComplex,
-  wheelFactor,
-  zoomBoxRange,
   type GraphableLike,
 } from './view-logic';
 import {
   DEFAULT_CENTRE,
-  panBy,
   tickSpacing,
   toScreenX,
   toScreenY,
@@ -143,50 +138,7 @@ interface Props {
 
 type Centre = Pick<Viewport, 'cx' | 'cy' | 'scale'>;
 
-const KEY_PAN_PX = 40;
-const KEY_ZOOM = 1.25;
 const TOOL_KEYS: Record<string, GraphTool> = { v: 'select', d: 'point', p: 'pen' };
-
-interface Gesture {
-  x: number;
-  y: number;
-  moved: boolean;
-  touch: boolean;
-  /** Name of the point being dragged, and whether it moved. */
-  drag: string | null;
-  dragged: boolean;
-  last: { x: number; y: number } | null;
-}
-
-interface Box {
-  x0: number;
-  y0: number;
-  x1: number;
-  y1: number;
-  pointer: number;
-}
-
-/** Guide texts as the figure shows them: written compactly, hidden guides kept hidden. */
-function guideDisplay(guides: FigureSettings['guides']): Record<string, string | null> {
-  const out: Record<string, string | null> = {};
-  for (const [key, text] of Object.entries(guides ?? {})) out[key] = text === null ? null : prettyFormula(text);
-  return out;
-}
-
-function readTheme(exam: boolean): FigureTheme {
-  if (exam) return examTheme();
-  return screenTheme(getComputedStyle(document.documentElement));
-}
-
-/** Sizes a canvas's backing store to the stage in device pixels; true when it had to change. */
-function fitBacking(el: HTMLCanvasElement, size: { width: number; height: number; ratio: number }): boolean {
-  const w = Math.round(size.width * size.ratio);
-  const h = Math.round(size.height * size.ratio);
-  if (el.width === w && el.height === h) return false;
-  el.width = w;
-  el.height = h;
-  return true;
-}
 
 export function GraphView(props: Props) {
   const { graphables } = props.source;
@@ -203,7 +155,7 @@ export function GraphView(props: Props) {
   const [sceneTick, setSceneTick] = useState(0);
   const [tool, setToolState] = useState<GraphTool>('select');
   const [hover, setHover] = useState<{ x: number; y: number } | null>(null);
-  const [box, setBox] = useState<Box | null>(null);
+  const [box, setBox] = useState<ZoomBox | null>(null);
   const [zoomMode, setZoomMode] = useState(false);
   const [overPoint, setOverPoint] = useState(false);
   const [animated, setAnimated] = useState<string | null>(null);
@@ -419,119 +371,32 @@ export function GraphView(props: Props) {
   }, [sceneTick, selected, points, trace, size, style]);
 
   // ------------------------------------------------------------ input
-  const local = (event: { clientX: number; clientY: number }) => {
-    const rect = stage.current?.getBoundingClientRect();
-    return { x: event.clientX - (rect?.left ?? 0), y: event.clientY - (rect?.top ?? 0) };
-  };
   const minor = () => tickSpacing(viewNow.current.scale, style === 'exam' ? 60 : 80).minor;
   const centreZoom = (factor: number) => {
     const v = viewNow.current;
     setView(zoomAt(v, factor, v.width / 2, v.height / 2));
   };
 
-  const onWheel = (event: WheelEvent) => {
-    event.preventDefault();
-    const p = local(event);
-    setView(zoomAt(viewNow.current, wheelFactor(event.deltaY, event.deltaMode), p.x, p.y));
-  };
-
-  const onPointerDown = (event: PointerEvent) => {
-    const el = event.currentTarget as HTMLElement;
-    el.focus({ preventScroll: true });
-    try {
-      el.setPointerCapture(event.pointerId);
-    } catch {
-      // A pointer that is already gone cannot be captured; the gesture still works without it.
-    }
-    const p = local(event);
-    // Shift with the point tool places a point freely, so only the select tool reads it as a zoom box.
-    if ((zoomMode || (event.shiftKey && tool === 'select')) && pointers.current.size === 0 && event.button === 0) {
-      setBox({ x0: p.x, y0: p.y, x1: p.x, y1: p.y, pointer: event.pointerId });
-      return;
-    }
-    if (event.button !== 0 && event.pointerType === 'mouse') return;
-    pointers.current.set(event.pointerId, p);
-    if (pointers.current.size === 1) {
-      const touch = event.pointerType === 'touch';
-      const grab =
-        tool === 'pen'
-          ? null
-          : pointUnder(
-              drawn,
-              (x, y) => ({ x: toScreenX(viewNow.current, x), y: toScreenY(viewNow.current, y) }),
-              p.x,
-              p.y,
-              pointGrabRadius(event.pointerType),
-            );
-      gesture.current = { x: p.x, y: p.y, moved: false, touch, drag: grab?.label ?? null, dragged: false, last: null };
-    } else {
-      // A second finger turns the gesture into a pinch; nothing is dragged any more.
-      if (gesture.current) gesture.current = { ...gesture.current, drag: null, moved: true };
-    }
-  };
-
-  const onPointerMove = (event: PointerEvent) => {
-    const p = local(event);
-    if (box && box.pointer === event.pointerId) {
-      setBox({ ...box, x1: p.x, y1: p.y });
-      return;
-    }
-    const prev = pointers.current.get(event.pointerId);
-    if (!prev) {
-      if (event.pointerType === 'mouse') {
-        setHover(p);
-        const over = tool !== 'pen' && !!pointUnder(drawn, toPixel, p.x, p.y, 10);
-        if (over !== overPoint) setOverPoint(over);
-      }
-      return;
-    }
-    const g = gesture.current;
-    if (g && !g.moved && Math.hypot(p.x - g.x, p.y - g.y) > CLICK_SLOP_PX) g.moved = true;
-    if (g?.drag && pointers.current.size === 1) {
-      pointers.current.set(event.pointerId, p);
-      if (!g.moved) return;
-      const target = dragTarget(toWorld(viewNow.current, p.x, p.y), minor(), event.shiftKey);
-      if (!g.last || g.last.x !== target.x || g.last.y !== target.y) {
-        g.last = target;
-        g.dragged = true;
-        props_.current.edits.onMovePoint(g.drag, target.x, target.y);
-      }
-      return;
-    }
-    if (pointers.current.size === 1) {
-      pointers.current.set(event.pointerId, p);
-      if (g?.moved) setView(panBy(viewNow.current, p.x - prev.x, p.y - prev.y));
-      return;
-    }
-    // Pinch: scale by the change of distance to the other finger, about their midpoint.
-    let other: { x: number; y: number } | undefined;
-    for (const [id, q] of pointers.current) if (id !== event.pointerId) other = q;
-    pointers.current.set(event.pointerId, p);
-    if (!other) return;
-    const before = Math.hypot(prev.x - other.x, prev.y - other.y);
-    const after = Math.hypot(p.x - other.x, p.y - other.y);
-    if (before > 0 && after > 0)
-      setView(zoomAt(viewNow.current, after / before, (p.x + other.x) / 2, (p.y + other.y) / 2));
-  };
-
-  const endPointer = (event: PointerEvent, cancelled: boolean) => {
-    if (box && box.pointer === event.pointerId) {
-      setBox(null);
-      setZoomMode(false);
-      if (!cancelled) {
-        const range = zoomBoxRange(viewNow.current, box);
-        const next = range && fitRange(viewNow.current, range, 1);
-        if (next) setView(next);
-      }
-      return;
-    }
-    if (!pointers.current.has(event.pointerId)) return;
-    pointers.current.delete(event.pointerId);
-    const g = gesture.current;
-    if (pointers.current.size === 0) gesture.current = null;
-    if (!g || cancelled || g.moved || g.dragged || pointers.current.size > 0) return;
-    click(local(event), event.shiftKey, g.touch);
-  };
+  const { onWheel, onPointerDown, onPointerMove, endPointer, onDoubleClick } = stagePointer({
+    stage,
+    viewNow,
+    setView,
+    tool,
+    zoomMode,
+    setZoomMode,
+    box,
+    setBox,
+    overPoint,
+    setOverPoint,
+    setHover,
+    pointers,
+    gesture,
+    drawn,
+    toPixel,
+    minor,
+    onMovePoint: (name, x, y) => props_.current.edits.onMovePoint(name, x, y),
+    click: (p, shift, touch) => click(p, shift, touch),
+  });
 
   const click = (p: { x: number; y: number }, shift: boolean, touch: boolean) => {
     const v = viewNow.current;
@@ -564,23 +429,11 @@ export function GraphView(props: Props) {
     current.edits.onSelect(hit);
   };
 
-  const onDoubleClick = (event: MouseEvent) => {
-    const p = local(event);
-    setView(zoomAt(viewNow.current, 2, p.x, p.y));
-  };
-
   const onKeyDown = (event: KeyboardEvent) => {
     const v = viewNow.current;
     const plain = !event.ctrlKey && !event.metaKey && !event.altKey;
-    let next: Viewport | null = null;
     const key = event.key;
-    if (key === 'ArrowLeft') next = panBy(v, KEY_PAN_PX, 0);
-    else if (key === 'ArrowRight') next = panBy(v, -KEY_PAN_PX, 0);
-    else if (key === 'ArrowUp') next = panBy(v, 0, KEY_PAN_PX);
-    else if (key === 'ArrowDown') next = panBy(v, 0, -KEY_PAN_PX);
-    else if (plain && (key === '+' || key === '=')) next = zoomAt(v, KEY_ZOOM, v.width / 2, v.height / 2);
-    else if (plain && (key === '-' || key === '\u2212')) next = zoomAt(v, 1 / KEY_ZOOM, v.width / 2, v.height / 2);
-    else if (plain && key === '0') next = { ...v, ...DEFAULT_CENTRE };
+    const next = keyView(v, key, plain);
     if (next) {
       event.preventDefault();
       setView(next);

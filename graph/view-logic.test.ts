@@ -7,6 +7,7 @@ import {
   drawnGraphables,
   fitRange,
   graphListText,
+  keyView,
   nextPointName,
   pointGrabRadius,
   pointUnder,
@@ -17,7 +18,7 @@ import {
   zoomBoxRange,
   type GraphableLike,
 } from './view-logic';
-import { tickSpacing, viewRange, type Viewport } from './viewport';
+import { DEFAULT_CENTRE, tickSpacing, viewRange, type Viewport } from './viewport';
 
 const square: Viewport = { cx: 0, cy: 0, scale: 40, width: 400, height: 400 };
 const wide: Viewport = { cx: 0, cy: 0, scale: 40, width: 800, height: 600 };
@@ -250,5 +251,34 @@ describe('naming and texts', () => {
     [2.5, '2.5'],
   ])('coordText(%d) is %s', (v, text) => {
     expect(coordText(v)).toBe(text);
+  });
+});
+
+describe('navigation keys', () => {
+  const off: Viewport = { cx: 3, cy: -2, scale: 40, width: 400, height: 400 };
+  // Arrows move the view by a fixed 40 px (one unit at this scale); zoom keys keep the centre.
+  it.each([
+    ['ArrowLeft', true, { cx: 2, cy: -2, scale: 40 }],
+    ['ArrowRight', false, { cx: 4, cy: -2, scale: 40 }],
+    ['ArrowUp', true, { cx: 3, cy: -1, scale: 40 }],
+    ['ArrowDown', true, { cx: 3, cy: -3, scale: 40 }],
+    ['+', true, { cx: 3, cy: -2, scale: 50 }],
+    ['=', true, { cx: 3, cy: -2, scale: 50 }],
+    ['-', true, { cx: 3, cy: -2, scale: 32 }],
+    ['\u2212', true, { cx: 3, cy: -2, scale: 32 }],
+    ['0', true, { ...DEFAULT_CENTRE }],
+  ])('%s (plain %s)', (key, plain, want) => {
+    const next = keyView(off, key, plain);
+    expect(next).not.toBeNull();
+    expect(next!.cx).toBeCloseTo(want.cx, 9);
+    expect(next!.cy).toBeCloseTo(want.cy, 9);
+    expect(next!.scale).toBeCloseTo(want.scale, 9);
+    expect([next!.width, next!.height]).toEqual([400, 400]);
+  });
+
+  // With Ctrl, Alt or Meta the zoom and reset keys belong to the browser and the app.
+  it.each(['+', '=', '-', '0', 'v', 'Enter'])('leaves %s with a modifier, or any other key, alone', (key) => {
+    expect(keyView(off, key, false)).toBeNull();
+    if (key === 'v' || key === 'Enter') expect(keyView(off, key, true)).toBeNull();
   });
 });

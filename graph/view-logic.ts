@@ -3,7 +3,7 @@
 // drawn, what the graph is called for screen readers, and how new points are named.
 import type { PointOfInterest } from './scene-client';
 import type { ContentSamples } from './scene-client';
-import type { Range, Viewport } from './viewport';
+import { DEFAULT_CENTRE, panBy, zoomAt, type Range, type Viewport } from './viewport';
 
 /** The figure record fields the view reads. */
 export interface ViewFigure {
@@ -255,4 +255,19 @@ export function coordText(v: number): string {
   if (Number.isInteger(v)) return String(Object.is(v, -0) ? 0 : v);
   const r = Math.round(v * 1000) / 1000;
   return String(r === 0 ? 0 : r);
+}
+
+const KEY_PAN_PX = 40;
+const KEY_ZOOM = 1.25;
+
+/** The view after a navigation key (arrows pan, + and − zoom, 0 resets), or null for other keys. */
+export function keyView(v: Viewport, key: string, plain: boolean): Viewport | null {
+  if (key === 'ArrowLeft') return panBy(v, KEY_PAN_PX, 0);
+  if (key === 'ArrowRight') return panBy(v, -KEY_PAN_PX, 0);
+  if (key === 'ArrowUp') return panBy(v, 0, KEY_PAN_PX);
+  if (key === 'ArrowDown') return panBy(v, 0, -KEY_PAN_PX);
+  if (plain && (key === '+' || key === '=')) return zoomAt(v, KEY_ZOOM, v.width / 2, v.height / 2);
+  if (plain && (key === '-' || key === '\u2212')) return zoomAt(v, 1 / KEY_ZOOM, v.width / 2, v.height / 2);
+  if (plain && key === '0') return { ...v, ...DEFAULT_CENTRE };
+  return null;
 }
