@@ -1,0 +1,70 @@
+#pragma once
+// Constants and scalar helpers the program's compiler, its point evaluation and its interval evaluation share.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <string>
+
+#include "engine/builtins.h"
+#include "engine/evaluator.h"
+#include "engine/interval.h"
+#include "engine/numeric.h"
+
+namespace vellumo::program_detail {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kPiV = std::numbers::pi;
+
+// Relation codes of Rel.
+enum Rel : std::uint8_t { RelEq, RelNe, RelLt, RelGt, RelLe, RelGe };
+
+inline bool isWhole(double v) { return std::isfinite(v) && v == std::floor(v); }
+
+inline double pointRel(Rel rel, double a, double b) {
+  static const char* names[] = {"=", "!=", "<", ">", "<=", ">="};
+  return conditionHolds(names[rel], a, b) ? 1 : 0;
+}
+
+inline std::optional<Rel> relCode(const std::string& op) {
+  if (op == "=") return RelEq;
+  if (op == "!=") return RelNe;
+  if (op == "<") return RelLt;
+  if (op == ">") return RelGt;
+  if (op == "<=") return RelLe;
+  if (op == ">=") return RelGe;
+  return std::nullopt;
+}
+
+inline double ln0(double x) { return x < 0 ? kNaN : std::log(x); }
+inline double sqrt0(double x) { return x < 0 ? kNaN : std::sqrt(x); }
+inline double round0(double x) { return std::floor(x + 0.5); }
+inline double sign0(double x) { return std::isnan(x) ? kNaN : static_cast<double>((x > 0) - (x < 0)); }
+inline double floor0(double x) { return std::floor(x); }
+inline double ceil0(double x) { return std::ceil(x); }
+inline double fact0(double x) { return factorialOf(x); }
+inline double tpdf0(const double* v, std::uint32_t) { return studentTPdf(v[0], v[1]); }
+inline double chisq0(const double* v, std::uint32_t) { return chiSquarePdf(v[0], v[1]); }
+inline double binom0(const double* v, std::uint32_t) { return isWhole(v[2]) ? binomialPdf(v[0], v[1], v[2]) : kNaN; }
+inline double poisson0(const double* v, std::uint32_t) {
+  return isWhole(v[1]) && v[0] > 0 ? poissonPdf(v[0], v[1]) : kNaN;
+}
+
+inline bool listsOperands(POp op) {
+  switch (op) {
+    case POp::Min:
+    case POp::Max:
+    case POp::And:
+    case POp::Or:
+    case POp::Case:
+    case POp::OpaqueN:
+    case POp::Normal:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace vellumo::program_detail
