@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/error_json.h"
 #include "engine/format.h"
 #include "engine/json.h"
 #include "engine/worksheet.h"
@@ -24,14 +25,14 @@ class WorksheetHandle {
   }
 
   std::string set(const std::string& id, const std::string& source) {
-    return guard([&] { return ids(ws_.set(id, source)); });
+    return guardJson([&] { return ids(ws_.set(id, source)); });
   }
   std::string remove(const std::string& id) {
-    return guard([&] { return ids(ws_.remove(id)); });
+    return guardJson([&] { return ids(ws_.remove(id)); });
   }
   // idsJson: a JSON array of line ids.
   std::string setOrder(const std::string& idsJson) {
-    return guard([&] {
+    return guardJson([&] {
       std::vector<std::string> order;
       if (auto j = parseJson(idsJson))
         for (const auto& v : j->items())
@@ -40,19 +41,19 @@ class WorksheetHandle {
     });
   }
   std::string refresh() {
-    return guard([&] { return ids(ws_.refresh()); });
+    return guardJson([&] { return ids(ws_.refresh()); });
   }
   std::string updateSettings(const std::string& angle, bool complex) {
-    return guard([&] { return ids(ws_.updateSettings(settingsOf(angle, complex))); });
+    return guardJson([&] { return ids(ws_.updateSettings(settingsOf(angle, complex))); });
   }
   // {"changed": [...]} or {"error": message}
   std::string setValue(const std::string& name, double x) {
-    return guard([&] { return Json::object().set("changed", idArray(ws_.setValue(name, x))).dump(); });
+    return guardJson([&] { return Json::object().set("changed", idArray(ws_.setValue(name, x))).dump(); });
   }
   // format: "exact" or "decimal" (how the new coordinates are written).
   std::string movePoint(const std::string& name, double x, double y, const std::string& format) {
     NumberFormat fmt = format == "decimal" ? NumberFormat::Decimal : NumberFormat::Exact;
-    return guard([&] {
+    return guardJson([&] {
       auto changed = ws_.movePoint(name, x, y, [fmt](double v) { return formatCoordinate(v, fmt); });
       return Json::object().set("changed", idArray(changed)).dump();
     });
@@ -78,7 +79,7 @@ class WorksheetHandle {
     return a.dump();
   }
   std::string graphables() {
-    return guard([&] {
+    return guardJson([&] {
       Json a = Json::array();
       for (const auto& g : ws_.graphables()) a.push(graphableJson(g).set("id", g.id));
       return a.dump();
@@ -98,16 +99,6 @@ class WorksheetHandle {
     return a;
   }
   static std::string ids(const std::vector<std::string>& v) { return idArray(v).dump(); }
-  template <typename F>
-  std::string guard(F&& f) {
-    try {
-      return f();
-    } catch (const MathError& e) {
-      return Json::object().set("error", e.message).dump();
-    } catch (const std::exception& e) {
-      return Json::object().set("error", std::string(e.what())).dump();
-    }
-  }
   Worksheet ws_;
 };
 
