@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { DEFAULT_GRAPH_CHECKS, graphSelfTestPlan, keyFor, parsePair, plainLine } from './selftest-graph';
+import { DEFAULT_GRAPH_CHECKS, graphSelfTestPlan, parsePair, plainLine } from './selftest-graph';
+import { keyFor } from './selftest-driver';
 
 describe('graphSelfTestPlan', () => {
   it.each([

@@ -6,7 +6,7 @@
 import { hostBridge } from './ui/host-bridge';
 import { messages, type Lang } from './ui/messages';
 import { describeError, publishSelfTest } from './self-test';
-import { keyFor, type KeyInit } from './selftest-graph';
+import { keyFor, type KeyInit } from './selftest-driver';
 import { mainTexts } from './ui/tables/main';
 
 /** Lines whose typed form once changed their mathematics, and the calculator text each must give. */
