@@ -392,24 +392,27 @@ Value evaluate(const NodePtr& node, const Env& env, const Settings& settings) {
   return ev.eval(node, env);
 }
 
-void Evaluator::check(const Value& value, const std::string& what) const {
-  if (settings_.complex) return;
+namespace {
+
+bool hasNonReal(const Value& value) {
   auto bad = [](const Complex& z) { return z.im != 0 && !z.isNaN(); };
-  bool fails = false;
   switch (value.kind) {
     case ValueKind::Num:
-      fails = bad(value.z);
-      break;
+      return bad(value.z);
     case ValueKind::List:
-      for (const auto& z : value.items) fails = fails || bad(z);
-      break;
+      return std::any_of(value.items.begin(), value.items.end(), bad);
     case ValueKind::Matrix:
-      for (const auto& z : value.data) fails = fails || bad(z);
-      break;
+      return std::any_of(value.data.begin(), value.data.end(), bad);
     default:
-      break;
+      return false;
   }
-  if (fails) throw MathError(what + " is not a real number (turn on complex mode to see it)");
+}
+
+}  // namespace
+
+void Evaluator::check(const Value& value, const std::string& what) const {
+  if (!settings_.complex && hasNonReal(value))
+    throw MathError(what + " is not a real number (turn on complex mode to see it)");
 }
 
 Complex Evaluator::pow(const Complex& base, const Complex& exponent) const {
@@ -695,7 +698,11 @@ Value Evaluator::call(const Node& node, const Env& env) {
     check(r, name);
     return r;
   }
-  const std::string what = name + (count > 1 ? "(\xE2\x80\xA6, \xE2\x80\xA6)" : "(\xE2\x80\xA6)");
+  // Named in a message only: most calls are fine, so the text is built on failure.
+  auto checkCall = [&](const Value& r) {
+    if (!settings_.complex && hasNonReal(r))
+      check(r, name + (count > 1 ? "(\xE2\x80\xA6, \xE2\x80\xA6)" : "(\xE2\x80\xA6)"));
+  };
   const ValueEntry* entry = findMatrix(name);
   if (!entry) entry = findShape(name);
   if (!entry) entry = findStatistic(name);
@@ -705,7 +712,7 @@ Value Evaluator::call(const Node& node, const Env& env) {
     values.reserve(args.size());
     for (const auto& a : args) values.push_back(eval(a, env));
     Value r = entry->fn(values, settings_);
-    check(r, what);
+    checkCall(r);
     return r;
   }
   if (const ScalarEntry* scalar = findScalar(name)) {
@@ -720,7 +727,7 @@ Value Evaluator::call(const Node& node, const Env& env) {
     }
     checkArity(name, scalar->minArgs, scalar->maxArgs, static_cast<int>(values.size()));
     Value r = applyScalar(name, values, scalar->fn);
-    check(r, what);
+    checkCall(r);
     return r;
   }
   auto own = env.value(name);

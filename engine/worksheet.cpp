@@ -275,13 +275,13 @@ class WorksheetEnv : public Env {
   explicit WorksheetEnv(Worksheet& ws) : ws_(ws) {}
 
   std::optional<Value> value(const std::string& name) const override {
-    const Statement* st = ws_.ownerStatement(name);
+    Slot& slot = slotOf(name);
+    const Statement* st = slot.statement;
     if (!st || st->params) return std::nullopt;
-    const std::string& id = ws_.owners_.at(name);
+    const std::string& id = *slot.id;
     if (ws_.problems_.count(id)) throw MathError("Uses " + name + ", which has an error");
-    auto memo = memo_.find(name);
-    if (memo != memo_.end()) return memo->second;
-    if (evaluating_.count(name)) throw MathError("Uses " + name + ", which has an error");
+    if (slot.memo) return slot.memo;
+    if (slot.evaluating) throw MathError("Uses " + name + ", which has an error");
     NodePtr body = ws_.expandedBody(id);
     // A body that expansion left as written was already walked for unknown
     // names when the owners were found, and had none (else it is a problem).
@@ -292,18 +292,18 @@ class WorksheetEnv : public Env {
       if (auto approx = storedApprox(*st)) body = *approx;
       else throw MathError(name + " is a formula in " + joinNames(unknown, ", ") + ", not a number");
     }
-    evaluating_.insert(name);
+    slot.evaluating = true;
     try {
       Value v = evaluate(body, *this, ws_.settings_);
-      evaluating_.erase(name);
-      memo_.emplace(name, v);
+      slot.evaluating = false;
+      slot.memo = v;
       return v;
     } catch (const MathError& e) {
-      evaluating_.erase(name);
+      slot.evaluating = false;
       ws_.problems_.emplace(id, e);
       throw MathError("Uses " + name + ", which has an error");
     } catch (...) {
-      evaluating_.erase(name);
+      slot.evaluating = false;
       throw;
     }
   }
@@ -322,17 +322,42 @@ class WorksheetEnv : public Env {
   }
 
   std::optional<UserFunction> func(const std::string& name) const override {
-    const Statement* st = ws_.ownerStatement(name);
+    Slot& slot = slotOf(name);
+    const Statement* st = slot.statement;
     if (!st || !st->params) return std::nullopt;
-    const std::string& id = ws_.owners_.at(name);
-    if (ws_.problems_.count(id)) throw MathError("Uses " + name + ", which has an error");
-    return UserFunction{*st->params, ws_.expandedBody(id)};
+    if (ws_.problems_.count(*slot.id)) throw MathError("Uses " + name + ", which has an error");
+    // A body that failed or waits throws each time; one that expanded is kept.
+    if (!slot.function) slot.function = UserFunction{*st->params, ws_.expandedBody(*slot.id)};
+    return slot.function;
   }
 
  private:
+  // Everything a lookup needs about one name, found once per recomputation:
+  // a name used many times costs one hashed lookup instead of four or five.
+  struct Slot {
+    const Statement* statement = nullptr;  // its definition, when a line owns the name
+    const std::string* id = nullptr;       // that line's id
+    std::optional<Value> memo;
+    std::optional<UserFunction> function;
+    bool evaluating = false;
+  };
+  // The owners never change while this environment lives (every edit
+  // recomputes and replaces it), and map nodes stay put when others are added,
+  // so a slot may be held across nested lookups.
+  Slot& slotOf(const std::string& name) const {
+    auto [it, added] = slots_.try_emplace(name);
+    if (added) {
+      auto owner = ws_.owners_.find(name);
+      if (owner != ws_.owners_.end()) {
+        it->second.statement = ws_.ownerStatement(name);
+        it->second.id = &owner->second;
+      }
+    }
+    return it->second;
+  }
+
   Worksheet& ws_;
-  mutable std::unordered_map<std::string, Value> memo_;
-  mutable std::unordered_set<std::string> evaluating_;
+  mutable std::unordered_map<std::string, Slot> slots_;
 };
 
 // ---------------------------------------------------------------- worksheet
@@ -600,9 +625,10 @@ bool Worksheet::mentionsInfinity(const NodePtr& node, std::set<std::string>& see
 }
 
 std::optional<Worksheet::SumParts> Worksheet::symbolicSum(const Node& call, const std::set<std::string>& bound) const {
-  if (bound.count("sum") || owners_.count("sum")) return std::nullopt;
+  // Asked of every call node on every walk: the shape test is far cheaper
+  // than the name lookups, and rules out nearly all of them.
   auto parts = sumParts(call);
-  if (!parts) return std::nullopt;
+  if (!parts || bound.count("sum") || owners_.count("sum")) return std::nullopt;
   for (const NodePtr& end : {parts->lo, parts->hi}) {
     std::set<std::string> seen = bound;  // a parameter hides a line of the same name
     if (mentionsInfinity(end, seen) || !unknownNames(end, bound).empty()) return parts;
@@ -954,7 +980,9 @@ LineResult Worksheet::exprResult(const NodePtr& expression) {
   } else {
     node = expand(expression, {});
   }
-  bool sym = calledOp.has_value() || needsEngine(expression, {});
+  // Expansion replaces every part that needs the engine, so a tree it left
+  // as written needs no second walk to say so.
+  bool sym = calledOp.has_value() || (node != expression && needsEngine(expression, {}));
   auto unknown = unknownNames(node);
   if (node->type == NodeType::Tuple && !unknown.empty() && unknown.size() == 1 && unknown[0] == "t") {
     LineResult r = statusOnly(LineStatus::Curve);
@@ -1054,23 +1082,25 @@ NodePtr Worksheet::expandedBody(const std::string& id) {
   const Entry* e = entry(id);
   if (!e || !e->stmt || e->stmt->kind != StatementKind::Define) throw MathError("Uses a line that has an error");
   const Statement& s = *e->stmt;
-  MathError uses("Uses " + s.name + ", which has an error");
-  if (problems_.count(id)) throw uses;
+  auto uses = [&s] { return MathError("Uses " + s.name + ", which has an error"); };
+  if (problems_.count(id)) throw uses();
   std::set<std::string> bound;
   if (s.params) bound.insert(s.params->begin(), s.params->end());
-  // Marks the body as in progress so a definition reached again through itself fails instead of looping.
-  bodies_[id].error = uses;
+  // Marks the body as in progress so a definition reached again through itself
+  // fails instead of looping. The map's node stays put while others are added.
+  BodyMemo& slot = bodies_[id];
+  slot.error = uses();
   try {
     NodePtr body = expand(s.body, bound);
-    bodies_[id] = BodyMemo{body, std::nullopt, false};
+    slot = BodyMemo{body, std::nullopt, false};
     return body;
   } catch (const PendingError&) {
-    bodies_[id] = BodyMemo{nullptr, std::nullopt, true};
+    slot = BodyMemo{nullptr, std::nullopt, true};
     throw;
   } catch (const MathError& err) {
     problems_.emplace(id, err);
-    bodies_[id] = BodyMemo{nullptr, uses, false};
-    throw uses;
+    slot = BodyMemo{nullptr, uses(), false};
+    throw uses();
   }
 }
 
