@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/error_json.h"
 #include "engine/evaluator.h"
 #include "engine/json.h"
 #include "engine/parser.h"
@@ -38,7 +39,7 @@ vellumo::GeometryBoard boardFrom(const std::string& text) {
 
 // {shapes, labels, graph} of a board.
 std::string geometryEvaluate(const std::string& boardText) {
-  try {
+  return vellumo::guardJson([&] {
     auto board = boardFrom(boardText);
     auto shapes = vellumo::evaluateConstruction(board.objects);
     auto layer = vellumo::buildLabelLayer(board.objects, shapes, board.defaults);
@@ -49,9 +50,7 @@ std::string geometryEvaluate(const std::string& boardText) {
     for (const auto& line : vellumo::describeForGraph(board.objects)) graph.push(line);
     out.set("graph", std::move(graph));
     return vellumo::geoJsonText(out);
-  } catch (const std::exception&) {
-    return "null";
-  }
+  });
 }
 
 // The stored form of a board after validation (what loading would keep).
@@ -67,13 +66,14 @@ std::string geometryNormaliseBoard(const std::string& boardText) {
 // {svg, width, height}, {error} when the figure cannot be written, or null
 // when there is nothing to export.
 std::string geometryExportSvg(const std::string& boardText, const std::string& optionsText) {
-  try {
+  return vellumo::guardJson([&] {
     auto board = boardFrom(boardText);
     auto options = vellumo::geoExportOptionsFromJson(optionsText, board);
     auto shapes = vellumo::evaluateConstruction(board.objects);
     auto layer = vellumo::buildLabelLayer(board.objects, shapes, board.defaults);
     auto svg = vellumo::exportGeometrySvg(board.objects, shapes, layer, options);
-    if (!svg) return "null";
+    // Nothing to export is an answer; a fault came back as {error} above.
+    if (!svg) return std::string("null");
     Json out = Json::object();
     if (!svg->error.empty()) {
       out.set("error", svg->error);
@@ -83,36 +83,32 @@ std::string geometryExportSvg(const std::string& boardText, const std::string& o
     out.set("width", svg->width);
     out.set("height", svg->height);
     return vellumo::geoJsonText(out);
-  } catch (const std::exception& e) {
-    // A fault is an error the export menu shows, not "nothing to export".
-    Json out = Json::object();
-    out.set("error", std::string(e.what()));
-    return vellumo::geoJsonText(out);
-  }
+  });
 }
 
-// A stroke (list of points in pixels) to {kind, …} or null.
+// A stroke (list of points in pixels) to {kind, …}, or null when no shape
+// is recognised in it; {error} when the stroke is not a list of points.
 std::string geometryRecogniseStroke(const std::string& pointsText) {
-  try {
+  return vellumo::guardJson([&] {
     auto doc = vellumo::parseJsonStrict(pointsText);
-    if (!doc) return "null";
+    if (!doc || !doc->isArray()) throw std::invalid_argument("A stroke must be a list of points");
     auto shape = vellumo::recogniseStroke(vellumo::strokeFromJson(*doc));
-    return shape ? vellumo::geoJsonText(vellumo::strokeShapeJson(*shape)) : "null";
-  } catch (const std::exception&) {
-    return "null";
-  }
+    return shape ? vellumo::geoJsonText(vellumo::strokeShapeJson(*shape)) : std::string("null");
+  });
 }
 
 // request: {objects, polygon, corner (bool), index, value (number or null to
-// release), now (ms)}; gives {objects, changed, conflict}.
+// release), now (ms)}; gives {objects, changed, conflict}, or {error} for a
+// request the fitting cannot read.
 std::string geometrySetTypedValue(const std::string& requestText) {
-  try {
+  return vellumo::guardJson([&] {
     auto req = vellumo::parseJsonStrict(requestText);
-    if (!req || !req->isObject()) return "null";
+    if (!req || !req->isObject()) throw std::invalid_argument("A typed value request must be a JSON object");
     const Json* objects = req->get("objects");
     auto polygon = req->stringAt("polygon");
     auto index = req->numberAt("index");
-    if (!objects || !polygon || !index) return "null";
+    if (!objects || !objects->isArray() || !polygon || !index)
+      throw std::invalid_argument("A typed value needs the objects, a polygon and an index");
     std::optional<double> value = req->numberAt("value");
     auto change = vellumo::setTypedPolygonValue(vellumo::readGeoObjects(*objects), *polygon,
                                                 req->boolAt("corner").value_or(false), static_cast<int>(*index), value,
@@ -122,9 +118,7 @@ std::string geometrySetTypedValue(const std::string& requestText) {
     out.set("changed", change.changed);
     out.set("conflict", change.conflict);
     return vellumo::geoJsonText(out);
-  } catch (const std::exception&) {
-    return "null";
-  }
+  });
 }
 
 // Edits by the construction's own rules, on a list of stored objects:
@@ -136,7 +130,7 @@ std::string geometrySetTypedValue(const std::string& requestText) {
 // {op: "prune", objects} → {objects}
 // {op: "corners", objects, id} → {ids}: a polygon's corner points
 std::string geometryOperation(const std::string& requestText) {
-  try {
+  return vellumo::guardJson([&] {
     auto req = vellumo::parseJsonStrict(requestText);
     if (!req || !req->isObject()) throw std::invalid_argument("A geometry operation must be a JSON object");
     const Json* list = req->get("objects");
@@ -180,11 +174,7 @@ std::string geometryOperation(const std::string& requestText) {
       throw std::invalid_argument("Unknown geometry operation");
     }
     return vellumo::geoJsonText(out);
-  } catch (const std::exception& e) {
-    Json out = Json::object();
-    out.set("error", std::string(e.what()));
-    return vellumo::geoJsonText(out);
-  }
+  });
 }
 
 // A typed length or angle in the calculator's language: its real value, or
@@ -206,7 +196,7 @@ class GeometrySession {
  public:
   // The board's stored form, read by the strict reader.
   std::string load(const std::string& boardText) {
-    return guard([&] {
+    return vellumo::guardJson([&] {
       board_ = boardFrom(boardText);
       evaluate();
       return std::string("{}");
@@ -216,7 +206,7 @@ class GeometrySession {
   // {moves: [{id, x, y}]}: new positions of free points, texts and images
   // (a drag), without reading the whole board again.
   std::string moveFree(const std::string& queryText) {
-    return guard([&] {
+    return vellumo::guardJson([&] {
       Json q = query(queryText);
       const Json* moves = q.get("moves");
       if (!moves || !moves->isArray()) throw std::invalid_argument("A move needs a list of moves");
@@ -242,7 +232,7 @@ class GeometrySession {
 
   // → {shapes}: the evaluated shapes in object order.
   std::string shapes() {
-    return guard([&] {
+    return vellumo::guardJson([&] {
       Json out = Json::object();
       out.set("shapes", vellumo::geoShapesJson(board_.objects, shapes_));
       return vellumo::geoJsonText(out);
@@ -251,7 +241,7 @@ class GeometrySession {
 
   // {view, highlighted, anchors, exam, palette} → {svg}
   std::string markup(const std::string& queryText) {
-    return guard([&] {
+    return vellumo::guardJson([&] {
       Json q = query(queryText);
       vellumo::GeoScreenOptions options;
       options.highlighted = idSet(q, "highlighted");
@@ -268,7 +258,7 @@ class GeometrySession {
 
   // {view, x, y, grid, points, guides, coarse, ignore, anchors} → {kind, x, y, id, gx, gy}
   std::string snap(const std::string& queryText) {
-    return guard([&] {
+    return vellumo::guardJson([&] {
       Json q = query(queryText);
       vellumo::GeoSnapOptions options;
       options.grid = q.boolAt("grid").value_or(true);
@@ -291,7 +281,7 @@ class GeometrySession {
 
   // {view, x, y, coarse, what: "point"|"any"|"line"|"curve", ignore, anchors} → {id} (empty: nothing)
   std::string pick(const std::string& queryText) {
-    return guard([&] {
+    return vellumo::guardJson([&] {
       Json q = query(queryText);
       auto what = q.stringAt("what").value_or("any");
       bool coarse = q.boolAt("coarse").value_or(false);
@@ -313,7 +303,7 @@ class GeometrySession {
 
   // {x0, y0, x1, y1, anchors} in board units → {ids}
   std::string boxSelect(const std::string& queryText) {
-    return guard([&] {
+    return vellumo::guardJson([&] {
       Json q = query(queryText);
       auto ids =
           vellumo::geoBoxSelect(board_.objects, shapes_, {q.numberAt("x0").value_or(0), q.numberAt("y0").value_or(0)},
@@ -328,7 +318,7 @@ class GeometrySession {
 
   // {ids (empty: all), labels} → {box: {x0, y0, x1, y1} or null}
   std::string bounds(const std::string& queryText) {
-    return guard([&] {
+    return vellumo::guardJson([&] {
       Json q = query(queryText);
       auto ids = idSet(q, "ids");
       vellumo::GeoObjects chosen;
@@ -353,7 +343,7 @@ class GeometrySession {
 
   // {id} → {sides, corners, radius}: the values the properties panel shows.
   std::string rows(const std::string& queryText) {
-    return guard([&] {
+    return vellumo::guardJson([&] {
       Json q = query(queryText);
       auto rows = vellumo::geoMeasureRows(board_.objects, shapes_, board_.defaults, q.stringAt("id").value_or(""));
       auto one = [](const vellumo::GeoRowValue& r) {
@@ -379,7 +369,7 @@ class GeometrySession {
 
   // → {lines}: the construction as worksheet lines.
   std::string graphLines() {
-    return guard([&] {
+    return vellumo::guardJson([&] {
       Json list = Json::array();
       for (const auto& line : vellumo::describeForGraph(board_.objects)) list.push(line);
       Json out = Json::object();
@@ -393,17 +383,6 @@ class GeometrySession {
     shapes_ = vellumo::evaluateConstruction(board_.objects);
     layer_ = vellumo::buildLabelLayer(board_.objects, shapes_, board_.defaults);
     candidates_ = vellumo::geoSnapCandidates(board_.objects, shapes_);
-  }
-
-  template <class F>
-  static std::string guard(F&& f) {
-    try {
-      return f();
-    } catch (const std::exception& e) {
-      Json out = Json::object();
-      out.set("error", std::string(e.what()));
-      return vellumo::geoJsonText(out);
-    }
   }
 
   static Json query(const std::string& text) {

@@ -529,6 +529,12 @@ const MESSAGES = {
   },
   quotedText: { en: 'The text {0}', ko: '{0}' },
   symbolicEngineError: { en: 'Symbolic engine error: {0}: {1}', ko: '기호 계산 엔진 오류: {0}: {1}' },
+  strokePoints: { en: 'A stroke must be a list of points', ko: '그린 선은 점의 목록이어야 합니다' },
+  typedRequest: { en: 'A typed value request must be a JSON object', ko: '입력한 값의 요청은 JSON 객체여야 합니다' },
+  typedParts: {
+    en: 'A typed value needs the objects, a polygon and an index',
+    ko: '입력한 값에는 도형 목록, 다각형, 번호가 필요합니다',
+  },
 } satisfies Record<string, Entry>;
 
 /** The kinds of value that fill a message ('needs a matrix, not a list'). */
