@@ -173,3 +173,52 @@ TEST(Worksheet, DefinitionsInOwnerOrder) {
 
 }  // namespace
 }  // namespace vellumo
+
+namespace vellumo {
+namespace {
+
+// A name is looked up once per recomputation and kept: every use of it, on
+// any line and however often, must answer as the first did, including a
+// definition that fails or waits, and an edit must not leave an old answer.
+TEST(Worksheet, EveryUseOfANameAnswersAlike) {
+  struct Case {
+    std::vector<std::string> lines;
+    int firstUse;  // the lines from here on use the name
+    LineStatus status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"b = sqrt(-1)", "b + b + b", "2b", "b^2"}, 2, LineStatus::Error, "Uses b, which has an error"},
+      // The function is fine; the value its body reads is not.
+      {{"g(x) = x + c", "c = sqrt(-q)", "q = 4", "g(1) + g(2)", "g(g(3))", "g(4)"},
+       4,
+       LineStatus::Error,
+       "Uses c, which has an error"},
+      {{"h(x) = diff(x^3, x)", "h(1) + h(2)", "h(h(3))", "h(4)"}, 2, LineStatus::Pending, ""},
+      {{"k(x) = x^2", "m = k(2)", "k(m) + k(m)", "m k(1)", "k(k(m))"}, 2, LineStatus::Value, ""},
+  };
+  for (const auto& c : cases) {
+    TableResolver resolver;
+    Sheet sheet(c.lines, {}, &resolver);
+    for (int line = c.firstUse; line <= static_cast<int>(c.lines.size()); ++line) {
+      const LineResult& r = sheet.at(line);
+      EXPECT_EQ(r.status, c.status) << c.lines[line - 1];
+      EXPECT_EQ(r.message, c.message) << c.lines[line - 1];
+    }
+  }
+  // Fixing the failing line answers every use with the new value.
+  TableResolver resolver;
+  Sheet sheet({"b = sqrt(-1)", "b + b + b", "2b"}, {}, &resolver);
+  sheet.ws.set("1", "b = sqrt(4)");
+  EXPECT_EQ(sheet.at(2).text, "6");
+  EXPECT_EQ(sheet.at(3).text, "4");
+  // An answer that arrives turns every waiting use into a value.
+  Sheet waiting({"h(x) = diff(x^3, x)", "h(1) + h(2)", "h(h(1))"}, {}, &resolver);
+  resolver.add("diff x^3 x", "3x^2");
+  waiting.ws.refresh();
+  EXPECT_EQ(waiting.at(2).text, "15");
+  EXPECT_EQ(waiting.at(3).text, "27");
+}
+
+}  // namespace
+}  // namespace vellumo
