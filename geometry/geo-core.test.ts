@@ -5,7 +5,8 @@ import { createRequire } from 'node:module';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { describe, expect, it } from 'vitest';
-import type { GeoObj } from './board';
+import { defaultBoard, type GeoObj } from './board';
+import { GeoController } from './controller';
 import { recogniseStroke, setTypedValue, type GeometryModule } from './geo-core';
 
 const triangle: GeoObj[] = [
@@ -100,5 +101,35 @@ describe.skipIf(!hasGeometryCore)('with the WebAssembly core', () => {
     const out = setTypedValue(m, typed);
     expect(out.changed).toBe(true);
     expect(out.objects.map((o) => o.id)).toEqual(expect.arrayContaining(['a', 'b', 'c', 'p']));
+  });
+
+  it('shows a failure of the fitting as an error and leaves the board as it was', async () => {
+    const core = await liveCore();
+    const failing = Object.create(core) as GeometryModule;
+    failing.geometrySetTypedValue = () => '{"error":"The fitting failed"}';
+    const cases: [GeometryModule, 'conflict' | { error: string } | undefined, boolean][] = [
+      [failing, { error: 'The fitting failed' }, false],
+      [core, undefined, true],
+    ];
+    for (const [m, notice, moves] of cases) {
+      const notices: ('conflict' | { error: string })[] = [];
+      const storage = { getItem: () => JSON.stringify({ ...defaultBoard(), objects: triangle }), setItem() {} };
+      const ctl = new GeoController(
+        m,
+        storage,
+        () => {},
+        () => {},
+        (n) => notices.push(n),
+      );
+      try {
+        const before = JSON.stringify(ctl.board.objects);
+        expect(ctl.board.objects).toHaveLength(triangle.length);
+        ctl.setTyped('p', false, 0, 5);
+        expect(notices[0]).toEqual(notice);
+        expect(JSON.stringify(ctl.board.objects) !== before).toBe(moves);
+      } finally {
+        ctl.dispose();
+      }
+    }
   });
 });
