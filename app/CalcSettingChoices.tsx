@@ -1,15 +1,16 @@
 // The two calculation settings as segmented choices, shared by the lines bar and the Settings dialog.
 import type { CalcSettings } from './ui/tool';
 import { Segmented } from './ui/Segmented';
-import type { MainTexts } from './ui/tables/main';
+import { mainTexts } from './ui/tables/main';
+import { useTexts } from './ui/texts';
 
 interface Props {
-  t: MainTexts;
   settings: CalcSettings;
   onSettings: (settings: CalcSettings) => void;
 }
 
-export function AngleUnitChoice({ t, settings, onSettings }: Props) {
+export function AngleUnitChoice({ settings, onSettings }: Props) {
+  const t = useTexts(mainTexts);
   return (
     <Segmented
       label={t.angle}
@@ -23,7 +24,8 @@ export function AngleUnitChoice({ t, settings, onSettings }: Props) {
   );
 }
 
-export function NumberSystemChoice({ t, settings, onSettings }: Props) {
+export function NumberSystemChoice({ settings, onSettings }: Props) {
+  const t = useTexts(mainTexts);
   return (
     <Segmented
       label={t.numbers}

@@ -99,10 +99,10 @@ export function SettingsDialog(props: Props) {
         </div>
         <div class="settings-rows">
           <SettingRow label={t.angle}>
-            <AngleUnitChoice t={t} settings={props.settings} onSettings={props.onSettings} />
+            <AngleUnitChoice settings={props.settings} onSettings={props.onSettings} />
           </SettingRow>
           <SettingRow label={t.numbers}>
-            <NumberSystemChoice t={t} settings={props.settings} onSettings={props.onSettings} />
+            <NumberSystemChoice settings={props.settings} onSettings={props.onSettings} />
           </SettingRow>
           <SettingRow label={s.theme}>
             <Segmented

@@ -15,7 +15,7 @@ import { applyTheme, nextTheme, type Theme } from './theme';
 import { ToolSlot, type LazyTool } from './tool-host';
 import { TopBar } from './TopBar';
 import { errorText } from './ui/error-text';
-import { LangContext } from './ui/texts';
+import { LangContext, useTexts } from './ui/texts';
 import { ProjectsContext, useProjects } from './projects/use-projects';
 
 export type CoreState = { status: 'loading' } | { status: 'ready'; core: Core } | { status: 'failed'; error: string };
@@ -187,14 +187,14 @@ export function Shell({ core: startCore, stored, bindNotices }: Props) {
                     settings={settings}
                     onSettings={setSettings}
                     keep={keep}
-                    dock={keypad ? <Keypad lang={lang} /> : undefined}
+                    dock={keypad ? <Keypad /> : undefined}
                     incoming={incoming}
                     openTool={chooseTool}
                   />
                 )}
               </div>
             ) : (
-              <EngineStatus lang={lang} core={core} />
+              <EngineStatus core={core} />
             )}
             {core.status === 'ready' &&
               LAZY_TOOLS.filter((name) => !(projects.loading && RENEWED.includes(name))).map((name) => (
@@ -241,8 +241,8 @@ export function isSaveKey(event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKe
 }
 
 /** The workspace while the math engine starts, or why it could not. */
-function EngineStatus({ lang, core }: { lang: Lang; core: CoreState }) {
-  const t = messages(engineTable, lang);
+function EngineStatus({ core }: { core: CoreState }) {
+  const t = useTexts(engineTable);
   if (core.status === 'failed') {
     return (
       <section class="card engine-status">

@@ -135,8 +135,8 @@ export function Worksheet(props: WorksheetProps) {
           </button>
         </div>
         <div class="settings-group" role="group" aria-label={t.settings}>
-          <AngleUnitChoice t={t} settings={props.settings} onSettings={props.onSettings} />
-          <NumberSystemChoice t={t} settings={props.settings} onSettings={props.onSettings} />
+          <AngleUnitChoice settings={props.settings} onSettings={props.onSettings} />
+          <NumberSystemChoice settings={props.settings} onSettings={props.onSettings} />
           <Segmented
             label={t.numberForm}
             value={props.format}

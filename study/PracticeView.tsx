@@ -220,7 +220,7 @@ export function PracticeView(props: PracticeViewProps) {
             <p id="practice-hint" class="hint">
               {t.topicHints[taskKey(problem.topic)]}
             </p>
-            {props.keypad && <Keypad lang={lang} />}
+            {props.keypad && <Keypad />}
           </div>
 
           <div class="practice-actions">

@@ -338,7 +338,7 @@ export function CalculatorTool({ core, lang, active, keypad, settings, onNotice,
           {display}
         </output>
       </div>
-      {keypad && active && <Keypad lang={lang} />}
+      {keypad && active && <Keypad />}
     </section>
   );
 }

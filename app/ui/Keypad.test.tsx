@@ -6,6 +6,7 @@ import { setActiveTarget, type EditTarget } from './active-field';
 import { Keypad } from './Keypad';
 import { EDIT_KEYS, KEYPAD_KEYS, KEYPAD_TAB_KEY, KEYPAD_TABS, readKeypadTab } from './keypad-keys';
 import { mainTexts } from './tables/main';
+import { LangContext } from './texts';
 
 /** Records what the keys ask of the field. */
 function fakeTarget(empty = false) {
@@ -35,7 +36,15 @@ afterEach(() => {
   setActiveTarget(null);
 });
 
-const mount = (lang: 'en' | 'ko' = 'en') => act(() => render(<Keypad lang={lang} />, root));
+const mount = (lang: 'en' | 'ko' = 'en') =>
+  act(() =>
+    render(
+      <LangContext.Provider value={lang}>
+        <Keypad />
+      </LangContext.Provider>,
+      root,
+    ),
+  );
 const tab = (name: string) => root.querySelector<HTMLButtonElement>(`[role="tab"][aria-label="${name}"]`)!;
 const key = (name: string) =>
   [...root.querySelectorAll<HTMLButtonElement>('.keypad-key')].find(

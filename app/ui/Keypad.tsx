@@ -15,12 +15,8 @@ import {
   type KeypadTab,
 } from './keypad-keys';
 import { readText, writeText } from './local-store';
-import { messages, type Lang } from './messages';
 import { mainTexts, type MainTexts } from './tables/main';
-
-export interface KeypadProps {
-  lang: Lang;
-}
+import { useTexts } from './texts';
 
 /** Pressing with the pointer must leave the focus (and the caret) in the field. */
 const keepFocus = (event: Event) => event.preventDefault();
@@ -46,8 +42,8 @@ function Key({ k, t, wide }: { k: KeypadKey; t: MainTexts; wide?: boolean }) {
   );
 }
 
-export function Keypad({ lang }: KeypadProps) {
-  const t = messages(mainTexts, lang);
+export function Keypad() {
+  const t = useTexts(mainTexts);
   const [tab, setTab] = useState<KeypadTab>(() => readKeypadTab(readText(KEYPAD_TAB_KEY)));
   const tabs = useRef(new Map<KeypadTab, HTMLButtonElement>());
   const list = useRef<HTMLDivElement>(null);
