@@ -7,6 +7,7 @@
 
 #include "engine/calculator.h"
 #include "engine/json.h"
+#include "engine/error_json.h"
 #include "engine/worksheet_handle.h"
 
 namespace {
@@ -67,22 +68,11 @@ const char* statusName(CalcCurrent::Status s) {
   }
 }
 
-template <typename F>
-std::string guarded(F&& f) {
-  try {
-    return f();
-  } catch (const MathError& e) {
-    return Json::object().set("error", e.message).dump();
-  } catch (const std::exception& e) {
-    return Json::object().set("error", std::string(e.what())).dump();
-  }
-}
-
 // Brings both worksheets in step and gives {"status", "message"?, "answer"?,
 // "defines"?} of the input; `rows` holds the tape's rows, `current` the input
 // (see syncCalculator).
 std::string calculatorView(WorksheetHandle& rows, WorksheetHandle& current, const std::string& stateJson) {
-  return guarded([&] {
+  return guardJson([&] {
     CalcState s = stateOf(stateJson);
     Worksheet& ws = current.worksheet();
     syncCalculator(rows.worksheet(), ws, s.tape, s.input, s.target);
@@ -100,7 +90,7 @@ std::string calculatorView(WorksheetHandle& rows, WorksheetHandle& current, cons
 // worksheet as the last calculatorView left it. Asked only when the tape, the
 // answers or a definition being typed changed: it is the costly half.
 std::string calculatorRows(WorksheetHandle& rows, const std::string& stateJson) {
-  return guarded([&] {
+  return guardJson([&] {
     CalcState s = stateOf(stateJson);
     Json out = Json::array();
     for (const auto& e : s.tape) {
@@ -117,7 +107,7 @@ std::string calculatorRows(WorksheetHandle& rows, const std::string& stateJson) 
 // {"tape": [...]} after Enter, or {"tape": null} when the input can't be committed.
 std::string calculatorCommit(WorksheetHandle& rows, WorksheetHandle& current, const std::string& stateJson,
                              const std::string& newId) {
-  return guarded([&] {
+  return guardJson([&] {
     CalcState s = stateOf(stateJson);
     Worksheet& ws = current.worksheet();
     syncCalculator(rows.worksheet(), ws, s.tape, s.input, s.target);
@@ -128,7 +118,7 @@ std::string calculatorCommit(WorksheetHandle& rows, WorksheetHandle& current, co
 
 // The stored tape as it is read: a list of good entries, the last 200.
 std::string calculatorReadTape(const std::string& json) {
-  return guarded([&] { return tapeJson(readTape(json)).dump(); });
+  return guardJson([&] { return tapeJson(readTape(json)).dump(); });
 }
 
 }  // namespace
