@@ -45,20 +45,10 @@ struct ProgramCompiler {
     // Fold instructions whose operands are all constants.
     const PInstr& i = p.code_[r];
     bool folds = i.op != POp::Var && i.op != POp::Const;
-    if (folds) {
-      switch (i.op) {
-        case POp::Min:
-        case POp::Max:
-        case POp::And:
-        case POp::Or:
-        case POp::Case:
-        case POp::OpaqueN:
-        case POp::Normal:
-          for (std::uint32_t j = 0; j < i.count; ++j) folds = folds && isConst(p.operands_[i.first + j]);
-          break;
-        default:
-          folds = isConst(i.a) && (!usesB(i.op) || isConst(i.b));
-      }
+    if (folds && listsOperands(i.op)) {
+      for (std::uint32_t j = 0; j < i.count; ++j) folds = folds && isConst(p.operands_[i.first + j]);
+    } else if (folds) {
+      folds = isConst(i.a) && (!usesB(i.op) || isConst(i.b));
     }
     if (folds) {
       p.regs_.assign(p.code_.size(), 0);
