@@ -6,7 +6,7 @@
 import { hostBridge } from './ui/host-bridge';
 import { messages, type Lang } from './ui/messages';
 import { describeError, publishSelfTest } from './self-test';
-import { keyFor, type KeyInit } from './selftest-driver';
+import { sleep, typeText as typeKeys, waitFor } from './selftest-driver';
 import { mainTexts } from './ui/tables/main';
 
 /** Lines whose typed form once changed their mathematics, and the calculator text each must give. */
@@ -38,46 +38,6 @@ export interface TypingSelfTestResult {
   ok: boolean;
   host: boolean;
   checks: Record<string, TypingSelfTestCheck>;
-}
-
-const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
-
-async function waitFor<T>(what: string, probe: () => T | null | undefined | false, timeoutMs = 30_000): Promise<T> {
-  const end = performance.now() + timeoutMs;
-  for (;;) {
-    const value = probe();
-    if (value !== null && value !== undefined && value !== false) return value;
-    if (performance.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(40);
-  }
-}
-
-/** The element keys go to: the focused element, inside shadow roots. */
-function keyTarget(): Element {
-  let el: Element | null = document.activeElement;
-  while (el?.shadowRoot?.activeElement) el = el.shadowRoot.activeElement;
-  return el ?? document.body;
-}
-
-function fireKey(target: Element, type: string, init: KeyInit): boolean {
-  return target.dispatchEvent(
-    new KeyboardEvent(type, { ...init, bubbles: true, cancelable: true, composed: true, view: window }),
-  );
-}
-
-/** One key press as a keyboard sends it; the text input follows only when no handler took the key. */
-async function typeKeys(text: string): Promise<void> {
-  for (const ch of text) {
-    const init = keyFor(ch);
-    const target = keyTarget();
-    if (fireKey(target, 'keydown', init) && fireKey(target, 'keypress', init)) {
-      const input = { data: ch, inputType: 'insertText', bubbles: true, cancelable: true, composed: true };
-      if (target.dispatchEvent(new InputEvent('beforeinput', input)))
-        target.dispatchEvent(new InputEvent('input', { ...input, cancelable: false }));
-    }
-    fireKey(target, 'keyup', init);
-    await sleep(8);
-  }
 }
 
 interface FieldLike extends HTMLElement {

@@ -87,7 +87,7 @@ types = {'html': 'text/html; charset=utf-8', 'js': 'text/javascript; charset=utf
          'mjs': 'text/javascript; charset=utf-8', 'css': 'text/css; charset=utf-8',
          'json': 'application/json', 'webmanifest': 'application/manifest+json', 'svg': 'image/svg+xml',
          'png': 'image/png', 'woff': 'font/woff', 'woff2': 'font/woff2', 'ttf': 'font/ttf', 'otf': 'font/otf', 'wasm': 'application/wasm',
-         'zip': 'application/zip', 'whl': 'application/zip', 'txt': 'text/plain; charset=utf-8'}
+         'zip': 'application/zip', 'whl': 'application/zip', 'gz': 'application/gzip', 'txt': 'text/plain; charset=utf-8'}
 answers = {a['path']: a for a in json.loads(printed)}
 bad = []
 for p in paths:
