@@ -12,6 +12,22 @@
 #include "engine/numeric.h"
 
 namespace vellumo {
+
+std::optional<size_t> RealContext::slot(const std::string& name) const {
+  for (size_t i = 0; i < vars.size(); ++i)
+    if (vars[i] == name) return i;
+  return std::nullopt;
+}
+
+std::optional<double> RealContext::valueOf(const std::string& name) const {
+  if (!value) return std::nullopt;
+  try {
+    return value(name);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -126,20 +142,9 @@ struct RealCompiler {
         k(c.angle == AngleUnit::Deg ? std::numbers::pi / 180 : 1.0),
         kInv(c.angle == AngleUnit::Deg ? 180 / std::numbers::pi : 1.0) {}
 
-  std::optional<size_t> slot(const std::string& name) const {
-    for (size_t i = 0; i < ctx.vars.size(); ++i)
-      if (ctx.vars[i] == name) return i;
-    return std::nullopt;
-  }
-  std::optional<double> valueOf(const std::string& name) const {
-    if (!ctx.value) return std::nullopt;
-    try {
-      return ctx.value(name);
-    } catch (...) {
-      return std::nullopt;
-    }
-  }
-  std::optional<UserFunction> funcOf(const std::string& name) const { return ctx.func ? ctx.func(name) : std::nullopt; }
+  std::optional<size_t> slot(const std::string& name) const { return ctx.slot(name); }
+  std::optional<double> valueOf(const std::string& name) const { return ctx.valueOf(name); }
+  std::optional<UserFunction> funcOf(const std::string& name) const { return ctx.funcOf(name); }
   std::optional<std::function<double(double)>> nativeOf(const std::string& name) const {
     return ctx.native ? ctx.native(name) : std::nullopt;
   }

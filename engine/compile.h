@@ -19,6 +19,12 @@ struct RealContext {
   std::function<std::optional<double>(const std::string&)> value;
   std::function<std::optional<UserFunction>(const std::string&)> func;
   std::function<std::optional<std::function<double(double)>>(const std::string&)> native;
+
+  // Lookups both compilers of real formulas make. A value that fails to evaluate counts as
+  // unknown here: the name is then compiled as whatever else it may be.
+  std::optional<size_t> slot(const std::string& name) const;
+  std::optional<double> valueOf(const std::string& name) const;
+  std::optional<UserFunction> funcOf(const std::string& name) const { return func ? func(name) : std::nullopt; }
 };
 
 struct ComplexContext {

@@ -124,20 +124,9 @@ struct ProgramCompiler {
     return push(i);
   }
 
-  std::optional<size_t> slot(const std::string& name) const {
-    for (size_t i = 0; i < ctx.vars.size(); ++i)
-      if (ctx.vars[i] == name) return i;
-    return std::nullopt;
-  }
-  std::optional<double> valueOf(const std::string& name) const {
-    if (!ctx.value) return std::nullopt;
-    try {
-      return ctx.value(name);
-    } catch (...) {
-      return std::nullopt;
-    }
-  }
-  std::optional<UserFunction> funcOf(const std::string& name) const { return ctx.func ? ctx.func(name) : std::nullopt; }
+  std::optional<size_t> slot(const std::string& name) const { return ctx.slot(name); }
+  std::optional<double> valueOf(const std::string& name) const { return ctx.valueOf(name); }
+  std::optional<UserFunction> funcOf(const std::string& name) const { return ctx.funcOf(name); }
   bool hasNative(const std::string& name) const { return ctx.native && ctx.native(name).has_value(); }
   static std::optional<double> realConstant(const std::string& name) {
     if (name == "pi") return kPiV;

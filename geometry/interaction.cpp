@@ -79,26 +79,7 @@ void appendNum(std::string& out, double v) {
   }
 }
 
-void appendEscaped(std::string& out, const std::string& s) {
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
-    }
-  }
-}
+void appendEscaped(std::string& out, const std::string& s) { out += escapeXml(s); }
 
 void appendAttr(std::string& out, const char* name, double v) {
   out += ' ';

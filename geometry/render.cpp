@@ -10,26 +10,6 @@
 
 namespace vellumo {
 
-namespace {
-
-double round2(double v) {
-  double r = std::round(v * 100) / 100;
-  return r == 0 ? 0 : r;  // no "-0"
-}
-
-GeoVec round2(GeoVec p) { return {round2(p.x), round2(p.y)}; }
-
-std::string num(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.2f", round2(v));
-  std::string s = buf;
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  return s == "-0" ? "0" : s;
-}
-
 std::string escapeXml(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -55,6 +35,26 @@ std::string escapeXml(const std::string& s) {
     }
   }
   return out;
+}
+
+namespace {
+
+double round2(double v) {
+  double r = std::round(v * 100) / 100;
+  return r == 0 ? 0 : r;  // no "-0"
+}
+
+GeoVec round2(GeoVec p) { return {round2(p.x), round2(p.y)}; }
+
+std::string num(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.2f", round2(v));
+  std::string s = buf;
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s == "-0" ? "0" : s;
 }
 
 const std::vector<std::string>& lightPalette() {

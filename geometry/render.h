@@ -108,4 +108,8 @@ std::optional<GeoSvg> exportGeometrySvg(const GeoObjects& objects, const GeoShap
 // SVG markup of rendered elements (no document wrapper).
 std::string geoElementsSvg(const std::vector<GeoElement>& elements);
 
+// Text for an XML attribute or element: markup characters escaped, the control characters
+// XML 1.0 forbids dropped.
+std::string escapeXml(const std::string& s);
+
 }  // namespace vellumo
