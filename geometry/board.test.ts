@@ -23,7 +23,7 @@ import {
   sidesMeet,
   type Side,
 } from './board';
-import { boxCorners, lengthText, shapeBox } from './controller';
+import { boxCorners, lengthText, shapeBox } from './shape-tools';
 
 const pt = (id: string, x: number, y: number): GeoObj => ({ id, kind: 'point', name: id, x, y });
 
