@@ -521,6 +521,8 @@ void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& boun
       freeNames(n.right, bound, depth, out);
       return;
     case NodeType::Call: {
+      if (out.outer && !out.engine)
+        out.engine = n.primes > 0 || isSymbolicOperation(n.name) || symbolicSum(n, *out.outer);
       bool owned = owners_.count(n.name) > 0;
       if (isSymbolicOperation(n.name) && !owned) {
         for (const auto& a : n.args) freeNames(a, bound, depth + 1, out);
@@ -667,6 +669,7 @@ std::vector<std::string> Worksheet::recompute() {
   bodies_.clear();
   owners_.clear();
   ownerOrder_.clear();
+  bodyNeedsEngine_.assign(entries_.size(), -1);
   for (const auto& [id, e] : entries_) {
     if (!e.stmt || e.stmt->kind != StatementKind::Define) continue;
     const std::string& name = e.stmt->name;
@@ -697,17 +700,20 @@ std::vector<std::string> Worksheet::recompute() {
     std::set<std::string> bound;
     if (st->params) bound.insert(st->params->begin(), st->params->end());
     FreeNames f;
+    f.outer = &bound;
+    const std::string& id = owners_[name];
     try {
       freeNames(st->body, bound, 0, f);
     } catch (const MathError& err) {
-      problems_.emplace(owners_[name], err);
+      problems_.emplace(id, err);
       continue;
     }
+    bodyNeedsEngine_[index_.at(id)] = f.engine ? 1 : 0;
     for (const auto& r : f.refs) {
       auto to = ownerIndex.find(r);
       if (to != ownerIndex.end()) edges[k].push_back(to->second);
     }
-    if (!f.unknown.empty()) problems_.emplace(owners_[name], notDefined({f.unknown.begin(), f.unknown.end()}));
+    if (!f.unknown.empty()) problems_.emplace(id, notDefined({f.unknown.begin(), f.unknown.end()}));
   }
   // Tarjan's strongly connected components, names visited in owner order,
   // with an explicit stack: a chain of definitions may be thousands of lines long.
@@ -784,12 +790,13 @@ std::vector<std::string> Worksheet::recompute() {
   std::vector<std::string> changed;
   std::unordered_map<std::string, LineResult> next;
   next.reserve(entries_.size());
-  for (const auto& [id, e] : entries_) {
+  for (size_t k = 0; k < entries_.size(); ++k) {
+    const std::string& id = entries_[k].first;
     auto old = results_.find(id);
     previous_ = old == results_.end() ? nullptr : &old->second;
     LineResult r;
     try {
-      r = resultFor(id, e);
+      r = resultFor(k);
     } catch (...) {
       previous_ = nullptr;
       throw;
@@ -829,14 +836,15 @@ LineResult statusOnly(LineStatus s) {
 
 }  // namespace
 
-LineResult Worksheet::resultFor(const std::string& id, const Entry& e) {
+LineResult Worksheet::resultFor(size_t position) {
+  const auto& [id, e] = entries_[position];
   if (e.parseError) return errorResult(*e.parseError);
   if (!e.stmt || e.stmt->kind == StatementKind::Empty) return statusOnly(LineStatus::Empty);
   const Statement& s = *e.stmt;
   try {
     switch (s.kind) {
       case StatementKind::Define:
-        return defineResult(id, s);
+        return defineResult(position, s);
       case StatementKind::Expr:
         return exprResult(s.expr);
       case StatementKind::Relation:
@@ -855,12 +863,12 @@ LineResult Worksheet::resultFor(const std::string& id, const Entry& e) {
   }
 }
 
-LineResult Worksheet::defineResult(const std::string& id, const Statement& s) {
+LineResult Worksheet::defineResult(size_t position, const Statement& s) {
+  const std::string& id = entries_[position].first;
   auto p = problems_.find(id);
   if (p != problems_.end()) return errorResult(p->second);
-  std::set<std::string> params;
-  if (s.params) params.insert(s.params->begin(), s.params->end());
-  bool sym = needsEngine(s.body, params);
+  // An owner without a problem had its body walked when the owners were found.
+  bool sym = bodyNeedsEngine_[position] > 0;
   if (s.params) {
     LineResult r;
     r.status = LineStatus::Function;
@@ -977,13 +985,34 @@ LineResult Worksheet::exprResult(const NodePtr& expression) {
       return r;
     }
     node = parseAnswer(*answer->expr);
-  } else {
-    node = expand(expression, {});
   }
-  // Expansion replaces every part that needs the engine, so a tree it left
-  // as written needs no second walk to say so.
-  bool sym = calledOp.has_value() || (node != expression && needsEngine(expression, {}));
-  auto unknown = unknownNames(node);
+  // One walk finds the unknown names and whether anything needs the engine;
+  // a tree that needs nothing from it is its own expansion.
+  std::vector<std::string> unknown;
+  bool sym = calledOp.has_value();
+  if (!node) {
+    const std::set<std::string> none;
+    FreeNames f;
+    f.outer = &none;
+    bool walked = true;
+    try {
+      freeNames(expression, none, 0, f);
+    } catch (const MathError&) {
+      walked = false;  // the steps below meet the same failure in their own order
+    }
+    if (walked && !f.engine) {
+      node = expression;
+      unknown.assign(f.unknown.begin(), f.unknown.end());
+    } else {
+      node = expand(expression, {});
+      // Expansion replaces every part that needs the engine, so a tree it
+      // left as written needs no second walk to say so.
+      sym = node != expression && needsEngine(expression, {});
+      unknown = unknownNames(node);
+    }
+  } else {
+    unknown = unknownNames(node);
+  }
   if (node->type == NodeType::Tuple && !unknown.empty() && unknown.size() == 1 && unknown[0] == "t") {
     LineResult r = statusOnly(LineStatus::Curve);
     r.curve = "parametric";
@@ -1079,11 +1108,16 @@ NodePtr Worksheet::expandedBody(const std::string& id) {
     if (memo->second.error) throw *memo->second.error;
     return memo->second.node;
   }
-  const Entry* e = entry(id);
+  auto at = index_.find(id);
+  const Entry* e = at == index_.end() ? nullptr : &entries_[at->second].second;
   if (!e || !e->stmt || e->stmt->kind != StatementKind::Define) throw MathError("Uses a line that has an error");
   const Statement& s = *e->stmt;
   auto uses = [&s] { return MathError("Uses " + s.name + ", which has an error"); };
   if (problems_.count(id)) throw uses();
+  if (at->second < bodyNeedsEngine_.size() && bodyNeedsEngine_[at->second] == 0) {
+    bodies_.emplace(id, BodyMemo{s.body, std::nullopt, false});
+    return s.body;
+  }
   std::set<std::string> bound;
   if (s.params) bound.insert(s.params->begin(), s.params->end());
   // Marks the body as in progress so a definition reached again through itself

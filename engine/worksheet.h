@@ -151,6 +151,10 @@ class Worksheet {
   struct FreeNames {
     std::set<std::string> refs;
     std::set<std::string> unknown;
+    // Filled in the same walk: needsEngine of the walked tree, with the bound
+    // names the walk started from (a sum's index does not count there).
+    const std::set<std::string>* outer = nullptr;
+    bool engine = false;
   };
   void freeNames(const NodePtr& node, const std::set<std::string>& bound, int depth, FreeNames& out) const;
   // The parts of sum(f, k, a, b) or sum(seq(f, k, a, b)) with k a name.
@@ -172,12 +176,12 @@ class Worksheet {
   };
   std::optional<SymbolicRequest> symbolicRequest(const Node& call, const std::set<std::string>& bound) const;
   std::vector<std::string> recompute();
-  LineResult resultFor(const std::string& id, const Entry& e);
+  LineResult resultFor(size_t position);
   LineResult exprResult(const NodePtr& expr);
   // valueText of v, taken from the line's previous result when the value is unchanged.
   std::string shownText(const Value& v) const;
   LineResult relationResult(const Statement& s);
-  LineResult defineResult(const std::string& id, const Statement& s);
+  LineResult defineResult(size_t position, const Statement& s);
   const Statement* ownerStatement(const std::string& name) const;
   std::string rewriteText(const std::string& oldText, const std::string& newText, bool keepBraces) const;
 
@@ -201,6 +205,9 @@ class Worksheet {
     bool pending = false;
   };
   std::unordered_map<std::string, BodyMemo> bodies_;
+  // Per line position: 1 when an owned body needs the symbolic engine, 0 when
+  // not, -1 when unknown; found by the walk that finds the body's references.
+  std::vector<signed char> bodyNeedsEngine_;
   std::unique_ptr<Env> env_;
   std::optional<std::vector<Graphable>> graphCache_;
   std::map<std::string, std::string> graphIssues_;

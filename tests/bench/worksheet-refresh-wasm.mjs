@@ -4,6 +4,8 @@
 // and their ratio. It checks nothing.
 //   node tests/bench/worksheet-refresh-wasm.mjs                      (the core in build/wasm)
 //   VELLUMO_CORE_MJS=build/x/vellumo-core.mjs node tests/bench/worksheet-refresh-wasm.mjs
+// VELLUMO_BASELINE_MJS=other/vellumo-core.mjs adds that core's refresh to the same
+// rounds, for a before/after comparison measured under the same load.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, resolve } from 'node:path';
@@ -14,8 +16,12 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const coreMjs = resolve(process.env.VELLUMO_CORE_MJS ?? resolve(root, 'build/wasm/vellumo-core.mjs'));
 globalThis.require = createRequire(import.meta.url);
 globalThis.__dirname = dirname(coreMjs);
-const { default: factory } = await import(pathToFileURL(coreMjs).href);
-const core = await factory({ wasmBinary: readFileSync(coreMjs.replace(/\.mjs$/, '.wasm')), print: () => {} });
+async function load(mjs) {
+  const { default: factory } = await import(pathToFileURL(mjs).href);
+  return factory({ wasmBinary: readFileSync(mjs.replace(/\.mjs$/, '.wasm')), print: () => {} });
+}
+const core = await load(coreMjs);
+const baselineMjs = process.env.VELLUMO_BASELINE_MJS && resolve(process.env.VELLUMO_BASELINE_MJS);
 
 // The same 100 lines as the native worksheet benchmark; both languages read them alike.
 const lines = ['a0 = 1'];
@@ -24,8 +30,14 @@ for (let i = 0; i < 20; i++) lines.push(`f${i}(x) = x^2 + ${i}`);
 for (let i = 0; i < 20; i++) lines.push(`f${i}(a${i}) / 3`);
 for (let i = 0; i < 20; i++) lines.push(`sin(pi/${i + 2}) + sqrt(${i})`);
 
-const sheet = new core.Worksheet('rad', false);
-lines.forEach((line, i) => sheet.set(String(i), line));
+function sheetOf(c) {
+  const sheet = new c.Worksheet('rad', false);
+  lines.forEach((line, i) => sheet.set(String(i), line));
+  return sheet;
+}
+const sheet = sheetOf(core);
+const baseline = baselineMjs ? sheetOf(await load(baselineMjs)) : null;
+if (baseline && baseline.results() !== sheet.results()) throw new Error('the baseline core shows other results');
 const compiled = lines.map((line) => compile(line));
 
 // Both must agree before their speeds mean anything.
@@ -46,6 +58,7 @@ const ways = {
     sheet.refresh();
     sheet.results();
   },
+  ...(baseline ? { 'refresh, baseline core': () => baseline.refresh() } : {}),
   'math.js, compiled lines': () => {
     const s = new Map();
     for (const c of compiled) c.evaluate(s);
@@ -74,3 +87,4 @@ for (const [name, ms] of Object.entries(medians))
     `  ${name.padEnd(32)} ${(ms * 1000).toFixed(1).padStart(8)} µs   math.js / this = ${(base / ms).toFixed(2)}`,
   );
 sheet.delete();
+baseline?.delete();
