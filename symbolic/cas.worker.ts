@@ -11,9 +11,11 @@ import {
   inflate,
   readSnapshotManifest,
   startEngine,
+  withCompiledWasm,
   type StartKind,
 } from './python-start';
 import { createWorkerCore, type AdapterRun } from './worker-core';
+import { inflateAside } from './inflate-job';
 
 interface PyProxyFunction {
   (...args: unknown[]): unknown;
@@ -62,6 +64,12 @@ async function inflated(url: string, size: number): Promise<Uint8Array> {
   return inflate(response.body, size);
 }
 
+// Nested workers are not everywhere; without one the archives are inflated on this thread.
+const spawnInflater = (): Worker | undefined =>
+  typeof Worker === 'function'
+    ? new Worker(new URL('./inflate.worker.ts', import.meta.url), { type: 'module', name: 'archives' })
+    : undefined;
+
 function writeAdapter(pyodide: Pyodide): void {
   pyodide.FS.mkdirTree(ADAPTER_DIR);
   pyodide.FS.writeFile(`${ADAPTER_DIR}/cas.py`, casSource);
@@ -74,6 +82,8 @@ function adapterRun(pyodide: Pyodide): AdapterRun {
 }
 
 async function fromSnapshot(base: string, loader: Promise<PyodideModule>): Promise<AdapterRun> {
+  const compiled = WebAssembly.compileStreaming(fetchOk(`${base}pyodide.asm.wasm`));
+  compiled.then(() => mark('compiled'), quiet);
   const [manifest, digest] = await Promise.all([
     fetchOk(`${base}snapshot.json`)
       .then((r) => r.json())
@@ -86,17 +96,23 @@ async function fromSnapshot(base: string, loader: Promise<PyodideModule>): Promi
   const snapshot = inflated(base + manifest.snapshot, manifest.size).then(checkSnapshot);
   snapshot.then(() => mark('snapshot'), quiet);
   const archives = Promise.all(
-    manifest.archives.map(async ({ file, size, path }) => ({ path, bytes: await inflated(base + file, size) })),
+    manifest.archives.map(async ({ file, size, path }) => ({
+      path,
+      bytes: await inflateAside({ url: base + file, size }, spawnInflater, fetch),
+    })),
   );
   archives.then(() => mark('archives'), quiet);
   const { loadPyodide } = await loader;
-  const pyodide = await loadPyodide({
-    indexURL: base,
-    lockFileURL: `${base}pyodide-lock.json`,
-    stdout: quiet,
-    stderr: quiet,
-    _loadSnapshot: snapshot,
-  });
+  mark('module');
+  const pyodide = await withCompiledWasm(compiled, () =>
+    loadPyodide({
+      indexURL: base,
+      lockFileURL: `${base}pyodide-lock.json`,
+      stdout: quiet,
+      stderr: quiet,
+      _loadSnapshot: snapshot,
+    }),
+  );
   mark('restored');
   for (const { path, bytes } of await archives) {
     pyodide.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));

@@ -1,7 +1,14 @@
 import { createHash } from 'node:crypto';
 import { gzipSync } from 'node:zlib';
 import { describe, expect, it } from 'vitest';
-import { adapterDigest, checkSnapshot, inflate, readSnapshotManifest, startEngine } from './python-start';
+import {
+  adapterDigest,
+  checkSnapshot,
+  inflate,
+  readSnapshotManifest,
+  startEngine,
+  withCompiledWasm,
+} from './python-start';
 import type { AdapterRun } from './worker-core';
 
 const DIGEST = 'a'.repeat(64);
@@ -166,5 +173,51 @@ describe('inflate', () => {
     ['bytes that are not gzip', data.slice(0, 5000), data.length, 'damaged'],
   ])('refuses %s', async (_name, bytes, size, message) => {
     await expect(inflate(streamOf(bytes), size)).rejects.toThrow(message);
+  });
+});
+
+describe('withCompiledWasm', () => {
+  // The smallest valid module: the magic number and version.
+  const EMPTY = new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
+  const source = Promise.resolve(new Response(EMPTY));
+
+  function fakeWasm() {
+    const calls: unknown[] = [];
+    const original = async (given: unknown) => {
+      calls.push(given);
+      const module = await WebAssembly.compile(EMPTY);
+      return { module, instance: await WebAssembly.instantiate(module) };
+    };
+    return { wasm: { instantiateStreaming: original }, original, calls };
+  }
+
+  it('instantiates the module compiled beforehand, once, and puts the usual way back', async () => {
+    const { wasm, original, calls } = fakeWasm();
+    const compiled = WebAssembly.compile(EMPTY);
+    const made = await withCompiledWasm(
+      compiled,
+      async () => {
+        const first = await wasm.instantiateStreaming(source);
+        return [first.module, wasm.instantiateStreaming === original];
+      },
+      wasm,
+    );
+    expect(made).toEqual([await compiled, true]);
+    expect([calls.length, wasm.instantiateStreaming === original]).toEqual([0, true]);
+  });
+
+  it('falls back to the usual way when the early compile failed', async () => {
+    const { wasm, original, calls } = fakeWasm();
+    const failed = Promise.reject(new Error('bad module'));
+    failed.catch(() => {});
+    await withCompiledWasm(failed, () => wasm.instantiateStreaming(source), wasm);
+    expect([calls, wasm.instantiateStreaming === original]).toEqual([[source], true]);
+  });
+
+  it('puts the usual way back when the start fails before instantiating', async () => {
+    const { wasm, original } = fakeWasm();
+    const start = () => Promise.reject(new Error('no snapshot'));
+    await expect(withCompiledWasm(WebAssembly.compile(EMPTY), start, wasm)).rejects.toThrow('no snapshot');
+    expect(wasm.instantiateStreaming === original).toBe(true);
   });
 });

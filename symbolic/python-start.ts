@@ -119,3 +119,37 @@ export async function startEngine(
     return { run: await plain(), kind: 'plain', snapshotError };
   }
 }
+
+type Instantiate = (
+  source: Response | PromiseLike<Response>,
+  imports?: WebAssembly.Imports,
+) => Promise<WebAssembly.WebAssemblyInstantiatedSource>;
+
+/**
+ * Runs `start` with the interpreter's WebAssembly taken from `compiled`. Pyodide compiles its
+ * module only once the snapshot has arrived; compiling while the snapshot downloads and inflates
+ * takes that second off the path to the first answer. Its own response is left unread, and the
+ * usual instantiation comes back as soon as `start` settles, or at once if `compiled` fails.
+ */
+export async function withCompiledWasm<T>(
+  compiled: Promise<WebAssembly.Module>,
+  start: () => Promise<T>,
+  wasm: { instantiateStreaming: Instantiate } = WebAssembly as unknown as { instantiateStreaming: Instantiate },
+): Promise<T> {
+  const original = wasm.instantiateStreaming;
+  wasm.instantiateStreaming = async (source, imports) => {
+    wasm.instantiateStreaming = original;
+    let module: WebAssembly.Module;
+    try {
+      module = await compiled;
+    } catch {
+      return original.call(WebAssembly, source, imports);
+    }
+    return { module, instance: await WebAssembly.instantiate(module, imports) };
+  };
+  try {
+    return await start();
+  } finally {
+    wasm.instantiateStreaming = original;
+  }
+}
