@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gunzipSync } from 'node:zlib';
 import { describe, expect, it } from 'vitest';
-import { checkSnapshot } from '../symbolic/python-start';
+import { checkSnapshot, SNAPSHOT_FILE } from '../symbolic/python-start';
 
 const root = resolve(import.meta.dirname, '..');
 // VELLUMO_PYTHON_DIR checks another build's folder.
@@ -142,6 +142,8 @@ describe.skipIf(!built)('memory snapshot', () => {
       true,
     );
     const { snapshot, size, archives, adapter: digest } = manifest();
+    // The worker starts fetching this name before it reads the manifest.
+    expect(snapshot).toBe(SNAPSHOT_FILE);
     const bytes = gunzipSync(readFileSync(join(dir, snapshot)));
     expect(bytes.length).toBe(size);
     expect(checkSnapshot(bytes)).toBe(bytes);

@@ -10,6 +10,7 @@ import {
   checkSnapshot,
   inflate,
   readSnapshotManifest,
+  SNAPSHOT_FILE,
   startEngine,
   withCompiledWasm,
   type StartKind,
@@ -58,9 +59,9 @@ async function fetchOk(url: string): Promise<Response> {
   return response;
 }
 
-async function inflated(url: string, size: number): Promise<Uint8Array> {
-  const response = await fetchOk(url);
-  if (!response.body) throw new Error(`${url.split('/').pop()} has no body`);
+async function inflated(request: Promise<Response>, size: number): Promise<Uint8Array> {
+  const response = await request;
+  if (!response.body) throw new Error(`${response.url.split('/').pop()} has no body`);
   return inflate(response.body, size);
 }
 
@@ -84,16 +85,31 @@ function adapterRun(pyodide: Pyodide): AdapterRun {
 async function fromSnapshot(base: string, loader: Promise<PyodideModule>): Promise<AdapterRun> {
   const compiled = WebAssembly.compileStreaming(fetchOk(`${base}pyodide.asm.wasm`));
   compiled.then(() => mark('compiled'), quiet);
+  // The snapshot's download starts beside the manifest's rather than after it.
+  const early = fetchOk(base + SNAPSHOT_FILE);
+  const dropEarly = () => void early.then((r) => r.body?.cancel(), quiet);
+  early.catch(quiet);
   const [manifest, digest] = await Promise.all([
     fetchOk(`${base}snapshot.json`)
       .then((r) => r.json())
       .then(readSnapshotManifest),
     adapterDigest([casSource, safeEvalSource]),
-  ]);
+  ]).catch((error: unknown) => {
+    dropEarly();
+    throw error;
+  });
   mark('manifest');
-  if (manifest.adapter !== digest) throw new Error('the snapshot was made with another adapter');
+  if (manifest.adapter !== digest) {
+    dropEarly();
+    throw new Error('the snapshot was made with another adapter');
+  }
+  let request = early;
+  if (manifest.snapshot !== SNAPSHOT_FILE) {
+    dropEarly();
+    request = fetchOk(base + manifest.snapshot);
+  }
   // Everything is fetched at once; the interpreter's own files come while the snapshot downloads.
-  const snapshot = inflated(base + manifest.snapshot, manifest.size).then(checkSnapshot);
+  const snapshot = inflated(request, manifest.size).then(checkSnapshot);
   snapshot.then(() => mark('snapshot'), quiet);
   const archives = Promise.all(
     manifest.archives.map(async ({ file, size, path }) => ({

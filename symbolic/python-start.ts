@@ -14,6 +14,9 @@ export interface SnapshotManifest {
   adapter: string;
 }
 
+/** The name the build gives the snapshot: its download can start before the manifest is read. */
+export const SNAPSHOT_FILE = 'engine.snapshot.gz';
+
 const FILE_NAME = /^\w[\w.-]*$/;
 // Far above any real snapshot, far below what a worker can allocate.
 const MOST_SNAPSHOT = 1 << 30;
