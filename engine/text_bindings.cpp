@@ -1,12 +1,12 @@
 // Texts of the math engine for the interface (WebAssembly only): number display
-// forms and the LaTeX conversions. Every function returns plain strings and
-// never lets an exception reach JavaScript.
+// forms and the LaTeX conversions, as plain strings; the name list answers
+// through the one JSON error contract.
 #include <emscripten/bind.h>
 
-#include <set>
 #include <string>
 
-#include "engine/builtins.h"
+#include "engine/function_names.h"
+#include "engine/error_json.h"
 #include "engine/format.h"
 #include "engine/json.h"
 #include "engine/latex.h"
@@ -15,6 +15,11 @@ namespace {
 
 using namespace vellumo;
 
+// The conversions answer every text (their fallbacks for text they cannot
+// convert are the core's own, tested natively); an unexpected fault such as
+// running out of memory gives back the text as it came (LaTeX read as text
+// then reports its error on the line) rather than throwing into a math field
+// on every keystroke.
 template <typename F>
 std::string guarded(F&& f, const std::string& fallback) {
   try {
@@ -28,7 +33,7 @@ std::string toLatex(const std::string& text, bool display) {
   return guarded([&] { return textToLatex(text, display); }, text);
 }
 std::string fromLatex(const std::string& latex) {
-  return guarded([&] { return latexToText(latex); }, "");
+  return guarded([&] { return latexToText(latex); }, latex);
 }
 std::string latexOfName(const std::string& name) {
   return guarded([&] { return nameToLatex(name); }, name);
@@ -46,23 +51,13 @@ std::string coordinateOf(double x, const std::string& format) {
 std::string numberFormatOf(const std::string& stored) { return numberFormatName(parseNumberFormat(stored)); }
 std::string superscriptsOf(const std::string& text) { return superscripts(text); }
 
-// The names of the four built-in function tables (scalar, matrix and integer,
-// shape, statistics), each in its table order, as a JSON array of strings.
+// The built-in function names as a JSON array of strings.
 std::string builtinFunctionNamesJson() {
-  return guarded(
-      [] {
-        std::set<std::string> seen;
-        std::string out = "[";
-        for (const auto* table : {&scalarNames(), &matrixNames(), &shapeNames(), &statisticNames()}) {
-          for (const std::string& name : *table) {
-            if (!seen.insert(name).second) continue;
-            if (out.size() > 1) out += ',';
-            out += jsonQuote(name);
-          }
-        }
-        return out + "]";
-      },
-      "[]");
+  return guardJson([] {
+    Json out = Json::array();
+    for (const std::string& name : builtinFunctionNames()) out.push(name);
+    return out.dump();
+  });
 }
 
 }  // namespace

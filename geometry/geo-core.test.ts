@@ -7,7 +7,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import { defaultBoard, type GeoObj } from './board';
 import { GeoController } from './controller';
-import { recogniseStroke, setTypedValue, type GeometryModule } from './geo-core';
+import { readNumber, recogniseStroke, setTypedValue, type GeometryModule } from './geo-core';
 
 const triangle: GeoObj[] = [
   { id: 'a', kind: 'point', name: 'A', x: 0, y: 0 },
@@ -131,5 +131,20 @@ describe.skipIf(!hasGeometryCore)('with the WebAssembly core', () => {
         ctl.dispose();
       }
     }
+  });
+
+  it.each([
+    ['3', 3],
+    ['2*3/4', 1.5],
+    ['[1, 2]', null],
+    ['1/0', null],
+  ])('reads the typed value %s as %s', async (text, value) => {
+    expect(readNumber(await liveCore(), text)).toBe(value);
+  });
+
+  it('throws the core message for typed text that does not read, rather than ignoring it', async () => {
+    const m = await liveCore();
+    expect(() => readNumber(m, '3+')).toThrow();
+    expect(JSON.parse(m.geometryReadNumber('3+'))).toHaveProperty('error');
   });
 });

@@ -175,14 +175,10 @@ export class GeoSession {
   }
 }
 
-/** A typed value as a real number, or null when the text is not one. */
+/** A typed value as a real number, or null when its value is not one; throws the core's message when the text does not read. */
 export function readNumber(m: GeometryModule, source: string): number | null {
-  try {
-    const v = JSON.parse(m.geometryReadNumber(source)) as number | null;
-    return typeof v === 'number' && Number.isFinite(v) ? v : null;
-  } catch {
-    return null;
-  }
+  const v = answer<unknown>(m.geometryReadNumber(source));
+  return typeof v === 'number' && Number.isFinite(v) ? v : null;
 }
 
 /** A drawn stroke read as a shape, in the pixels it was drawn in. */

@@ -1,6 +1,6 @@
 // The geometry core's surface for the interface (WebAssembly only). Every
-// call takes and gives JSON text so records cross as they are stored;
-// exceptions must not cross into JavaScript.
+// call takes and gives JSON text so records cross as they are stored, and
+// answers a result or {"error": message} (engine/error_json.h).
 #include <emscripten/bind.h>
 
 #include <algorithm>
@@ -11,14 +11,12 @@
 #include <unordered_map>
 
 #include "engine/error_json.h"
-#include "engine/evaluator.h"
 #include "engine/json.h"
-#include "engine/parser.h"
 #include "geometry/board.h"
 #include "geometry/export_options.h"
-#include "geometry/fitting.h"
 #include "geometry/interaction.h"
 #include "geometry/labels.h"
+#include "geometry/operations.h"
 #include "geometry/render.h"
 #include "geometry/shape_json.h"
 #include "geometry/stroke.h"
@@ -53,7 +51,10 @@ std::string geometryEvaluate(const std::string& boardText) {
   });
 }
 
-// The stored form of a board after validation (what loading would keep).
+// The stored form of a board after validation (what loading would keep). A
+// stored board that cannot be read at all loads as the default board, as
+// every unreadable stored record yields its defaults: a deliberate answer, not
+// an error to show.
 std::string geometryNormaliseBoard(const std::string& boardText) {
   try {
     return vellumo::writeGeometryBoard(vellumo::readGeometryBoard(boardText));
@@ -97,96 +98,17 @@ std::string geometryRecogniseStroke(const std::string& pointsText) {
   });
 }
 
-// request: {objects, polygon, corner (bool), index, value (number or null to
-// release), now (ms)}; gives {objects, changed, conflict}, or {error} for a
-// request the fitting cannot read.
+// Requests of the construction (geometry/operations.h), answered through the one contract.
 std::string geometrySetTypedValue(const std::string& requestText) {
-  return vellumo::guardJson([&] {
-    auto req = vellumo::parseJsonStrict(requestText);
-    if (!req || !req->isObject()) throw std::invalid_argument("A typed value request must be a JSON object");
-    const Json* objects = req->get("objects");
-    auto polygon = req->stringAt("polygon");
-    auto index = req->numberAt("index");
-    if (!objects || !objects->isArray() || !polygon || !index)
-      throw std::invalid_argument("A typed value needs the objects, a polygon and an index");
-    std::optional<double> value = req->numberAt("value");
-    auto change = vellumo::setTypedPolygonValue(vellumo::readGeoObjects(*objects), *polygon,
-                                                req->boolAt("corner").value_or(false), static_cast<int>(*index), value,
-                                                req->numberAt("now").value_or(0));
-    Json out = Json::object();
-    out.set("objects", vellumo::geoObjectsJson(change.objects));
-    out.set("changed", change.changed);
-    out.set("conflict", change.conflict);
-    return vellumo::geoJsonText(out);
-  });
+  return vellumo::guardJson([&] { return vellumo::geometryTypedValueJson(requestText); });
 }
 
-// Edits by the construction's own rules, on a list of stored objects:
-// {op: "remove", objects, ids} → {objects} (with dependants; unused anchors pruned)
-// {op: "freeBehind", objects, ids} → {ids}
-// {op: "ancestors", objects, ids} → {objects}
-// {op: "copy", objects, ids, dx, dy, seed} → {objects}: copies of ids with their ancestors
-// {op: "name", objects, kind, source} → {name}: the name a new object of that kind takes
-// {op: "prune", objects} → {objects}
-// {op: "corners", objects, id} → {ids}: a polygon's corner points
 std::string geometryOperation(const std::string& requestText) {
-  return vellumo::guardJson([&] {
-    auto req = vellumo::parseJsonStrict(requestText);
-    if (!req || !req->isObject()) throw std::invalid_argument("A geometry operation must be a JSON object");
-    const Json* list = req->get("objects");
-    if (!list || !list->isArray()) throw std::invalid_argument("A geometry operation needs a list of objects");
-    auto objects = vellumo::readGeoObjects(*list);
-    std::vector<std::string> ids;
-    if (const Json* given = req->get("ids"); given && given->isArray())
-      for (const auto& id : given->items())
-        if (id.isString()) ids.push_back(id.asString());
-    auto op = req->stringAt("op").value_or("");
-    Json out = Json::object();
-    auto idList = [](const std::vector<std::string>& v) {
-      Json l = Json::array();
-      for (const auto& id : v) l.push(id);
-      return l;
-    };
-    if (op == "remove") {
-      out.set("objects", vellumo::geoObjectsJson(vellumo::pruneAnchors(vellumo::removeWithDependants(objects, ids))));
-    } else if (op == "freeBehind") {
-      out.set("ids", idList(vellumo::freeObjectsBehind(objects, ids)));
-    } else if (op == "ancestors") {
-      out.set("objects", vellumo::geoObjectsJson(vellumo::withAncestors(objects, ids)));
-    } else if (op == "copy") {
-      auto source = vellumo::makeIdSource(static_cast<unsigned long long>(req->numberAt("seed").value_or(1)));
-      auto copies = vellumo::copyObjects(vellumo::withAncestors(objects, ids), objects,
-                                         {req->numberAt("dx").value_or(0), req->numberAt("dy").value_or(0)}, source);
-      out.set("objects", vellumo::geoObjectsJson(copies));
-    } else if (op == "name") {
-      auto kind = vellumo::geoKindFromName(req->stringAt("kind").value_or(""));
-      if (!kind) throw std::invalid_argument("Unknown kind of geometry object");
-      out.set("name", vellumo::newObjectName(objects, *kind, req->stringAt("source").value_or("")));
-    } else if (op == "prune") {
-      out.set("objects", vellumo::geoObjectsJson(vellumo::pruneAnchors(objects)));
-    } else if (op == "corners") {
-      auto id = req->stringAt("id").value_or("");
-      Json l = Json::array();
-      for (const auto& o : objects)
-        if (o.id == id) l = idList(vellumo::polygonVertexIds(o, objects));
-      out.set("ids", std::move(l));
-    } else {
-      throw std::invalid_argument("Unknown geometry operation");
-    }
-    return vellumo::geoJsonText(out);
-  });
+  return vellumo::guardJson([&] { return vellumo::geometryOperationJson(requestText); });
 }
 
-// A typed length or angle in the calculator's language: its real value, or
-// null when it is not a real finite number (the panel then ignores it).
 std::string geometryReadNumber(const std::string& text) {
-  try {
-    vellumo::Value v = vellumo::evaluate(vellumo::parseExpression(text));
-    if (v.kind != vellumo::ValueKind::Num || v.z.im != 0 || !std::isfinite(v.z.re)) return "null";
-    return vellumo::geoNumberText(v.z.re);
-  } catch (const std::exception&) {
-    return "null";
-  }
+  return vellumo::guardJson([&] { return vellumo::geometryReadNumberJson(text); });
 }
 
 // The board under the pointer: one evaluation per change of the board, then

@@ -1,6 +1,9 @@
 // The Properties tab's value controls: the shared numbers block, the typed-value
 // rows, and the sections for one polygon, segment, circle, angle, point or image.
-import type { GeometryTexts } from '../app/ui/tables/geometry';
+import { useState } from 'preact/hooks';
+import { geometryTexts } from '../app/ui/tables/geometry';
+import { engineMessage, errorText } from '../app/ui/error-text';
+import { useLang, useTexts } from '../app/ui/texts';
 import type { GeoController } from './controller';
 import { geoOperation, readNumber, type RowValue } from './geo-core';
 import type { Vec } from './plane';
@@ -38,7 +41,8 @@ export function Toggle({
 }
 
 /** Style values shared by the targets (the document's own when there are none). */
-export function NumbersControl({ ctl, t, targets }: { ctl: GeoController; t: GeometryTexts; targets: GeoObj[] }) {
+export function NumbersControl({ ctl, targets }: { ctl: GeoController; targets: GeoObj[] }) {
+  const t = useTexts(geometryTexts);
   const d = ctl.board.defaults;
   // The document shows the form the figure is written in, which follows the application's.
   const shown = effectiveDefaults(d, ctl.appForm);
@@ -161,7 +165,6 @@ export function NumbersControl({ ctl, t, targets }: { ctl: GeoController; t: Geo
 }
 
 interface RowProps {
-  t: GeometryTexts;
   title: string;
   value: RowValue | undefined;
   angle: boolean;
@@ -177,9 +180,19 @@ interface RowProps {
 }
 
 function Row(p: RowProps) {
-  const { t } = p;
+  const t = useTexts(geometryTexts);
+  const lang = useLang();
+  // The core's message for a typed text that does not read, shown on the field until the next try.
+  const [fault, setFault] = useState<string | null>(null);
   const submit = (text: string) => {
-    const v = readNumber(ctlModule!, typedSource(text, p.angle));
+    let v: number | null;
+    try {
+      v = readNumber(ctlModule!, typedSource(text, p.angle));
+      setFault(null);
+    } catch (error) {
+      setFault(engineMessage(errorText(error), lang));
+      return;
+    }
     if (v === null || !(v > 0) || (p.angle && v >= 360)) return;
     if (!p.angle && p.value && Math.abs(v - p.value.value) < 1e-12) return;
     p.onValue(v);
@@ -214,7 +227,8 @@ function Row(p: RowProps) {
           class="geo-value"
           key={p.value?.text}
           aria-label={p.angle ? t.angleField(p.title) : t.lengthField(p.title)}
-          title={p.value?.approx ? t.approximate : undefined}
+          aria-invalid={fault ? 'true' : undefined}
+          title={fault ?? (p.value?.approx ? t.approximate : undefined)}
           defaultValue={p.value?.text ?? ''}
           onKeyDown={(e) => {
             if (e.key === 'Enter') submit((e.target as HTMLInputElement).value);
@@ -284,7 +298,8 @@ function labelModeShown(mode: unknown): boolean {
   return mode !== 'hidden';
 }
 
-export function PolygonSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o: GeoObj }) {
+export function PolygonSection({ ctl, o }: { ctl: GeoController; o: GeoObj }) {
+  const t = useTexts(geometryTexts);
   ctlModule = ctl.m;
   const rows = ctl.session.rows(o.id);
   const names = cornerNames(ctl, o);
@@ -324,7 +339,7 @@ export function PolygonSection({ ctl, t, o }: { ctl: GeoController; t: GeometryT
           return (
             <Row
               key={`s${i}`}
-              t={t}
+
               title={t.sideTitle(xy)}
               value={rows.sides[i]}
               angle={false}
@@ -357,7 +372,7 @@ export function PolygonSection({ ctl, t, o }: { ctl: GeoController; t: GeometryT
           return (
             <Row
               key={`c${i}`}
-              t={t}
+
               title={t.angleTitle(xyz)}
               value={rows.corners[i]}
               angle
@@ -382,7 +397,7 @@ export function PolygonSection({ ctl, t, o }: { ctl: GeoController; t: GeometryT
           );
         }}
       />
-      <NumbersControl ctl={ctl} t={t} targets={[o]} />
+      <NumbersControl ctl={ctl} targets={[o]} />
     </>
   );
 }
@@ -403,7 +418,8 @@ function setProps(ctl: GeoController, o: GeoObj, patch: Rec, text?: string | nul
   });
 }
 
-export function SegmentSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o: GeoObj }) {
+export function SegmentSection({ ctl, o }: { ctl: GeoController; o: GeoObj }) {
+  const t = useTexts(geometryTexts);
   ctlModule = ctl.m;
   const rows = ctl.session.rows(o.id);
   const a = o.a as string;
@@ -416,7 +432,6 @@ export function SegmentSection({ ctl, t, o }: { ctl: GeoController; t: GeometryT
       <section class="geo-section">
         <h4>{t.sidesSection}</h4>
         <Row
-          t={t}
           title={t.segmentTitle(xy)}
           value={rows.sides[0]}
           angle={false}
@@ -435,12 +450,13 @@ export function SegmentSection({ ctl, t, o }: { ctl: GeoController; t: GeometryT
           onTicks={() => setProps(ctl, o, { ticks: (((o.props?.ticks as number) ?? 0) + 1) % 4 })}
         />
       </section>
-      <NumbersControl ctl={ctl} t={t} targets={[o]} />
+      <NumbersControl ctl={ctl} targets={[o]} />
     </>
   );
 }
 
-export function CircleSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o: GeoObj }) {
+export function CircleSection({ ctl, o }: { ctl: GeoController; o: GeoObj }) {
+  const t = useTexts(geometryTexts);
   ctlModule = ctl.m;
   const rows = ctl.session.rows(o.id);
   const d = ctl.board.defaults;
@@ -454,7 +470,6 @@ export function CircleSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTe
       <section class="geo-section">
         <h4>{(t.kinds as Record<string, string>)[o.kind]}</h4>
         <Row
-          t={t}
           title={t.radius}
           value={rows.radius ?? undefined}
           angle={false}
@@ -477,12 +492,13 @@ export function CircleSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTe
           }
         />
       </section>
-      <NumbersControl ctl={ctl} t={t} targets={[o]} />
+      <NumbersControl ctl={ctl} targets={[o]} />
     </>
   );
 }
 
-export function AngleSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o: GeoObj }) {
+export function AngleSection({ ctl, o }: { ctl: GeoController; o: GeoObj }) {
+  const t = useTexts(geometryTexts);
   ctlModule = ctl.m;
   const rows = ctl.session.rows(o.id);
   const [a, v, c] = [o.a as string, o.vertex as string, o.c as string];
@@ -511,7 +527,6 @@ export function AngleSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTex
     <section class="geo-section">
       <h4>{t.anglesSection}</h4>
       <Row
-        t={t}
         title={t.angleTitle(`${name(a)}${name(v)}${name(c)}`)}
         value={rows.corners[0]}
         angle
@@ -528,7 +543,8 @@ export function AngleSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTex
   );
 }
 
-export function PointSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o: GeoObj }) {
+export function PointSection({ ctl, o }: { ctl: GeoController; o: GeoObj }) {
+  const t = useTexts(geometryTexts);
   const shown = (o.props?.pointLabel ?? ctl.board.defaults.pointLabel) !== false;
   return (
     <section class="geo-section">
@@ -552,7 +568,8 @@ export function PointSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTex
   );
 }
 
-export function ImageSection({ ctl, t, o }: { ctl: GeoController; t: GeometryTexts; o: GeoObj }) {
+export function ImageSection({ ctl, o }: { ctl: GeoController; o: GeoObj }) {
+  const t = useTexts(geometryTexts);
   const keep = (o.props?.imageRatio ?? ctl.board.defaults.imageRatio) !== false;
   const w = o.w as number;
   const h = o.h as number;

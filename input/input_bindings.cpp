@@ -1,19 +1,18 @@
 // The input aids for the interface (WebAssembly only): words to math,
 // handwriting and photos. Text and JSON cross the boundary; pixels cross as
-// byte arrays. A failure comes back as {"error": message}, never as an exception.
+// byte arrays. A failure comes back as {"error": message} (engine/error_json.h).
 #include <emscripten/bind.h>
 
-#include <cmath>
-#include <exception>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/error_json.h"
 #include "engine/json.h"
 #include "input/ink.h"
 #include "input/ink_json.h"
 #include "input/photo.h"
+#include "input/photo_request.h"
 #include "input/line_text.h"
 #include "input/words.h"
 
@@ -21,20 +20,9 @@ namespace {
 
 using namespace vellumo;
 
-template <typename F>
-std::string guard(F&& f) {
-  try {
-    return f();
-  } catch (const std::bad_alloc&) {
-    return Json::object().set("error", "Not enough memory to read that.").dump();
-  } catch (const std::exception& e) {
-    return Json::object().set("error", std::string(e.what())).dump();
-  }
-}
-
 // {text, ok}
 std::string inputWordsToMath(const std::string& text) {
-  return guard([&] {
+  return guardJson([&] {
     LineText line = wordsToMath(text);
     return Json::object().set("text", line.text).set("ok", line.ok).dump();
   });
@@ -42,7 +30,7 @@ std::string inputWordsToMath(const std::string& text) {
 
 // {text, ok} of a line the user edited: canonical when it parses.
 std::string inputCheckLine(const std::string& text) {
-  return guard([&] {
+  return guardJson([&] {
     LineText line = canonicalLine(text);
     return Json::object().set("text", line.text).set("ok", line.ok).dump();
   });
@@ -50,7 +38,7 @@ std::string inputCheckLine(const std::string& text) {
 
 // strokesJson: [[[x, y], …], …]; gives {text, ok, symbols}.
 std::string inputRecogniseStrokes(const std::string& strokesJson) {
-  return guard([&] {
+  return guardJson([&] {
     auto doc = parseJsonStrict(strokesJson);
     auto strokes = doc ? strokesFromJson(*doc) : std::nullopt;
     return inkResultJson(recogniseStrokes(strokes ? *strokes : std::vector<InkStroke>{})).dump();
@@ -65,45 +53,21 @@ std::optional<std::vector<InkTemplate>>& photoSet() {
 }
 
 // labelsJson: the label of each raster; rasters: size × size RGBA each, in
-// that order. Gives {"templates": count}.
+// that order (input/photo_request.h). Gives {"templates": count}.
 std::string inputSetPhotoGlyphs(const std::string& labelsJson, const std::string& rasters, int size) {
-  return guard([&] {
-    std::vector<InkTemplate> glyphs;
-    auto labels = parseJsonStrict(labelsJson);
-    const size_t bytes = size > 0 ? static_cast<size_t>(size) * static_cast<size_t>(size) * 4 : 0;
-    if (labels && labels->isArray() && bytes > 0) {
-      size_t k = 0;
-      for (const auto& label : labels->items()) {
-        if (bytes * (k + 1) > rasters.size()) break;
-        const auto* data = reinterpret_cast<const uint8_t*>(rasters.data()) + bytes * k++;
-        if (!label.isString()) continue;
-        if (auto t = glyphTemplate(label.asString(), RgbaImage{data, size, size})) glyphs.push_back(std::move(*t));
-      }
-    }
-    photoSet() = photoTemplates(std::move(glyphs));
+  return guardJson([&] {
+    photoSet() = photoTemplates(glyphTemplatesFrom(labelsJson, rasters, size));
     return Json::object().set("templates", photoSet()->size()).dump();
   });
 }
 
 // rgba: width × height RGBA; selectionJson: [x0, y0, x1, y1] or null.
 std::string inputRecognisePhoto(const std::string& rgba, int width, int height, const std::string& selectionJson) {
-  return guard([&] {
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
-      return inkResultJson(InkResult{}).dump();
+  return guardJson([&] {
+    if (!rgbaFits(rgba.size(), width, height)) return inkResultJson(InkResult{}).dump();
     if (!photoSet()) photoSet() = photoTemplates({});
-    std::optional<PixelBox> selection;
-    if (auto sel = parseJsonStrict(selectionJson); sel && sel->isArray() && sel->items().size() == 4) {
-      const auto& v = sel->items();
-      bool numbers = true;
-      for (const auto& n : v)
-        numbers = numbers && n.isNumber() && std::isfinite(n.asNumber()) && std::abs(n.asNumber()) < 1e7;
-      if (numbers)
-        selection =
-            PixelBox{static_cast<int>(std::lround(v[0].asNumber())), static_cast<int>(std::lround(v[1].asNumber())),
-                     static_cast<int>(std::lround(v[2].asNumber())), static_cast<int>(std::lround(v[3].asNumber()))};
-    }
     RgbaImage image{reinterpret_cast<const uint8_t*>(rgba.data()), width, height};
-    return inkResultJson(recognisePhotoRegion(image, selection, *photoSet())).dump();
+    return inkResultJson(recognisePhotoRegion(image, photoSelectionFromJson(selectionJson), *photoSet())).dump();
   });
 }
 

@@ -6,7 +6,8 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Core } from '../engine/core';
 import { createNodeCore } from '../engine/core-node';
-import { StepsView, type StepsCall } from './StepsView';
+import { LangContext } from '../app/ui/texts';
+import { lineStepsCall, StepsView, stepsOf, type StepsCall } from './StepsView';
 
 let core: Core;
 let host: HTMLElement;
@@ -22,13 +23,19 @@ function show(call: StepsCall, lang: 'en' | 'ko' = 'en') {
   host = document.createElement('div');
   document.body.append(host);
   act(() =>
-    render(<StepsView core={core} call={call} lang={lang} settings={{ angle: 'rad', complex: false }} />, host),
+    render(
+      <LangContext.Provider value={lang}>
+        <StepsView core={core} call={call} settings={{ angle: 'rad', complex: false }} />
+      </LangContext.Provider>,
+      host,
+    ),
   );
   const section = host.querySelector('section')!;
   return {
     name: section.getAttribute('aria-label'),
     rows: [...host.querySelectorAll('.steps-row')].map((li) => li.querySelector('.steps-text')?.textContent ?? ''),
     notes: [...host.querySelectorAll('.steps-note')].map((p) => p.textContent ?? ''),
+    alert: host.querySelector('[role="alert"]')?.textContent ?? null,
   };
 }
 
@@ -68,5 +75,30 @@ describe('StepsView', () => {
     expect(v.name).toBe('풀이');
     expect(v.rows[0]).toBe('주어진 방정식입니다.');
     expect(v.rows.at(-1)).toBe('따라서:');
+  });
+
+  it('shows a failure of the core as an error, not as "no method fits"', () => {
+    // A line whose call the core could not give carries the core's message.
+    const failed = show({ op: '', args: [], error: 'Unreadable call' });
+    expect(failed.alert).toBe('Unreadable call');
+    expect(failed.rows).toEqual([]);
+  });
+
+  it('passes the core’s {error} answers on instead of reading them as no steps', () => {
+    const fake = {
+      module: {
+        Worksheet: class {
+          updateSettings = () => '';
+          refresh = () => '';
+        },
+        lineStepsCall: () => JSON.stringify({ error: 'No such line' }),
+        stepsOfCall: () => JSON.stringify({ error: 'Unreadable call' }),
+      },
+    } as unknown as Core;
+    expect(lineStepsCall(fake.module, null, 'a')).toEqual({ op: '', args: [], error: 'No such line' });
+    expect(stepsOf(fake, { op: 'diff', args: ['x'] }, { angle: 'rad', complex: false })).toMatchObject({
+      state: 'error',
+      error: 'Unreadable call',
+    });
   });
 });

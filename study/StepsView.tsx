@@ -4,7 +4,9 @@ import katex from 'katex';
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { Core } from '../engine/core';
 import { engineText, type EngineText } from '../engine/text';
-import { messages, type Lang } from '../app/ui/messages';
+import type { Lang } from '../app/ui/messages';
+import { engineMessage, errorText } from '../app/ui/error-text';
+import { useLang, useTexts } from '../app/ui/texts';
 import type { CalcSettings } from '../app/ui/tool';
 import { symbolicSession } from '../app/ui/symbolic-session';
 import { learningTexts } from '../app/ui/tables/learning';
@@ -17,12 +19,15 @@ export interface StepsCall {
   args: readonly string[];
   /** For a derivative written with primes at a point (f'(2)): the point. */
   at?: string | null;
+  /** The core failed to give the line's call: the steps show this message. */
+  error?: string;
 }
 
 export interface StepsViewProps {
   core: Core;
   call: StepsCall;
-  lang: Lang;
+  /** Not read: the language comes from the shell's context. */
+  lang?: Lang;
   settings: CalcSettings;
 }
 
@@ -48,22 +53,26 @@ function stepsModule(module: unknown): StepsModule | null {
     : null;
 }
 
-/** The symbolic call of worksheet line `id` as text, or null when it makes none. */
+/**
+ * The symbolic call of worksheet line `id` as text, or null when it makes none; a call
+ * carrying the core's error when the core failed, so the line's steps say so.
+ */
 export function lineStepsCall(module: unknown, worksheet: unknown, id: string): StepsCall | null {
   const m = stepsModule(module);
   if (!m) return null;
   try {
     const raw: unknown = JSON.parse(m.lineStepsCall(worksheet, id));
     if (typeof raw !== 'object' || raw === null) return null;
-    const r = raw as { op?: unknown; args?: unknown; at?: unknown };
+    const r = raw as { op?: unknown; args?: unknown; at?: unknown; error?: unknown };
+    if (typeof r.error === 'string') return { op: '', args: [], error: r.error };
     if (typeof r.op !== 'string' || !Array.isArray(r.args)) return null;
     return {
       op: r.op,
       args: r.args.filter((a): a is string => typeof a === 'string'),
       at: typeof r.at === 'string' ? r.at : null,
     };
-  } catch {
-    return null;
+  } catch (error) {
+    return { op: '', args: [], error: errorText(error) };
   }
 }
 
@@ -88,10 +97,11 @@ function askerFor(module: StepsModule, settings: CalcSettings): AskerWorksheet |
   return asker.worksheet;
 }
 
-/** The steps of `call` now; integration steps may still be loading. */
+/** The steps of `call` now; integration steps may still be loading; a failure is the error state. */
 export function stepsOf(core: Core, call: StepsCall, settings: CalcSettings): StepsDisplayJson {
   const m = stepsModule(core.module);
   if (!m) return readStepsDisplay('');
+  if (call.error !== undefined) return { state: 'error', error: call.error, kind: '', rows: [], notes: [] };
   try {
     const asker = askerFor(m, settings);
     if (!asker) return readStepsDisplay('');
@@ -101,8 +111,8 @@ export function stepsOf(core: Core, call: StepsCall, settings: CalcSettings): St
     // A new question goes to the symbolic worker at once.
     if (out.state === 'loading') symbolicSession(m)?.engine.pump();
     return out;
-  } catch {
-    return readStepsDisplay('');
+  } catch (error) {
+    return { state: 'error', error: errorText(error), kind: '', rows: [], notes: [] };
   }
 }
 
@@ -138,8 +148,9 @@ export function Explained({ text, engine }: { text: string; engine: EngineText |
   );
 }
 
-export function StepsView({ core, call, lang, settings }: StepsViewProps) {
-  const t = messages(learningTexts, lang);
+export function StepsView({ core, call, settings }: StepsViewProps) {
+  const t = useTexts(learningTexts);
+  const lang = useLang();
   const [answers, setAnswers] = useState(0);
   const engine = useMemo(() => {
     try {
@@ -148,7 +159,7 @@ export function StepsView({ core, call, lang, settings }: StepsViewProps) {
       return null;
     }
   }, [core]);
-  const callKey = JSON.stringify([call.op, call.args, call.at ?? null, settings.angle, settings.complex]);
+  const callKey = JSON.stringify([call.op, call.args, call.at ?? null, call.error, settings.angle, settings.complex]);
   const display = useMemo(() => stepsOf(core, call, settings), [core, callKey, answers]);
   // An integral's steps arrive later: every answer may be the one being waited for.
   useEffect(() => {
@@ -165,6 +176,11 @@ export function StepsView({ core, call, lang, settings }: StepsViewProps) {
         </p>
       )}
       {display.state === 'none' && <p class="steps-note">{t.noSteps}</p>}
+      {display.state === 'error' && (
+        <p class="steps-note steps-error" role="alert">
+          {engineMessage(display.error ?? '', lang)}
+        </p>
+      )}
       {display.state === 'rows' && (
         <ol class="steps-list">
           {display.rows.map((row, k) => {

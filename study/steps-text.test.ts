@@ -115,12 +115,18 @@ describe('inline math runs', () => {
 });
 
 describe('the core answer', () => {
-  it.each(['', 'null', '[]', '{"state":"rows"', '{"error":"x"}', '{"state":"weird"}'])(
-    '%s reads as no steps',
-    (text) => {
-      expect(readStepsDisplay(text).state).toBe('none');
-    },
-  );
+  it.each(['', 'null', '[]', '{"state":"rows"', '{"state":"weird"}', '{"error":5}'])('%s reads as no steps', (text) => {
+    expect(readStepsDisplay(text).state).toBe('none');
+  });
+  it('reads a failure of the core as the error state with its message', () => {
+    expect(readStepsDisplay('{"error":"Unreadable call"}')).toEqual({
+      state: 'error',
+      error: 'Unreadable call',
+      kind: '',
+      rows: [],
+      notes: [],
+    });
+  });
   it('keeps rows and notes', () => {
     const d = readStepsDisplay(
       '{"state":"rows","kind":"derivative","rows":[{"depth":0,"key":"derivative.constant","args":{},"eqs":[]}],"notes":[]}',

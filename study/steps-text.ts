@@ -21,14 +21,16 @@ export interface StepsNoteJson {
 }
 
 export interface StepsDisplayJson {
-  /** rows; loading while integration steps are worked out; none when no method fits. */
-  state: 'rows' | 'loading' | 'none';
+  /** rows; loading while integration steps are worked out; none when no method fits; error when the core failed. */
+  state: 'rows' | 'loading' | 'none' | 'error';
+  /** The core's message, for the error state. */
+  error?: string;
   kind: 'derivative' | 'integral' | 'equation' | '';
   rows: StepsRowJson[];
   notes: StepsNoteJson[];
 }
 
-/** The core's answer read defensively: anything unexpected is the no-steps state. */
+/** The core's answer read defensively: {error} is the error state, anything else unexpected the no-steps state. */
 export function readStepsDisplay(text: string): StepsDisplayJson {
   const none: StepsDisplayJson = { state: 'none', kind: '', rows: [], notes: [] };
   let raw: unknown;
@@ -39,6 +41,7 @@ export function readStepsDisplay(text: string): StepsDisplayJson {
   }
   if (typeof raw !== 'object' || raw === null) return none;
   const r = raw as Partial<StepsDisplayJson>;
+  if (typeof r.error === 'string') return { ...none, state: 'error', error: r.error };
   if (r.state !== 'rows' && r.state !== 'loading') return none;
   return {
     state: r.state,

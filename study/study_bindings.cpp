@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/error_json.h"
 #include "engine/json.h"
 #include "study/bank.h"
 #include "study/practice.h"
@@ -14,26 +15,17 @@ namespace {
 
 using namespace vellumo;
 
-template <typename F>
-std::string guarded(F&& f) {
-  try {
-    return f();
-  } catch (const std::exception& e) {
-    return Json::object().set("error", std::string(e.what())).dump();
-  }
-}
-
 int64_t seedOf(double seed) {
   if (!std::isfinite(seed) || seed < 0 || seed > 2147483647.0) return 0;
   return static_cast<int64_t>(seed);
 }
 
 std::string practiceProblem(const std::string& templateId, double seed) {
-  return guarded([&] { return practiceProblemJson(makeProblem(templateId, seedOf(seed))).dump(); });
+  return guardJson([&] { return practiceProblemJson(makeProblem(templateId, seedOf(seed))).dump(); });
 }
 
 std::string checkPracticeAnswer(const std::string& templateId, double seed, const std::string& answer) {
-  return guarded([&] {
+  return guardJson([&] {
     PracticeProblem p = makeProblem(templateId, seedOf(seed));
     return practiceVerdictJson(checkAnswer(p, answer)).dump();
   });
@@ -47,7 +39,7 @@ std::string practiceTemplateIds() {
 }
 
 std::string mockExam(const std::string& elective, double seed) {
-  return guarded([&] {
+  return guardJson([&] {
     Json problems = Json::array();
     for (const auto& p : buildMockExam(elective, seededUniform(seedOf(seed)))) problems.push(practiceProblemJson(p));
     return problems.dump();
@@ -64,7 +56,7 @@ std::string practiceDraws(double seed, int n) {
 
 // A problem of the level and topic, drawn from a seed so the tool can make it again.
 std::string drawPracticeProblem(const std::string& level, const std::string& topic, double seed) {
-  return guarded([&] { return practiceProblemJson(drawProblem(topic, seededUniform(seedOf(seed)), level)).dump(); });
+  return guardJson([&] { return practiceProblemJson(drawProblem(topic, seededUniform(seedOf(seed)), level)).dump(); });
 }
 
 Json parsedOrNull(const std::string& text) {
@@ -74,17 +66,17 @@ Json parsedOrNull(const std::string& text) {
 
 // A stored sheet (JSON text) over the language's defaults; unreadable text gives the defaults.
 std::string sheetRead(const std::string& stored, const std::string& lang) {
-  return guarded([&] { return sheetJson(sheetFromJson(parsedOrNull(stored), lang)).dump(); });
+  return guardJson([&] { return sheetJson(sheetFromJson(parsedOrNull(stored), lang)).dump(); });
 }
 
 std::string sheetProblemItem(const std::string& templateId, double seed, const std::string& lang) {
-  return guarded(
+  return guardJson(
       [&] { return sheetItemJson(problemItem(makeProblem(templateId, seedOf(seed)), lang, randomIds())).dump(); });
 }
 
 std::string sheetBatch(const std::string& level, const std::string& topic, int count, double seed,
                        const std::string& lang) {
-  return guarded([&] {
+  return guardJson([&] {
     Json a = Json::array();
     for (const auto& item : batchItems(level, topic, count, seededUniform(seedOf(seed)), lang, randomIds()))
       a.push(sheetItemJson(item));
@@ -93,21 +85,21 @@ std::string sheetBatch(const std::string& level, const std::string& topic, int c
 }
 
 std::string sheetMock(const std::string& stored, const std::string& elective, double seed, const std::string& lang) {
-  return guarded([&] {
+  return guardJson([&] {
     PrintableSheet base = sheetFromJson(parsedOrNull(stored), lang);
     return sheetJson(mockSheet(base, elective, seededUniform(seedOf(seed)), lang, randomIds())).dump();
   });
 }
 
 std::string sheetLayout(const std::string& input) {
-  return guarded([&] { return sheetLayoutJson(parsedOrNull(input)).dump(); });
+  return guardJson([&] { return sheetLayoutJson(parsedOrNull(input)).dump(); });
 }
 
 std::string sheetTexts(const std::string& lang) { return sheetTextsJson(lang).dump(); }
 
 // Calculator text of a LaTeX piece for previews; null when it cannot be read.
 std::string sheetLatexText(const std::string& latex) {
-  return guarded([&] {
+  return guardJson([&] {
     auto text = latexPieceText(latex);
     return text ? Json(*text).dump() : Json().dump();
   });

@@ -16,9 +16,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <exception>
 #include <string>
 
+#include "engine/error_json.h"
 #include "engine/json.h"
 #include "engine/worksheet_handle.h"
 #include "symbolic/cache.h"
@@ -56,17 +56,6 @@ class SymbolicEngine {
   SymbolicCache cache_;
 };
 
-template <typename F>
-std::string guarded(F&& f) {
-  try {
-    return f();
-  } catch (const MathError& e) {
-    return Json::object().set("error", e.message).dump();
-  } catch (const std::exception& e) {
-    return Json::object().set("error", std::string(e.what())).dump();
-  }
-}
-
 std::string idsJson(const std::vector<std::string>& ids) {
   Json a = Json::array();
   for (const auto& id : ids) a.push(id);
@@ -76,13 +65,13 @@ std::string idsJson(const std::vector<std::string>& ids) {
 // Makes the worksheet ask this engine's cache; the lines that changed as a
 // result (pending ones, typically), as a JSON array, or {"error": message}.
 std::string attachWorksheet(SymbolicEngine& engine, WorksheetHandle& worksheet) {
-  return guarded([&] { return idsJson(worksheet.worksheet().setResolver(&engine.cache())); });
+  return guardJson([&] { return idsJson(worksheet.worksheet().setResolver(&engine.cache())); });
 }
 
 // The worksheet stops asking this engine (its symbolic lines can no longer be
 // answered); required before the engine is deleted.
 std::string detachWorksheet(SymbolicEngine&, WorksheetHandle& worksheet) {
-  return guarded([&] { return idsJson(worksheet.worksheet().setResolver(nullptr)); });
+  return guardJson([&] { return idsJson(worksheet.worksheet().setResolver(nullptr)); });
 }
 
 }  // namespace
