@@ -4,7 +4,6 @@ import { act } from 'preact/test-utils';
 import { beforeEach, describe, expect, it } from 'vitest';
 import type { Picture } from '../graph/pictures';
 import { PictureRows } from './PictureRows';
-import { mainTexts } from './ui/tables/main';
 import { mountPoint } from '../tests/support/mount';
 
 const PNG = 'data:image/png;base64,iVBORw0KGgo=';
@@ -26,7 +25,6 @@ function draw(degrees = false) {
         draw(degrees);
       }}
       degrees={degrees}
-      t={mainTexts.en}
     />,
     dom.el,
   );

@@ -4,7 +4,8 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { parseAngle, parseCentre, parseSize, showAngle, showCentre, showNumber } from '../graph/picture-number';
 import { normalAngle, pickImage, replaceImage, roundSignificant, type Picture } from '../graph/pictures';
-import type { MainTexts } from './ui/tables/main';
+import { mainTexts, type MainTexts } from './ui/tables/main';
+import { useTexts } from './ui/texts';
 
 interface Props {
   pictures: readonly Picture[];
@@ -13,7 +14,8 @@ interface Props {
   onPicSel: (id: string | null) => void;
   /** Angles are shown and typed in degrees. */
   degrees: boolean;
-  t: MainTexts;
+  /** Not read: the texts come from the shell's language context. */
+  t?: MainTexts;
 }
 
 interface FieldProps {
@@ -75,7 +77,6 @@ function Row({
   update,
   remove,
   degrees,
-  t,
 }: {
   p: Picture;
   selected: boolean;
@@ -83,8 +84,8 @@ function Row({
   update: (change: (p: Picture) => Picture) => void;
   remove: () => void;
   degrees: boolean;
-  t: MainTexts;
 }) {
+  const t = useTexts(mainTexts);
   const row = useRef<HTMLLIElement>(null);
   useEffect(() => {
     if (selected) row.current?.scrollIntoView?.({ block: 'nearest' });
@@ -181,7 +182,8 @@ function Row({
   );
 }
 
-export function PictureRows({ pictures, setPictures, picSel, onPicSel, degrees, t }: Props) {
+export function PictureRows({ pictures, setPictures, picSel, onPicSel, degrees }: Props) {
+  const t = useTexts(mainTexts);
   if (pictures.length === 0) return null;
   return (
     <ul class="picture-rows" aria-label={t.picture}>
@@ -199,7 +201,6 @@ export function PictureRows({ pictures, setPictures, picSel, onPicSel, degrees, 
             if (picSel === p.id) onPicSel(null);
           }}
           degrees={degrees}
-          t={t}
         />
       ))}
     </ul>

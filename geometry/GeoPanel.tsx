@@ -1,6 +1,7 @@
 // The side panel: the Properties tab (labels, numbers, colours, typed
 // lengths and angles) and the Objects tab (the construction as a list).
-import type { GeometryTexts } from '../app/ui/tables/geometry';
+import { geometryTexts, type GeometryTexts } from '../app/ui/tables/geometry';
+import { useTexts } from '../app/ui/texts';
 import type { GeoController } from './controller';
 import type { GeoObj } from './board';
 import {
@@ -31,17 +32,16 @@ const POINT_LIKE = new Set(['point', 'midpoint', 'intersection', 'reflect', 'rot
 
 export function GeoPanel({
   ctl,
-  t,
   tab,
   setTab,
   sendLines,
 }: {
   ctl: GeoController;
-  t: GeometryTexts;
   tab: 'properties' | 'objects';
   setTab: (tab: 'properties' | 'objects') => void;
   sendLines: (lines: string[]) => void;
 }) {
+  const t = useTexts(geometryTexts);
   const objects = ctl.board.objects;
   const empty = objects.length === 0;
   return (
@@ -54,7 +54,7 @@ export function GeoPanel({
           {t.objectsTab}
         </button>
       </div>
-      {tab === 'properties' ? <Properties ctl={ctl} t={t} /> : <ObjectList ctl={ctl} t={t} />}
+      {tab === 'properties' ? <Properties ctl={ctl} /> : <ObjectList ctl={ctl} />}
       <div class="geo-panel-foot">
         <button type="button" disabled={empty} onClick={() => sendLines(ctl.session.graphLines())}>
           {t.sendToGraph}
@@ -71,7 +71,8 @@ function kindText(t: GeometryTexts, kind: string): string {
   return (t.kinds as Record<string, string>)[kind] ?? kind;
 }
 
-function ObjectList({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
+function ObjectList({ ctl }: { ctl: GeoController }) {
+  const t = useTexts(geometryTexts);
   const objects = ctl.board.objects.filter((o) => !isAnchor(o));
   if (objects.length === 0) return <p class="geo-empty">{t.empty}</p>;
   const byId = new Map(ctl.board.objects.map((o) => [o.id, o]));
@@ -127,7 +128,8 @@ function fmt(v: number): string {
 
 // ---------------------------------------------------------------- properties
 
-function Properties({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
+function Properties({ ctl }: { ctl: GeoController }) {
+  const t = useTexts(geometryTexts);
   const sel = ctl.selection.map((id) => ctl.object(id)).filter((o): o is GeoObj => !!o);
   const one = sel.length === 1 ? sel[0] : null;
   const head = one ? t.headOne(one.name, kindText(t, one.kind)) : sel.length > 1 ? t.headMany(sel.length) : t.document;
@@ -135,23 +137,24 @@ function Properties({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
   return (
     <div class="geo-properties">
       <h3 class="geo-head">{head}</h3>
-      {coloured.length > 0 && <ColourSection ctl={ctl} t={t} targets={coloured} />}
-      {sel.length === 0 && <DocumentSection ctl={ctl} t={t} />}
-      {one && (one.kind === 'polygon' || one.kind === 'regular') && <PolygonSection ctl={ctl} t={t} o={one} />}
-      {one && one.kind === 'segment' && <SegmentSection ctl={ctl} t={t} o={one} />}
-      {one && (one.kind === 'circle' || one.kind === 'compass') && <CircleSection ctl={ctl} t={t} o={one} />}
-      {one && one.kind === 'angle' && <AngleSection ctl={ctl} t={t} o={one} />}
-      {one && POINT_LIKE.has(one.kind) && <PointSection ctl={ctl} t={t} o={one} />}
-      {one && one.kind === 'image' && <ImageSection ctl={ctl} t={t} o={one} />}
+      {coloured.length > 0 && <ColourSection ctl={ctl} targets={coloured} />}
+      {sel.length === 0 && <DocumentSection ctl={ctl} />}
+      {one && (one.kind === 'polygon' || one.kind === 'regular') && <PolygonSection ctl={ctl} o={one} />}
+      {one && one.kind === 'segment' && <SegmentSection ctl={ctl} o={one} />}
+      {one && (one.kind === 'circle' || one.kind === 'compass') && <CircleSection ctl={ctl} o={one} />}
+      {one && one.kind === 'angle' && <AngleSection ctl={ctl} o={one} />}
+      {one && POINT_LIKE.has(one.kind) && <PointSection ctl={ctl} o={one} />}
+      {one && one.kind === 'image' && <ImageSection ctl={ctl} o={one} />}
       {(sel.length > 1 ||
         (one &&
           !['polygon', 'regular', 'segment', 'circle', 'compass', 'angle', 'image'].includes(one.kind) &&
-          !POINT_LIKE.has(one.kind))) && <NumbersControl ctl={ctl} t={t} targets={sel} />}
+          !POINT_LIKE.has(one.kind))) && <NumbersControl ctl={ctl} targets={sel} />}
     </div>
   );
 }
 
-function ColourSection({ ctl, t, targets }: { ctl: GeoController; t: GeometryTexts; targets: GeoObj[] }) {
+function ColourSection({ ctl, targets }: { ctl: GeoController; targets: GeoObj[] }) {
+  const t = useTexts(geometryTexts);
   const first = targets[0]?.color;
   const common = targets.every((o) => o.color === first) ? first : undefined;
   const set = (color: string | undefined) => {
@@ -212,13 +215,14 @@ function ColourSection({ ctl, t, targets }: { ctl: GeoController; t: GeometryTex
   );
 }
 
-function DocumentSection({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
+function DocumentSection({ ctl }: { ctl: GeoController }) {
+  const t = useTexts(geometryTexts);
   const d = ctl.board.defaults;
   const setDefault = (key: string, value: unknown) => ctl.commit(ctl.board.objects, { ...d, [key]: value });
   return (
     <>
       <p class="geo-note">{t.selectHint}</p>
-      <NumbersControl ctl={ctl} t={t} targets={[]} />
+      <NumbersControl ctl={ctl} targets={[]} />
       <Toggle label={t.pointNames} on={d.pointLabel !== false} set={(v) => setDefault('pointLabel', v)} />
       <Toggle label={t.autoTicks} on={d.autoTicks === true} set={(v) => setDefault('autoTicks', v)} />
     </>

@@ -665,7 +665,7 @@ const Panel = memo(
     setTab: (tab: 'properties' | 'objects') => void;
     sendLines: (lines: string[]) => void;
     revision: string;
-  }) => <GeoPanel ctl={p.ctl} t={p.t} tab={p.tab} setTab={p.setTab} sendLines={p.sendLines} />,
+  }) => <GeoPanel ctl={p.ctl} tab={p.tab} setTab={p.setTab} sendLines={p.sendLines} />,
 );
 
 function Check({ label, on, set }: { label: string; on: boolean; set: (v: boolean) => void }) {

@@ -3,9 +3,8 @@
 // worksheet as a line. Nothing leaves the device.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { EngineText } from '../engine/text';
-import type { Lang } from '../app/ui/messages';
-import { messages } from '../app/ui/messages';
-import { inkTexts, type InkTexts } from '../app/ui/tables/ink';
+import { useTexts } from '../app/ui/texts';
+import { inkTexts } from '../app/ui/tables/ink';
 import { MathField } from '../app/ui/MathField';
 import { Segmented } from '../app/ui/Segmented';
 import type { InputCore, Recognition, Stroke } from './input-core';
@@ -14,7 +13,6 @@ import { ensurePhotoTemplates } from './photo-templates';
 export interface InkPanelProps {
   core: InputCore;
   engine: EngineText | null;
-  lang: Lang;
   onAdd: (text: string) => void;
 }
 
@@ -27,8 +25,8 @@ export const PHOTO_MAX_SIDE = 1200;
 
 type Mode = 'draw' | 'photo';
 
-export function InkPanel({ core, engine, lang, onAdd }: InkPanelProps) {
-  const t = messages(inkTexts, lang);
+export function InkPanel({ core, engine, onAdd }: InkPanelProps) {
+  const t = useTexts(inkTexts);
   const [mode, setMode] = useState<Mode>('draw');
   const [text, setText] = useState('');
   const check = useMemo(() => {
@@ -57,9 +55,9 @@ export function InkPanel({ core, engine, lang, onAdd }: InkPanelProps) {
         onChange={setMode}
       />
       {mode === 'draw' ? (
-        <DrawPad core={core} t={t} onRecognised={onRecognised} />
+        <DrawPad core={core} onRecognised={onRecognised} />
       ) : (
-        <PhotoReader core={core} t={t} onRecognised={onRecognised} />
+        <PhotoReader core={core} onRecognised={onRecognised} />
       )}
       <div class="ink-result">
         <span class="input-aid-label" id="ink-result-label">
@@ -100,15 +98,8 @@ function cssColour(el: Element, name: string, fallback: string): string {
   return getComputedStyle(el).getPropertyValue(name).trim() || fallback;
 }
 
-function DrawPad({
-  core,
-  t,
-  onRecognised,
-}: {
-  core: InputCore;
-  t: InkTexts;
-  onRecognised: (r: Recognition | null) => void;
-}) {
+function DrawPad({ core, onRecognised }: { core: InputCore; onRecognised: (r: Recognition | null) => void }) {
+  const t = useTexts(inkTexts);
   const canvas = useRef<HTMLCanvasElement>(null);
   const strokes = useRef<Stroke[]>([]);
   const current = useRef<{ id: number; stroke: Stroke } | null>(null);
@@ -305,15 +296,8 @@ async function decodePhoto(file: Blob): Promise<Photo> {
   return { pixels: g.getImageData(0, 0, w, h), bitmap };
 }
 
-function PhotoReader({
-  core,
-  t,
-  onRecognised,
-}: {
-  core: InputCore;
-  t: InkTexts;
-  onRecognised: (r: Recognition | null) => void;
-}) {
+function PhotoReader({ core, onRecognised }: { core: InputCore; onRecognised: (r: Recognition | null) => void }) {
+  const t = useTexts(inkTexts);
   const [photo, setPhoto] = useState<Photo | null>(null);
   const [bad, setBad] = useState(false);
   const [selection, setSelection] = useState<Selection | null>(null);

@@ -4,7 +4,7 @@ import type { FunctionComponent } from 'preact';
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { EngineText } from '../engine/text';
 import type { Lang } from '../app/ui/messages';
-import { messages } from '../app/ui/messages';
+import { useTexts } from '../app/ui/texts';
 import { inkTexts } from '../app/ui/tables/ink';
 import { inputCore } from './input-core';
 import type { InkPanelProps } from './InkPanel';
@@ -14,14 +14,15 @@ import './input.css';
 export interface InputAidsProps {
   module: unknown;
   engine: EngineText | null;
-  lang: Lang;
+  /** Not read: the language comes from the shell's context. */
+  lang?: Lang;
   typeset: (text: string, block?: boolean) => string | null;
   onAdd: (text: string) => void;
 }
 
 let panel: FunctionComponent<InkPanelProps> | null = null;
 
-export function InputAids({ module, engine, lang, typeset, onAdd }: InputAidsProps) {
+export function InputAids({ module, engine, typeset, onAdd }: InputAidsProps) {
   const core = useMemo(() => {
     try {
       return inputCore(module);
@@ -29,7 +30,7 @@ export function InputAids({ module, engine, lang, typeset, onAdd }: InputAidsPro
       return null;
     }
   }, [module]);
-  const t = messages(inkTexts, lang);
+  const t = useTexts(inkTexts);
   const [open, setOpen] = useState(false);
   const [Panel, setPanel] = useState(() => panel);
   useEffect(() => {
@@ -46,7 +47,7 @@ export function InputAids({ module, engine, lang, typeset, onAdd }: InputAidsPro
   if (!core) return null;
   return (
     <div class="input-aids">
-      <WordsField core={core} lang={lang} typeset={typeset} onAdd={onAdd} />
+      <WordsField core={core} typeset={typeset} onAdd={onAdd} />
       <button
         type="button"
         class="bar-button ink-toggle"
@@ -56,7 +57,7 @@ export function InputAids({ module, engine, lang, typeset, onAdd }: InputAidsPro
       >
         {open ? t.close : t.open}
       </button>
-      {open && Panel && <Panel core={core} engine={engine} lang={lang} onAdd={onAdd} />}
+      {open && Panel && <Panel core={core} engine={engine} onAdd={onAdd} />}
     </div>
   );
 }

@@ -1,20 +1,18 @@
 // "Type in words": a request in English or Korean, previewed as typeset math
 // while it is typed and added to the worksheet as a line.
 import { useMemo, useState } from 'preact/hooks';
-import type { Lang } from '../app/ui/messages';
-import { messages } from '../app/ui/messages';
+import { useTexts } from '../app/ui/texts';
 import { formulaTexts } from '../app/ui/tables/formulas';
 import type { InputCore, LineCheck } from './input-core';
 
 export interface WordsFieldProps {
   core: InputCore;
-  lang: Lang;
   typeset: (text: string, block?: boolean) => string | null;
   onAdd: (text: string) => void;
 }
 
-export function WordsField({ core, lang, typeset, onAdd }: WordsFieldProps) {
-  const t = messages(formulaTexts, lang);
+export function WordsField({ core, typeset, onAdd }: WordsFieldProps) {
+  const t = useTexts(formulaTexts);
   const [text, setText] = useState('');
   const result = useMemo<LineCheck | null>(() => {
     if (!text.trim()) return null;

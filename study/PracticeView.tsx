@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { Keypad } from '../app/ui/Keypad';
 import { MathField } from '../app/ui/MathField';
 import { MathText } from '../app/ui/MathText';
-import { messages, type Lang } from '../app/ui/messages';
+import { useLang, useTexts } from '../app/ui/texts';
 import type { CalcSettings } from '../app/ui/tool';
 import { learningTexts } from '../app/ui/tables/learning';
 import { teachingTexts, type TeachingTexts } from '../app/ui/tables/teaching';
@@ -75,7 +75,6 @@ export interface PracticeViewProps {
   core: Core;
   study: StudyCore;
   engine: EngineText | null;
-  lang: Lang;
   keypad: boolean;
   settings: CalcSettings;
   onAdd: (items: SheetItem[]) => void;
@@ -85,9 +84,10 @@ export interface PracticeViewProps {
 const FRESH_FLAGS: ProblemFlags = { counted: false, solved: false, revealed: false };
 
 export function PracticeView(props: PracticeViewProps) {
-  const { study, engine, lang } = props;
-  const t = messages(teachingTexts, lang);
-  const l = messages(learningTexts, lang);
+  const { study, engine } = props;
+  const lang = useLang();
+  const t = useTexts(teachingTexts);
+  const l = useTexts(learningTexts);
   const [choice, setChoice] = useState<PracticeChoice>(loadPracticeChoice);
   const [problem, setProblem] = useState<PracticeProblem | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
@@ -264,7 +264,7 @@ export function PracticeView(props: PracticeViewProps) {
                 </ol>
               </section>
             ) : (
-              <StepsView core={props.core} call={stepsCall(problem)} lang={lang} settings={props.settings} />
+              <StepsView core={props.core} call={stepsCall(problem)} settings={props.settings} />
             ))}
 
           <div class="practice-sheet">

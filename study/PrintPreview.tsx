@@ -4,7 +4,7 @@
 // pages are what the print dialog prints.
 import { memo } from 'preact/compat';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { messages, type Lang } from '../app/ui/messages';
+import { useTexts } from '../app/ui/texts';
 import type { CalcSettings } from '../app/ui/tool';
 import { teachingTexts, type TeachingTexts } from '../app/ui/tables/teaching';
 import { RichLine, RichText } from './rich-text';
@@ -115,7 +115,6 @@ function Header({ sheet, t }: { sheet: PrintableSheet; t: TeachingTexts }) {
 
 export interface PrintPreviewProps {
   sheet: PrintableSheet;
-  lang: Lang;
   study: StudyCore;
   painter: FigurePainter | null;
   settings: CalcSettings;
@@ -127,7 +126,7 @@ export interface PrintPreviewProps {
 
 export function PrintPreview(props: PrintPreviewProps) {
   const { sheet, study } = props;
-  const t = messages(teachingTexts, props.lang);
+  const t = useTexts(teachingTexts);
   const measure = useRef<HTMLDivElement>(null);
   const panel = useRef<HTMLDivElement>(null);
   const [layout, setLayout] = useState<SheetLayout | null>(null);

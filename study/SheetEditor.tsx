@@ -2,7 +2,8 @@
 // generating and the full mock exam. Every change goes through `onChange`, which stores it.
 import { memo } from 'preact/compat';
 import { useRef, useState } from 'preact/hooks';
-import { messages, type Lang } from '../app/ui/messages';
+import type { Lang } from '../app/ui/messages';
+import { useLang, useTexts } from '../app/ui/texts';
 import { teachingTexts, type TeachingTexts } from '../app/ui/tables/teaching';
 import { FIGURE_TEMPLATES, templateName } from '../graph/templates';
 import { topicName } from './PracticeView';
@@ -88,15 +89,15 @@ export function calculatorFigure(lines: readonly string[]): SheetFigure {
 export interface SheetEditorProps {
   sheet: PrintableSheet;
   onChange: (sheet: PrintableSheet) => void;
-  lang: Lang;
   study: StudyCore;
   calculatorLines: () => string[];
   onFailure: (message: string) => void;
 }
 
 export function SheetEditor(props: SheetEditorProps) {
-  const { sheet, onChange, lang } = props;
-  const t = messages(teachingTexts, lang);
+  const { sheet, onChange } = props;
+  const lang = useLang();
+  const t = useTexts(teachingTexts);
   const [open, setOpen] = useState<string | null>(null);
   const [genLevel, setGenLevel] = useState<Level>('exam');
   const [genTopic, setGenTopic] = useState<Topic>('calculus');

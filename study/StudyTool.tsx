@@ -2,7 +2,7 @@
 // printable worksheet it keeps in the local store (the project stores the same record).
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { readText, storeKeys } from '../app/ui/local-store';
-import { messages } from '../app/ui/messages';
+import { useLang, useTexts } from '../app/ui/texts';
 import { teachingTexts } from '../app/ui/tables/teaching';
 import type { ToolProps } from '../app/ui/tool';
 import { engineText, type EngineText } from '../engine/text';
@@ -36,8 +36,9 @@ function usePrintSetup(shown: boolean, paper: { width: number; height: number },
 }
 
 export function StudyTool(props: ToolProps) {
-  const { core, lang } = props;
-  const t = messages(teachingTexts, lang);
+  const { core } = props;
+  const lang = useLang();
+  const t = useTexts(teachingTexts);
   const study = useMemo(() => {
     try {
       return new StudyCore(core);
@@ -123,7 +124,6 @@ export function StudyTool(props: ToolProps) {
           core={core}
           study={study}
           engine={engine}
-          lang={lang}
           keypad={props.keypad}
           settings={props.settings}
           onAdd={append}
@@ -139,14 +139,12 @@ export function StudyTool(props: ToolProps) {
           <SheetEditor
             sheet={sheet}
             onChange={setSheet}
-            lang={lang}
             study={study}
             calculatorLines={props.worksheetSources}
             onFailure={(text) => props.onNotice({ text })}
           />
           <PrintPreview
             sheet={sheet}
-            lang={lang}
             study={study}
             painter={painter}
             settings={props.settings}

@@ -1,8 +1,8 @@
 // The project browser: the current project's name, status and actions, then the stored
 // projects as cards with their own menus.
 import { useContext, useEffect, useRef, useState } from 'preact/hooks';
-import { messages } from '../ui/messages';
-import { settingsTexts, type SettingsTexts } from '../ui/tables/settings';
+import { useTexts } from '../ui/texts';
+import { settingsTexts } from '../ui/tables/settings';
 import type { ToolProps } from '../ui/tool';
 import { MAX_NAME, projectCounts, type Project } from './record';
 import { ProjectsContext, type ProjectsApi } from './use-projects';
@@ -17,15 +17,17 @@ export function matchProjects(projects: readonly Project[], query: string): Proj
   return q === '' ? [...projects] : projects.filter((p) => p.name.toLocaleLowerCase().includes(q));
 }
 
-export function ProjectsTool({ lang }: ToolProps) {
+// Takes ToolProps like every tool; the language comes from the shell's context.
+export function ProjectsTool(_props: ToolProps) {
   const api = useContext(ProjectsContext);
   if (!api) return null;
-  return <Browser api={api} t={messages(settingsTexts, lang)} />;
+  return <Browser api={api} />;
 }
 
 type Leaving = { kind: 'open'; record: Project } | { kind: 'new' };
 
-function Browser({ api, t }: { api: ProjectsApi; t: SettingsTexts }) {
+function Browser({ api }: { api: ProjectsApi }) {
+  const t = useTexts(settingsTexts);
   const [projects, setProjects] = useState<Project[] | null>(null);
   const [query, setQuery] = useState('');
   const [leaving, setLeaving] = useState<Leaving | null>(null);
@@ -160,7 +162,7 @@ function Browser({ api, t }: { api: ProjectsApi; t: SettingsTexts }) {
         {projects && projects.length > 0 && shown.length === 0 && <p class="projects-empty">{t.noMatch}</p>}
         <ul class="projects-cards">
           {shown.map((p) => (
-            <Card key={p.id} project={p} api={api} t={t} onOpen={() => leave({ kind: 'open', record: p })} />
+            <Card key={p.id} project={p} api={api} onOpen={() => leave({ kind: 'open', record: p })} />
           ))}
         </ul>
       </div>
@@ -175,17 +177,8 @@ function focusOnce(el: HTMLInputElement | null) {
   }
 }
 
-function Card({
-  project,
-  api,
-  t,
-  onOpen,
-}: {
-  project: Project;
-  api: ProjectsApi;
-  t: SettingsTexts;
-  onOpen: () => void;
-}) {
+function Card({ project, api, onOpen }: { project: Project; api: ProjectsApi; onOpen: () => void }) {
+  const t = useTexts(settingsTexts);
   const current = project.id === api.currentId;
   const name = (current ? api.name.trim() : project.name) || t.untitled;
   const counts = projectCounts(project);

@@ -15,13 +15,14 @@ import {
   type KeypadTab,
 } from './keypad-keys';
 import { readText, writeText } from './local-store';
-import { mainTexts, type MainTexts } from './tables/main';
+import { mainTexts } from './tables/main';
 import { useTexts } from './texts';
 
 /** Pressing with the pointer must leave the focus (and the caret) in the field. */
 const keepFocus = (event: Event) => event.preventDefault();
 
-function Key({ k, t, wide }: { k: KeypadKey; t: MainTexts; wide?: boolean }) {
+function Key({ k, wide }: { k: KeypadKey; wide?: boolean }) {
+  const t = useTexts(mainTexts);
   const name = k.name?.(t);
   const label = k.label || name || '';
   return (
@@ -92,12 +93,12 @@ export function Keypad() {
       </div>
       <div class={`keypad-keys keypad-${tab}`} role="tabpanel" id="keypad-panel" aria-labelledby={`keypad-tab-${tab}`}>
         {KEYPAD_KEYS[tab].map((k, i) => (
-          <Key key={`${tab}-${i}`} k={k} t={t} />
+          <Key key={`${tab}-${i}`} k={k} />
         ))}
       </div>
       <div class="keypad-edit">
         {EDIT_KEYS.map((k, i) => (
-          <Key key={i} k={k} t={t} wide={k.action.kind === 'edit' && k.action.edit === 'enter'} />
+          <Key key={i} k={k} wide={k.action.kind === 'edit' && k.action.edit === 'enter'} />
         ))}
       </div>
     </section>
