@@ -3,7 +3,8 @@
 // worksheet as a line. Nothing leaves the device.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { EngineText } from '../engine/text';
-import { useTexts } from '../app/ui/texts';
+import { engineMessage, errorText } from '../app/ui/error-text';
+import { useLang, useTexts } from '../app/ui/texts';
 import { inkTexts } from '../app/ui/tables/ink';
 import { MathField } from '../app/ui/MathField';
 import { Segmented } from '../app/ui/Segmented';
@@ -27,21 +28,28 @@ type Mode = 'draw' | 'photo';
 
 export function InkPanel({ core, engine, onAdd }: InkPanelProps) {
   const t = useTexts(inkTexts);
+  const lang = useLang();
   const [mode, setMode] = useState<Mode>('draw');
   const [text, setText] = useState('');
-  const check = useMemo(() => {
+  // A failure of the recogniser, shown until the next reading.
+  const [fault, setFault] = useState<string | null>(null);
+  const check = useMemo((): { text: string; ok: boolean; error?: string } | null => {
     if (!text.trim()) return null;
     try {
       return core.checkLine(text);
-    } catch {
-      return { text, ok: false };
+    } catch (error) {
+      return { text, ok: false, error: errorText(error) };
     }
   }, [core, text]);
   const add = () => {
     if (!check?.ok) return;
     onAdd(check.text);
   };
-  const onRecognised = useCallback((r: Recognition | null) => setText(r?.text ?? ''), []);
+  const onRecognised = useCallback((r: Recognition | null) => {
+    setFault(null);
+    setText(r?.text ?? '');
+  }, []);
+  const onFault = useCallback((error: unknown) => setFault(errorText(error)), []);
 
   return (
     <section id="ink-panel" class="ink-panel" aria-label={t.open}>
@@ -55,9 +63,14 @@ export function InkPanel({ core, engine, onAdd }: InkPanelProps) {
         onChange={setMode}
       />
       {mode === 'draw' ? (
-        <DrawPad core={core} onRecognised={onRecognised} />
+        <DrawPad core={core} onRecognised={onRecognised} onFault={onFault} />
       ) : (
-        <PhotoReader core={core} onRecognised={onRecognised} />
+        <PhotoReader core={core} onRecognised={onRecognised} onFault={onFault} />
+      )}
+      {fault !== null && (
+        <p class="ink-bad" role="alert">
+          {engineMessage(fault, lang)}
+        </p>
       )}
       <div class="ink-result">
         <span class="input-aid-label" id="ink-result-label">
@@ -79,7 +92,7 @@ export function InkPanel({ core, engine, onAdd }: InkPanelProps) {
           />
         </div>
         <p id="ink-status" class={check && !check.ok ? 'ink-status ink-bad' : 'ink-status muted'} aria-live="polite">
-          {!check ? t.nothing : check.ok ? t.check : t.unreadable}
+          {!check ? t.nothing : check.ok ? t.check : check.error ? engineMessage(check.error, lang) : t.unreadable}
         </p>
         <button type="button" class="bar-button" disabled={!check?.ok} onClick={add}>
           {t.add}
@@ -98,7 +111,15 @@ function cssColour(el: Element, name: string, fallback: string): string {
   return getComputedStyle(el).getPropertyValue(name).trim() || fallback;
 }
 
-function DrawPad({ core, onRecognised }: { core: InputCore; onRecognised: (r: Recognition | null) => void }) {
+function DrawPad({
+  core,
+  onRecognised,
+  onFault,
+}: {
+  core: InputCore;
+  onRecognised: (r: Recognition | null) => void;
+  onFault: (error: unknown) => void;
+}) {
   const t = useTexts(inkTexts);
   const canvas = useRef<HTMLCanvasElement>(null);
   const strokes = useRef<Stroke[]>([]);
@@ -164,12 +185,12 @@ function DrawPad({ core, onRecognised }: { core: InputCore; onRecognised: (r: Re
       }
       try {
         onRecognised(core.recogniseStrokes(strokes.current));
-      } catch {
-        onRecognised(null);
+      } catch (error) {
+        onFault(error);
       }
     }, STROKE_DELAY_MS);
     return () => clearTimeout(timer);
-  }, [revision, core, onRecognised]);
+  }, [revision, core, onRecognised, onFault]);
 
   const changed = () => {
     setCount(strokes.current.length);
@@ -296,7 +317,15 @@ async function decodePhoto(file: Blob): Promise<Photo> {
   return { pixels: g.getImageData(0, 0, w, h), bitmap };
 }
 
-function PhotoReader({ core, onRecognised }: { core: InputCore; onRecognised: (r: Recognition | null) => void }) {
+function PhotoReader({
+  core,
+  onRecognised,
+  onFault,
+}: {
+  core: InputCore;
+  onRecognised: (r: Recognition | null) => void;
+  onFault: (error: unknown) => void;
+}) {
   const t = useTexts(inkTexts);
   const [photo, setPhoto] = useState<Photo | null>(null);
   const [bad, setBad] = useState(false);
@@ -333,8 +362,11 @@ function PhotoReader({ core, onRecognised }: { core: InputCore; onRecognised: (r
           let r: Recognition | null = null;
           try {
             r = core.recognisePhoto(photo.pixels.data, photo.pixels.width, photo.pixels.height, box);
-          } catch {
-            r = null;
+          } catch (error) {
+            setReading(false);
+            setSymbols([]);
+            onFault(error);
+            return;
           }
           setReading(false);
           setSymbols(r?.symbols ?? []);

@@ -1,7 +1,8 @@
 // "Type in words": a request in English or Korean, previewed as typeset math
 // while it is typed and added to the worksheet as a line.
 import { useMemo, useState } from 'preact/hooks';
-import { useTexts } from '../app/ui/texts';
+import { engineMessage, errorText } from '../app/ui/error-text';
+import { useLang, useTexts } from '../app/ui/texts';
 import { formulaTexts } from '../app/ui/tables/formulas';
 import type { InputCore, LineCheck } from './input-core';
 
@@ -13,13 +14,14 @@ export interface WordsFieldProps {
 
 export function WordsField({ core, typeset, onAdd }: WordsFieldProps) {
   const t = useTexts(formulaTexts);
+  const lang = useLang();
   const [text, setText] = useState('');
-  const result = useMemo<LineCheck | null>(() => {
+  const result = useMemo<(LineCheck & { error?: string }) | null>(() => {
     if (!text.trim()) return null;
     try {
       return core.wordsToMath(text);
-    } catch {
-      return { text: '', ok: false };
+    } catch (error) {
+      return { text: '', ok: false, error: errorText(error) };
     }
   }, [core, text]);
   const add = () => {
@@ -68,7 +70,7 @@ export function WordsField({ core, typeset, onAdd }: WordsFieldProps) {
               )}
             </>
           ) : (
-            <span class="words-unreadable">{t.wordsUnreadable}</span>
+            <span class="words-unreadable">{result.error ? engineMessage(result.error, lang) : t.wordsUnreadable}</span>
           )}
         </div>
       )}
