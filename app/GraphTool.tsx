@@ -8,7 +8,14 @@ import { InputAids } from '../input/InputAids';
 import { Worksheet as CoreWorksheet, worksheetModule, type GraphableInfo } from '../engine/worksheet';
 import type { EngineState } from '../symbolic/runtime';
 import type { ComponentChildren } from 'preact';
-import { GraphView, type FitRequest } from '../graph/GraphView';
+import {
+  GraphView,
+  type FitRequest,
+  type GraphEdits,
+  type GraphFigure,
+  type GraphPictures,
+  type GraphSource,
+} from '../graph/GraphView';
 import { nextPointName, withSeed } from '../graph/view-logic';
 import { templateChange, templateFigure, type FigureTemplate } from '../graph/templates';
 import { graphLook, paletteSlot, SeriesSlots, swatchColour } from './colours';
@@ -157,6 +164,8 @@ export function GraphTool({
     () =>
       new CoreWorksheet(worksheetModule(core.module), stored.settings, {
         onTrap: (error) => queueMicrotask(() => trapped.current?.(error)),
+        // Each drawing reads back only the rows that changed; symbolic answers report theirs below.
+        keep: true,
       }),
     [core],
   );
@@ -168,7 +177,10 @@ export function GraphTool({
     // A worksheet whose module trapped during the first drawing is never attached: a new one follows.
     const detach = worksheet.released
       ? undefined
-      : symbolic?.engine.attach(worksheet.raw, () => setAnswered((n) => n + 1));
+      : symbolic?.engine.attach(worksheet.raw, (ids) => {
+          worksheet.noteChanged(ids);
+          setAnswered((n) => n + 1);
+        });
     const stopState = symbolic?.onState(setEngineState);
     return () => {
       stopState?.();
@@ -429,6 +441,7 @@ export function GraphTool({
   const notes = pendingNotes(results, engineState, lang);
   const presentations = new Map<string, Presentation>();
   const presented = useRef(new PresentationCache()).current;
+  const presentedRows = useRef(new Map<string, { inputs: unknown[]; presentation: Presentation }>()).current;
   // Lines that differentiate, integrate or solve offer their worked steps.
   const stepsCalls = new Map<string, StepsCall>();
   for (const line of lines) {
@@ -453,25 +466,32 @@ export function GraphTool({
   for (const line of lines) {
     const result = resultById.get(line.id) ?? null;
     const drawn = result?.status === 'equation' || result?.status === 'function' || result?.status === 'curve';
-    presentations.set(
-      line.id,
-      presented.present(line.id, result, {
-        text: line.source,
-        format,
-        lang,
-        core: text,
-        graphIssue: drawn && !worksheet.released ? worksheet.graphIssue(line.id) : null,
-        lineHidden: hiddenIds.has(line.id),
-        pendingNote: notes.get(line.id) ?? null,
-        curveRange:
-          result?.status === 'curve' ? curveRangeText(graphableById.get(line.id), settings.angle, text) : null,
-        knownNames,
-        lineKind: lineKind(line),
-        symbolicOp: stepsCalls.get(line.id)?.op ?? null,
-        stepsDisplay: true,
-      }),
-    );
+    const options = {
+      text: line.source,
+      format,
+      lang,
+      core: text,
+      graphIssue: drawn && !worksheet.released ? worksheet.graphIssue(line.id) : null,
+      lineHidden: hiddenIds.has(line.id),
+      pendingNote: notes.get(line.id) ?? null,
+      curveRange: result?.status === 'curve' ? curveRangeText(graphableById.get(line.id), settings.angle, text) : null,
+      knownNames,
+      lineKind: lineKind(line),
+      symbolicOp: stepsCalls.get(line.id)?.op ?? null,
+      stepsDisplay: true,
+    } as const;
+    // The worksheet hands back the same result object while a row's result stays the same, so
+    // most rows are known unchanged without describing them again.
+    const inputs = [result, ...Object.values(options)];
+    const old = presentedRows.get(line.id);
+    const presentation =
+      old && old.inputs.length === inputs.length && old.inputs.every((x, i) => Object.is(x, inputs[i]))
+        ? old.presentation
+        : presented.present(line.id, result, options);
+    presentedRows.set(line.id, { inputs, presentation });
+    presentations.set(line.id, presentation);
   }
+  for (const id of presentedRows.keys()) if (!presentations.has(id)) presentedRows.delete(id);
   presented.prune(new Set(presentations.keys()));
 
   // What the lines draw. Hidden lines and the lines of hidden folders stay off the graph
@@ -668,6 +688,45 @@ export function GraphTool({
     [commit],
   );
 
+  // The graph's inputs keep their identity while nothing in them changed, so that a keystroke
+  // in a line that draws nothing leaves the graph view alone. The callbacks read the latest lines.
+  const orderKey = lines.map((l) => l.id).join('\n');
+  const graphSource = useMemo<GraphSource>(
+    () => ({
+      worksheet: worksheet.released ? null : worksheet.raw,
+      module: core.module,
+      revision,
+      graphables: viewGraphables,
+      seriesOf: (id) => stableSeries[id],
+      look: (id) => graphLook(lineOf(id)?.look, dark),
+      swatchOf: (id) => swatchColour(lineOf(id)?.look, stableSeries[id], dark),
+      lineNumber: (id) => live.current.lines.findIndex((l) => l.id === id) + 1,
+      sourceOf: (id) => lineOf(id)?.source,
+      sliders: graphSliders,
+      format,
+    }),
+    [worksheet, worksheet.released, core, revision, viewGraphables, stableSeries, dark, graphSliders, format, orderKey],
+  );
+  const graphEdits = useMemo<GraphEdits>(
+    () => ({
+      selected: graphSelected,
+      onSelect: onGraphSelect,
+      onInsert,
+      onMovePoint,
+      onAddSeed,
+      onEditLine: onFix,
+      onDeleteLine: onDelete,
+      onAddPoint,
+      onTemplate,
+    }),
+    [graphSelected, onGraphSelect, onInsert, onMovePoint, onAddSeed, onFix, onDelete, onAddPoint, onTemplate],
+  );
+  const graphFigure = useMemo<GraphFigure>(() => ({ settings: figure, onChange: setFigure, fit }), [figure, fit]);
+  const graphPictures = useMemo<GraphPictures>(
+    () => ({ list: pictures, set: setPictures, selected: picSel, onSelect: onPicSel, placeRef, onAddImage }),
+    [pictures, setPictures, picSel, onPicSel, onAddImage],
+  );
+
   return (
     <LangContext.Provider value={lang}>
       <div class="graph-tool">
@@ -733,32 +792,10 @@ export function GraphTool({
           </SidePanel>
         </aside>
         <GraphView
-          source={{
-            worksheet: worksheet.released ? null : worksheet.raw,
-            module: core.module,
-            revision,
-            graphables: viewGraphables,
-            seriesOf: (id) => stableSeries[id],
-            look: (id) => graphLook(lineOf(id)?.look, dark),
-            swatchOf: (id) => swatchColour(lineOf(id)?.look, stableSeries[id], dark),
-            lineNumber: (id) => live.current.lines.findIndex((l) => l.id === id) + 1,
-            sourceOf: (id) => lineOf(id)?.source,
-            sliders: graphSliders,
-            format,
-          }}
-          edits={{
-            selected: graphSelected,
-            onSelect: onGraphSelect,
-            onInsert,
-            onMovePoint,
-            onAddSeed,
-            onEditLine: onFix,
-            onDeleteLine: onDelete,
-            onAddPoint,
-            onTemplate,
-          }}
-          figure={{ settings: figure, onChange: setFigure, fit }}
-          pictures={{ list: pictures, set: setPictures, selected: picSel, onSelect: onPicSel, placeRef, onAddImage }}
+          source={graphSource}
+          edits={graphEdits}
+          figure={graphFigure}
+          pictures={graphPictures}
           onError={fail}
           onNotice={onError}
         />

@@ -3,6 +3,22 @@
 
 #include "engine/worksheet_handle.h"
 
+namespace {
+
+// idsJson: a JSON array of line ids; the answer lists those whose change may change the graph.
+std::string touchingGraph(vellumo::WorksheetHandle& h, const std::string& idsJson) {
+  using vellumo::Json;
+  return vellumo::guardJson([&] {
+    Json out = Json::array();
+    if (auto j = vellumo::parseJson(idsJson))
+      for (const auto& v : j->items())
+        if (v.isString() && vellumo::mayTouchGraph(h.worksheet(), v.asString())) out.push(v.asString());
+    return out.dump();
+  });
+}
+
+}  // namespace
+
 EMSCRIPTEN_BINDINGS(vellumo_worksheet) {
   using vellumo::WorksheetHandle;
   emscripten::class_<WorksheetHandle>("Worksheet")
@@ -18,5 +34,6 @@ EMSCRIPTEN_BINDINGS(vellumo_worksheet) {
       .function("results", &WorksheetHandle::results)
       .function("definitions", &WorksheetHandle::definitions)
       .function("graphables", &WorksheetHandle::graphables)
-      .function("graphIssue", &WorksheetHandle::graphIssue);
+      .function("graphIssue", &WorksheetHandle::graphIssue)
+      .function("touchingGraph", &touchingGraph);
 }

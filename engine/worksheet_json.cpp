@@ -131,4 +131,28 @@ Json graphableJson(const Graphable& g) {
   return j;
 }
 
+bool mayTouchGraph(const Worksheet& ws, const std::string& id) {
+  const Worksheet::Entry* e = ws.entry(id);
+  const LineResult* r = ws.result(id);
+  if (!e || !r) return true;
+  // A line without a statement, or one that failed or waits, draws nothing.
+  if (!e->stmt || r->status == LineStatus::Error || r->status == LineStatus::Pending || r->status == LineStatus::Empty)
+    return false;
+  const Statement& s = *e->stmt;
+  if (s.kind == StatementKind::Define) return true;
+  if (r->status != LineStatus::Value || !r->value) return true;
+  // Plain values draw nothing, except the calls that draw beside their value.
+  switch (r->value->kind) {
+    case ValueKind::Num:
+    case ValueKind::Bool:
+    case ValueKind::List:
+    case ValueKind::Matrix:
+      break;
+    default:
+      return true;
+  }
+  const NodePtr& expr = s.kind == StatementKind::Expr ? s.expr : nullptr;
+  return !expr || (expr->type == NodeType::Call && (expr->name == "cobweb" || expr->name == "angle"));
+}
+
 }  // namespace vellumo

@@ -13,4 +13,9 @@ std::vector<std::string> splitLines(const std::string& text);
 Json resultJson(const std::string& id, const LineResult& r);
 Json graphableJson(const Graphable& g);
 
+// Whether a change of this line's text or result may change what the graph draws: it
+// defines a name (other lines may draw with it) or it may draw itself. A line the
+// worksheet does not know counts as touching the graph.
+bool mayTouchGraph(const Worksheet& ws, const std::string& id);
+
 }  // namespace vellumo

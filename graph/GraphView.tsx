@@ -3,6 +3,7 @@
 // canvas and kept for hit tests. What follows the pointer (the selected curve's
 // highlight, its points of interest, the hover trace) goes on a second canvas
 // on top, so hovering never rebuilds the scene.
+import { Component } from 'preact';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { FigureSettings } from './figure-settings';
 import { mainTexts } from '../app/ui/tables/main';
@@ -140,7 +141,21 @@ type Centre = Pick<Viewport, 'cx' | 'cy' | 'scale'>;
 
 const TOOL_KEYS: Record<string, GraphTool> = { v: 'select', d: 'point', p: 'pen' };
 
-export function GraphView(props: Props) {
+/** The graph view; drawn again only when one of its inputs changed (its own state aside). */
+export class GraphView extends Component<Props> {
+  shouldComponentUpdate(next: Props): boolean {
+    const now = this.props as Props & Record<string, unknown>;
+    const then = next as Props & Record<string, unknown>;
+    for (const key in now) if (!Object.is(now[key], then[key])) return true;
+    for (const key in then) if (!(key in now)) return true;
+    return false;
+  }
+  render(props: Props) {
+    return <GraphStage {...props} />;
+  }
+}
+
+function GraphStage(props: Props) {
   const { graphables } = props.source;
   const { selected } = props.edits;
   const figure = props.figure.settings;
