@@ -6,7 +6,7 @@ import { memo } from 'preact/compat';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { useTexts } from '../app/ui/texts';
 import type { CalcSettings } from '../app/ui/tool';
-import { teachingTexts, type TeachingTexts } from '../app/ui/tables/teaching';
+import { teachingTexts } from '../app/ui/tables/teaching';
 import { RichLine, RichText } from './rich-text';
 import type { FigurePainter } from './sheet-figure';
 import type { PrintableSheet, SheetItem, SheetLayout, StudyCore } from './study-core';
@@ -31,7 +31,6 @@ export function zoomFor(panelWidth: number, paperWidthMm: number): number {
 interface BlockProps {
   item: SheetItem;
   n: number;
-  t: TeachingTexts;
   figureSvg: (item: SheetItem) => string | null;
   figureWidthPx: number;
   /** Changes whenever a figure could draw differently (settings, symbolic answers). */
@@ -41,16 +40,12 @@ interface BlockProps {
 // Blocks are the bulk of a long sheet: one is drawn again only when its own item changed.
 const ProblemBlock = memo(
   ProblemBlockView,
-  (a, b) =>
-    a.item === b.item &&
-    a.n === b.n &&
-    a.t === b.t &&
-    a.figureWidthPx === b.figureWidthPx &&
-    a.figureStamp === b.figureStamp,
+  (a, b) => a.item === b.item && a.n === b.n && a.figureWidthPx === b.figureWidthPx && a.figureStamp === b.figureStamp,
 );
-const AnswerBlock = memo(AnswerBlockView, (a, b) => a.item === b.item && a.n === b.n && a.t === b.t);
+const AnswerBlock = memo(AnswerBlockView, (a, b) => a.item === b.item && a.n === b.n);
 
-function ProblemBlockView({ item, n, t, figureSvg, figureWidthPx }: BlockProps) {
+function ProblemBlockView({ item, n, figureSvg, figureWidthPx }: BlockProps) {
+  const t = useTexts(teachingTexts);
   const { prompt, choices } = splitChoices(item.text);
   const lines = prompt.split('\n');
   const svg = item.figure ? figureSvg(item) : null;
@@ -86,7 +81,8 @@ function ProblemBlockView({ item, n, t, figureSvg, figureWidthPx }: BlockProps) 
   );
 }
 
-function AnswerBlockView({ item, n, t }: { item: SheetItem; n: number; t: TeachingTexts }) {
+function AnswerBlockView({ item, n }: { item: SheetItem; n: number }) {
+  const t = useTexts(teachingTexts);
   return (
     <div class="sheet-block answer">
       <b class="sheet-num">{n}.</b>
@@ -95,7 +91,8 @@ function AnswerBlockView({ item, n, t }: { item: SheetItem; n: number; t: Teachi
   );
 }
 
-function Header({ sheet, t }: { sheet: PrintableSheet; t: TeachingTexts }) {
+function Header({ sheet }: { sheet: PrintableSheet }) {
+  const t = useTexts(teachingTexts);
   return (
     <header class="sheet-header">
       <h1>{sheet.title}</h1>
@@ -204,7 +201,7 @@ export function PrintPreview(props: PrintPreviewProps) {
     // Kept on the element for measurements of long sheets.
     panel.current?.setAttribute('data-layout-ms', ms.toFixed(1));
     props.onLaidOut?.(ms);
-  }, [sheet, fontsReady, props.figureVersion, columnPx]);
+  }, [sheet, fontsReady, props.figureVersion, columnPx, t]);
 
   const zoom = zoomFor(panelWidth, metrics.width);
   const pages = layout?.pages ?? [];
@@ -217,20 +214,19 @@ export function PrintPreview(props: PrintPreviewProps) {
         key={item.id}
         item={item}
         n={k + 1}
-        t={t}
         figureSvg={figureSvg}
         figureWidthPx={figureWidthPx}
         figureStamp={figureStamp}
       />
     ) : (
-      <AnswerBlock key={item.id} item={item} n={k + 1} t={t} />
+      <AnswerBlock key={item.id} item={item} n={k + 1} />
     );
   };
 
   return (
     <div class="sheet-preview" ref={panel}>
       <div class="sheet-measure" ref={measure} aria-hidden="true" style={{ width: `${metrics.columnWidth}mm` }}>
-        <Header sheet={sheet} t={t} />
+        <Header sheet={sheet} />
         <h2 class="sheet-answers-title">{t.answers}</h2>
         <div class="measure-problems">
           {sheet.problems.map((item, k) => (
@@ -238,7 +234,6 @@ export function PrintPreview(props: PrintPreviewProps) {
               key={item.id}
               item={item}
               n={k + 1}
-              t={t}
               figureSvg={figureSvg}
               figureWidthPx={figureWidthPx}
               figureStamp={figureStamp}
@@ -247,7 +242,7 @@ export function PrintPreview(props: PrintPreviewProps) {
         </div>
         <div class="measure-answers">
           {sheet.problems.map((item, k) => (
-            <AnswerBlock key={item.id} item={item} n={k + 1} t={t} />
+            <AnswerBlock key={item.id} item={item} n={k + 1} />
           ))}
         </div>
       </div>
@@ -265,7 +260,7 @@ export function PrintPreview(props: PrintPreviewProps) {
                 '--page-height': `${metrics.height}mm`,
               }}
             >
-              {page.first && page.kind === 'problems' && <Header sheet={sheet} t={t} />}
+              {page.first && page.kind === 'problems' && <Header sheet={sheet} />}
               {page.first && page.kind === 'answers' && <h2 class="sheet-answers-title">{t.answers}</h2>}
               <div
                 class="sheet-columns"

@@ -2,9 +2,8 @@
 // generating and the full mock exam. Every change goes through `onChange`, which stores it.
 import { memo } from 'preact/compat';
 import { useRef, useState } from 'preact/hooks';
-import type { Lang } from '../app/ui/messages';
 import { useLang, useTexts } from '../app/ui/texts';
-import { teachingTexts, type TeachingTexts } from '../app/ui/tables/teaching';
+import { teachingTexts } from '../app/ui/tables/teaching';
 import { FIGURE_TEMPLATES, templateName } from '../graph/templates';
 import { topicName } from './PracticeView';
 import { previewText } from './rich-text';
@@ -233,8 +232,6 @@ export function SheetEditor(props: SheetEditorProps) {
               n={k + 1}
               last={k === sheet.problems.length - 1}
               open={open === item.id}
-              t={t}
-              lang={lang}
               study={props.study}
               onToggle={() => setOpen((id) => (id === item.id ? null : item.id))}
               onChange={(change) => setItem(k, change)}
@@ -329,8 +326,6 @@ interface ProblemRowProps {
   n: number;
   last: boolean;
   open: boolean;
-  t: TeachingTexts;
-  lang: Lang;
   study: StudyCore;
   onToggle: () => void;
   onChange: (change: Partial<SheetItem>) => void;
@@ -341,15 +336,17 @@ interface ProblemRowProps {
 }
 
 // A long sheet has hundreds of rows: a row is drawn again only when what it shows changed.
-// Its callbacks read the latest sheet and open row, so older ones stay correct.
+// Its callbacks read the latest sheet and open row, so older ones stay correct; a change of
+// language reaches it through the context.
 const ProblemRow = memo(
   ProblemRowView,
-  (a, b) =>
-    a.item === b.item && a.n === b.n && a.last === b.last && a.open === b.open && a.t === b.t && a.lang === b.lang,
+  (a, b) => a.item === b.item && a.n === b.n && a.last === b.last && a.open === b.open,
 );
 
 function ProblemRowView(p: ProblemRowProps) {
-  const { item, n, t } = p;
+  const { item, n } = p;
+  const t = useTexts(teachingTexts);
+  const lang = useLang();
   const preview = item.text.trim() === '' ? t.problemN(n) : previewText((latex) => p.study.latexText(latex), item.text);
   const editor = `sheet-item-${item.id}`;
   return (
@@ -439,7 +436,7 @@ function ProblemRowView(p: ProblemRowProps) {
             </label>
           </div>
           {item.figure ? (
-            <FigureEditor figure={item.figure} t={t} onChange={(figure) => p.onChange({ figure })} />
+            <FigureEditor figure={item.figure} onChange={(figure) => p.onChange({ figure })} />
           ) : (
             <div class="sheet-row">
               <label>
@@ -454,7 +451,7 @@ function ProblemRowView(p: ProblemRowProps) {
                   <option value="">—</option>
                   {FIGURE_TEMPLATES.map((tpl, k) => (
                     <option key={tpl.id} value={String(k)}>
-                      {templateName(tpl, p.lang)}
+                      {templateName(tpl, lang)}
                     </option>
                   ))}
                 </select>
@@ -470,15 +467,8 @@ function ProblemRowView(p: ProblemRowProps) {
   );
 }
 
-function FigureEditor({
-  figure,
-  t,
-  onChange,
-}: {
-  figure: SheetFigure;
-  t: TeachingTexts;
-  onChange: (f: SheetFigure | null) => void;
-}) {
+function FigureEditor({ figure, onChange }: { figure: SheetFigure; onChange: (f: SheetFigure | null) => void }) {
+  const t = useTexts(teachingTexts);
   const [x, setX] = useState([String(figure.range.xmin), String(figure.range.xmax)]);
   const [y, setY] = useState([String(figure.range.ymin), String(figure.range.ymax)]);
   const set = (change: Partial<SheetFigure>) => onChange({ ...figure, ...change });
