@@ -198,68 +198,75 @@ function Row(p: RowProps) {
     p.onValue(v);
   };
   return (
-    <div class="geo-row">
-      <button
-        type="button"
-        class="geo-eye"
-        aria-pressed={p.shown}
-        aria-label={p.shown ? t.hideRow(p.title) : t.showRow(p.title)}
-        title={p.shown ? t.hideRow(p.title) : t.showRow(p.title)}
-        onClick={() => p.onShow(!p.shown)}
-      >
-        {p.shown ? '◉' : '○'}
-      </button>
-      <span class="geo-row-title">{p.title}</span>
-      {p.value?.held && p.onRelease && (
+    <>
+      <div class="geo-row">
         <button
           type="button"
-          class="geo-lock"
-          aria-label={t.held(p.title)}
-          title={t.held(p.title)}
-          onClick={p.onRelease}
+          class="geo-eye"
+          aria-pressed={p.shown}
+          aria-label={p.shown ? t.hideRow(p.title) : t.showRow(p.title)}
+          title={p.shown ? t.hideRow(p.title) : t.showRow(p.title)}
+          onClick={() => p.onShow(!p.shown)}
         >
-          🔒
+          {p.shown ? '◉' : '○'}
         </button>
-      )}
-      {p.editable ? (
+        <span class="geo-row-title">{p.title}</span>
+        {p.value?.held && p.onRelease && (
+          <button
+            type="button"
+            class="geo-lock"
+            aria-label={t.held(p.title)}
+            title={t.held(p.title)}
+            onClick={p.onRelease}
+          >
+            🔒
+          </button>
+        )}
+        {p.editable ? (
+          <input
+            type="text"
+            class="geo-value"
+            key={p.value?.text}
+            aria-label={p.angle ? t.angleField(p.title) : t.lengthField(p.title)}
+            aria-invalid={fault ? 'true' : undefined}
+            title={fault ?? (p.value?.approx ? t.approximate : undefined)}
+            defaultValue={p.value?.text ?? ''}
+            onKeyDown={(e) => {
+              if (e.key === 'Enter') submit((e.target as HTMLInputElement).value);
+            }}
+            onChange={(e) => submit((e.target as HTMLInputElement).value)}
+          />
+        ) : (
+          <span class="geo-value" title={p.value?.approx ? t.approximate : undefined}>
+            {p.value?.text ?? ''}
+          </span>
+        )}
         <input
           type="text"
-          class="geo-value"
-          key={p.value?.text}
-          aria-label={p.angle ? t.angleField(p.title) : t.lengthField(p.title)}
-          aria-invalid={fault ? 'true' : undefined}
-          title={fault ?? (p.value?.approx ? t.approximate : undefined)}
-          defaultValue={p.value?.text ?? ''}
-          onKeyDown={(e) => {
-            if (e.key === 'Enter') submit((e.target as HTMLInputElement).value);
-          }}
-          onChange={(e) => submit((e.target as HTMLInputElement).value)}
+          class="geo-label"
+          aria-label={t.labelField(p.title)}
+          placeholder={t.labelPlaceholder}
+          value={p.labelText}
+          onChange={(e) => p.onLabel((e.target as HTMLInputElement).value)}
         />
-      ) : (
-        <span class="geo-value" title={p.value?.approx ? t.approximate : undefined}>
-          {p.value?.text ?? ''}
-        </span>
+        {p.onTicks && (
+          <button
+            type="button"
+            class="geo-ticks"
+            aria-label={t.tickMark(p.title)}
+            title={t.tickMark(p.title)}
+            onClick={p.onTicks}
+          >
+            {['–', '|', '||', '|||'][p.ticks ?? 0]}
+          </button>
+        )}
+      </div>
+      {fault && (
+        <p class="geo-fault" role="alert">
+          {fault}
+        </p>
       )}
-      <input
-        type="text"
-        class="geo-label"
-        aria-label={t.labelField(p.title)}
-        placeholder={t.labelPlaceholder}
-        value={p.labelText}
-        onChange={(e) => p.onLabel((e.target as HTMLInputElement).value)}
-      />
-      {p.onTicks && (
-        <button
-          type="button"
-          class="geo-ticks"
-          aria-label={t.tickMark(p.title)}
-          title={t.tickMark(p.title)}
-          onClick={p.onTicks}
-        >
-          {['–', '|', '||', '|||'][p.ticks ?? 0]}
-        </button>
-      )}
-    </div>
+    </>
   );
 }
 
