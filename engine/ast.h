@@ -40,6 +40,9 @@ struct Node {
   std::vector<NodePtr> args;
   std::vector<NodePtr> items;
   int primes = 0;
+  // Ident, Call: the interned id of `name` (engine/names.h), found on first
+  // use. A node's name never changes once it is made, so copies keep it.
+  mutable int nameId = -1;
 
   Node() = default;
   Node(const Node&) = default;
@@ -162,6 +165,8 @@ struct Statement {
   NodePtr body;
   std::optional<std::vector<NodePtr>> restrict;
   bool implicit = false;
+  // Define: the interned id of `name`, found on first use.
+  mutable int nameId = -1;
 };
 
 }  // namespace vellumo

@@ -71,6 +71,13 @@ class BoundEnv : public Env {
     return parent_.value(name);
   }
   std::optional<UserFunction> func(const std::string& name) const override { return parent_.func(name); }
+  std::optional<Value> valueOf(const Node& n) const override {
+    for (const auto& [name, val] : bound_) {
+      if (name == n.name) return val;
+    }
+    return parent_.valueOf(n);
+  }
+  std::optional<UserFunction> funcOf(const Node& n) const override { return parent_.funcOf(n); }
 
  private:
   const Env& parent_;
@@ -438,7 +445,8 @@ Value Evaluator::eval(const NodePtr& node, const Env& env) {
     case NodeType::Num:
       return Value::number(Complex(n.value, 0), n.base ? std::optional<int>(n.base) : std::nullopt);
     case NodeType::Ident:
-      return ident(n.name, env);
+      if (auto v = env.valueOf(n)) return std::move(*v);
+      return unboundIdent(n.name, env);
     case NodeType::List: {
       std::vector<Value> values;
       values.reserve(n.items.size());
@@ -572,7 +580,14 @@ Value Evaluator::single(const std::string& name, const Env& env) const {
 Value Evaluator::ident(const std::string& name, const Env& env) {
   // A name that is known as a whole is its own single part: one lookup.
   if (auto v = env.value(name)) return std::move(*v);
-  if (isConstantName(name)) return single(name, env);
+  return unboundIdent(name, env);
+}
+
+Value Evaluator::unboundIdent(const std::string& name, const Env& env) {
+  if (isConstantName(name)) {
+    if (name == "i" && !settings_.complex) throw MathError("i is only available in complex mode");
+    return constantValue(name);
+  }
   auto known = [&env](const std::string& n) { return isConstantName(n) || env.value(n).has_value(); };
   auto parts = splitName(name, known);
   if (!parts) {
@@ -669,7 +684,7 @@ Value Evaluator::call(const Node& node, const Env& env) {
   if (node.primes > 0 || isSymbolicOperation(name)) {
     throw MathError(name + primesText(node.primes) + " needs the symbolic engine");
   }
-  if (auto fn = env.func(name)) return callUser(name, *fn, args, env);
+  if (auto fn = env.funcOf(node)) return callUser(name, *fn, args, env);
   if (name == "piecewise" || name == "if") return piecewise(args, env);
   if (name == "and" || name == "or") {
     throw MathError(name + " joins conditions inside cases, like {x > 0 and x < 2: 1, 0}");

@@ -22,6 +22,10 @@ class Env {
   virtual ~Env() = default;
   virtual std::optional<Value> value(const std::string& name) const = 0;
   virtual std::optional<UserFunction> func(const std::string& name) const = 0;
+  // The same lookups for the name of an Ident or Call node; an environment
+  // that indexes names by their interned id answers these without the text.
+  virtual std::optional<Value> valueOf(const Node& n) const { return value(n.name); }
+  virtual std::optional<UserFunction> funcOf(const Node& n) const { return func(n.name); }
 };
 
 // Answers nothing to both lookups.
@@ -98,6 +102,8 @@ class Evaluator {
 
  private:
   Value evalBinary(const Node& node, const Env& env);
+  // ident once the environment has answered nothing for the whole name.
+  Value unboundIdent(const std::string& name, const Env& env);
   Value callUser(const std::string& name, const UserFunction& fn, const std::vector<NodePtr>& args, const Env& env);
   // One step of iterate/cobweb: the named function at x.
   Value applyOne(const std::string& name, const Complex& x, const Env& env);

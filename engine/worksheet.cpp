@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <functional>
 
 #include "engine/builtins.h"
 #include "engine/compile.h"
 #include "engine/format.h"
+#include "engine/names.h"
 #include "engine/parser.h"
 #include "engine/printer.h"
 
@@ -274,8 +276,14 @@ class WorksheetEnv : public Env {
  public:
   explicit WorksheetEnv(Worksheet& ws) : ws_(ws) {}
 
-  std::optional<Value> value(const std::string& name) const override {
-    Slot& slot = slotOf(name);
+  std::optional<Value> value(const std::string& name) const override { return valueIn(slotOf(name), name); }
+  std::optional<Value> valueOf(const Node& n) const override { return valueIn(slotAt(nameIdOf(n)), n.name); }
+  std::optional<UserFunction> func(const std::string& name) const override { return funcIn(slotOf(name), name); }
+  std::optional<UserFunction> funcOf(const Node& n) const override { return funcIn(slotAt(nameIdOf(n)), n.name); }
+
+ private:
+  struct Slot;
+  std::optional<Value> valueIn(Slot& slot, const std::string& name) const {
     const Statement* st = slot.statement;
     if (!st || st->params) return std::nullopt;
     const std::string& id = *slot.id;
@@ -321,8 +329,7 @@ class WorksheetEnv : public Env {
     return parseAnswer(*answer.approx);
   }
 
-  std::optional<UserFunction> func(const std::string& name) const override {
-    Slot& slot = slotOf(name);
+  std::optional<UserFunction> funcIn(Slot& slot, const std::string& name) const {
     const Statement* st = slot.statement;
     if (!st || !st->params) return std::nullopt;
     if (ws_.problems_.count(*slot.id)) throw MathError("Uses " + name + ", which has an error");
@@ -331,10 +338,10 @@ class WorksheetEnv : public Env {
     return slot.function;
   }
 
- private:
-  // Everything a lookup needs about one name, found once per recomputation:
-  // a name used many times costs one hashed lookup instead of four or five.
+  // Everything a lookup needs about one name, found once per recomputation
+  // and kept at the name's interned id.
   struct Slot {
+    bool found = false;
     const Statement* statement = nullptr;  // its definition, when a line owns the name
     const std::string* id = nullptr;       // that line's id
     std::optional<Value> memo;
@@ -342,22 +349,26 @@ class WorksheetEnv : public Env {
     bool evaluating = false;
   };
   // The owners never change while this environment lives (every edit
-  // recomputes and replaces it), and map nodes stay put when others are added,
-  // so a slot may be held across nested lookups.
-  Slot& slotOf(const std::string& name) const {
-    auto [it, added] = slots_.try_emplace(name);
-    if (added) {
-      auto owner = ws_.owners_.find(name);
-      if (owner != ws_.owners_.end()) {
-        it->second.statement = ws_.ownerStatement(name);
-        it->second.id = &owner->second;
+  // recomputes and replaces it), and a deque keeps its elements in place as it
+  // grows at the end, so a slot may be held across nested lookups.
+  Slot& slotAt(int nameId) const {
+    if (static_cast<size_t>(nameId) >= slots_.size()) slots_.resize(static_cast<size_t>(nameId) + 1);
+    Slot& slot = slots_[static_cast<size_t>(nameId)];
+    if (!slot.found) {
+      slot.found = true;
+      int at = ws_.ownerPosition(nameId);
+      const auto& entry = at >= 0 ? ws_.entries_[static_cast<size_t>(at)] : ws_.entries_.front();
+      if (at >= 0 && entry.second.stmt && entry.second.stmt->kind == StatementKind::Define) {
+        slot.statement = &*entry.second.stmt;
+        slot.id = &entry.first;
       }
     }
-    return it->second;
+    return slot;
   }
+  Slot& slotOf(const std::string& name) const { return slotAt(internName(name)); }
 
   Worksheet& ws_;
-  mutable std::unordered_map<std::string, Slot> slots_;
+  mutable std::deque<Slot> slots_;
 };
 
 // ---------------------------------------------------------------- worksheet
@@ -466,22 +477,36 @@ std::vector<std::string> Worksheet::ids() const {
 }
 
 const Statement* Worksheet::ownerStatement(const std::string& name) const {
-  auto it = owners_.find(name);
-  if (it == owners_.end()) return nullptr;
-  const Entry* e = entry(it->second);
-  if (!e || !e->stmt || e->stmt->kind != StatementKind::Define) return nullptr;
-  return &*e->stmt;
+  int at = ownerPosition(findName(name));
+  if (at < 0) return nullptr;
+  const Entry& e = entries_[static_cast<size_t>(at)].second;
+  if (!e.stmt || e.stmt->kind != StatementKind::Define) return nullptr;
+  return &*e.stmt;
 }
 
-bool Worksheet::known(const std::string& name) const { return owners_.count(name) > 0 || isConstantName(name); }
+bool Worksheet::known(const std::string& name) const {
+  return ownerPosition(findName(name)) >= 0 || isConstantName(name);
+}
 
-bool Worksheet::isFunction(const std::string& name) const {
-  if (owners_.count(name)) {
-    const Statement* st = ownerStatement(name);
-    return st && st->params.has_value();
-  }
+namespace {
+
+bool builtinFunctionName(const std::string& name) {
   return findScalar(name) || findMatrix(name) || findShape(name) || findStatistic(name) || isSpecialForm(name) ||
          isSymbolicOperation(name) || logBase(name).has_value();
+}
+
+}  // namespace
+
+bool Worksheet::isFunction(const std::string& name) const {
+  int at = ownerPosition(findName(name));
+  if (at >= 0) return statementAt(at).params.has_value();
+  return builtinFunctionName(name);
+}
+
+bool Worksheet::isFunctionNamed(const Node& n) const {
+  int at = ownerPosition(nameIdOf(n));
+  if (at >= 0) return statementAt(at).params.has_value();
+  return builtinFunctionName(n.name);
 }
 
 void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& bound, int depth, FreeNames& out) const {
@@ -497,6 +522,11 @@ void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& boun
   const Node& n = *node;
   auto knownOrBound = [&](const std::string& s) { return bound.count(s) > 0 || known(s); };
   auto name = [&](const std::string& nm) {
+    // A name that a line owns is known whole, its one part (most names are).
+    if (ownerPosition(nameIdOf(n)) >= 0 && !bound.count(nm)) {
+      if (!isConstantName(nm)) out.refs.insert(nm);
+      return;
+    }
     if (auto parts = splitName(nm, knownOrBound)) {
       for (const auto& p : *parts)
         if (!bound.count(p) && !isConstantName(p)) out.refs.insert(p);
@@ -523,7 +553,7 @@ void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& boun
     case NodeType::Call: {
       if (out.outer && !out.engine)
         out.engine = n.primes > 0 || isSymbolicOperation(n.name) || symbolicSum(n, *out.outer);
-      bool owned = owners_.count(n.name) > 0;
+      const bool owned = ownerPosition(nameIdOf(n)) >= 0;
       if (isSymbolicOperation(n.name) && !owned) {
         for (const auto& a : n.args) freeNames(a, bound, depth + 1, out);
         return;
@@ -573,8 +603,8 @@ void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& boun
       }
       for (const auto& a : n.args) freeNames(a, bound, depth, out);
       if (bound.count(n.name)) return;
-      if (isFunction(n.name)) {
-        if (known(n.name)) out.refs.insert(n.name);
+      if (isFunctionNamed(n)) {
+        if (owned || isConstantName(n.name)) out.refs.insert(n.name);
         return;
       }
       name(n.name);
@@ -641,7 +671,8 @@ std::optional<Worksheet::SumParts> Worksheet::symbolicSum(const Node& call, cons
 std::optional<Worksheet::SymbolicRequest> Worksheet::symbolicRequest(const Node& call,
                                                                      const std::set<std::string>& bound) const {
   if (call.type != NodeType::Call || call.primes != 0 || bound.count(call.name)) return std::nullopt;
-  if (isSymbolicOperation(call.name) && !owners_.count(call.name)) return SymbolicRequest{call.name, call.args, bound};
+  if (isSymbolicOperation(call.name) && ownerPosition(nameIdOf(call)) < 0)
+    return SymbolicRequest{call.name, call.args, bound};
   if (auto parts = symbolicSum(call, bound)) {
     std::set<std::string> inner = bound;
     inner.insert(parts->var->name);
@@ -670,20 +701,27 @@ std::vector<std::string> Worksheet::recompute() {
   owners_.clear();
   ownerOrder_.clear();
   bodyNeedsEngine_.assign(entries_.size(), -1);
-  for (const auto& [id, e] : entries_) {
+  ownerAt_.clear();
+  std::vector<int> ownerLine;  // owner order -> position in entries_
+  for (size_t k = 0; k < entries_.size(); ++k) {
+    const auto& [id, e] = entries_[k];
     if (!e.stmt || e.stmt->kind != StatementKind::Define) continue;
     const std::string& name = e.stmt->name;
     if (isBuiltinName(name) || isSymbolicOperation(name)) {
       problems_.emplace(id, MathError(name + " is a built-in name and can't be redefined"));
       continue;
     }
-    auto prev = owners_.find(name);
-    if (prev != owners_.end()) {
-      const Statement* first = ownerStatement(name);
-      problems_.emplace(id, MathError(first && !first->isMutable ? name + " is a const and can't be redefined"
-                                                                 : name + " is already defined on another line"));
+    if (e.stmt->nameId < 0) e.stmt->nameId = internName(name);
+    const auto nid = static_cast<size_t>(e.stmt->nameId);
+    if (nid >= ownerAt_.size()) ownerAt_.resize(nid + 1, -1);
+    if (ownerAt_[nid] >= 0) {
+      const Statement& first = statementAt(ownerAt_[nid]);
+      problems_.emplace(id, MathError(!first.isMutable ? name + " is a const and can't be redefined"
+                                                       : name + " is already defined on another line"));
       continue;
     }
+    ownerAt_[nid] = static_cast<int>(k);
+    ownerLine.push_back(static_cast<int>(k));
     owners_[name] = id;
     ownerOrder_.push_back(name);
   }
@@ -696,19 +734,19 @@ std::vector<std::string> Worksheet::recompute() {
   std::vector<std::vector<int>> edges(ownerOrder_.size());
   for (int k = 0; k < owned; ++k) {
     const std::string& name = ownerOrder_[k];
-    const Statement* st = ownerStatement(name);
+    const Statement* st = &statementAt(ownerLine[k]);
     std::set<std::string> bound;
     if (st->params) bound.insert(st->params->begin(), st->params->end());
     FreeNames f;
     f.outer = &bound;
-    const std::string& id = owners_[name];
+    const std::string& id = entries_[ownerLine[k]].first;
     try {
       freeNames(st->body, bound, 0, f);
     } catch (const MathError& err) {
       problems_.emplace(id, err);
       continue;
     }
-    bodyNeedsEngine_[index_.at(id)] = f.engine ? 1 : 0;
+    bodyNeedsEngine_[ownerLine[k]] = f.engine ? 1 : 0;
     for (const auto& r : f.refs) {
       auto to = ownerIndex.find(r);
       if (to != ownerIndex.end()) edges[k].push_back(to->second);

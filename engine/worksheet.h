@@ -183,6 +183,13 @@ class Worksheet {
   LineResult relationResult(const Statement& s);
   LineResult defineResult(size_t position, const Statement& s);
   const Statement* ownerStatement(const std::string& name) const;
+  // Position in entries_ of the line that owns the name with this id, or -1.
+  int ownerPosition(int nameId) const {
+    return nameId >= 0 && static_cast<size_t>(nameId) < ownerAt_.size() ? ownerAt_[nameId] : -1;
+  }
+  const Statement& statementAt(int position) const { return *entries_[position].second.stmt; }
+  // isFunction of a call's name, its owner found by id.
+  bool isFunctionNamed(const Node& n) const;
   std::string rewriteText(const std::string& oldText, const std::string& newText, bool keepBraces) const;
 
   void store(const std::string& id, const std::string& source);
@@ -195,6 +202,8 @@ class Worksheet {
   std::unordered_map<std::string, LineResult> results_;
   const LineResult* previous_ = nullptr;  // the line's old result while resultFor runs
   std::unordered_map<std::string, std::string> owners_;
+  // The owners again, by name id: name id -> position in entries_, or -1.
+  std::vector<int> ownerAt_;
   std::vector<std::string> ownerOrder_;
   Settings settings_;
   Resolver* resolver_ = nullptr;

@@ -220,5 +220,45 @@ TEST(Worksheet, EveryUseOfANameAnswersAlike) {
   EXPECT_EQ(waiting.at(3).text, "27");
 }
 
+// Lookups go by the name alone: a parameter or an index must hide a line of
+// the same name, and a line's value must not see the caller's parameters.
+TEST(Worksheet, BoundNamesHideLinesOfTheSameName) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string text;  // of the last line
+  };
+  const std::vector<Case> cases = {
+      {{"a = 5", "f(a) = a^2", "f(3)"}, "9"},
+      {{"k = 10", "sum(k, k, 1, 3)"}, "6"},
+      {{"k = 10", "sum(seq(k^2, k, 1, 3))"}, "14"},
+      {{"t = 2", "g(t) = t + 1", "g(5) + t"}, "8"},
+      {{"n = 3", "h(n) = n + m", "m = n", "h(1)"}, "4"},
+      {{"a = 2", "b = 3", "ab"}, "6"},
+      {{"a = 2", "b = 3", "ab = 10", "ab"}, "10"},
+  };
+  for (const auto& c : cases) {
+    Sheet sheet(c.lines);
+    const LineResult& r = sheet.at(static_cast<int>(c.lines.size()));
+    EXPECT_EQ(r.status, LineStatus::Value) << c.lines.back() << ": " << r.message;
+    EXPECT_EQ(r.text, c.text) << c.lines.back();
+  }
+}
+
+TEST(Worksheet, ANameLosesAndRegainsItsOwner) {
+  Sheet sheet({"a = 2", "a + 1", "f(1)"});
+  EXPECT_EQ(sheet.at(2).text, "3");
+  sheet.ws.remove("1");
+  EXPECT_EQ(sheet.at(2).message, "a is not defined");
+  sheet.ws.set("4", "a(x) = 7x");
+  EXPECT_EQ(sheet.at(2).message, "a is a function: write a(x)");
+  sheet.ws.set("4", "a = 7");
+  sheet.ws.set("5", "f(x) = x + a");
+  EXPECT_EQ(sheet.at(2).text, "8");
+  EXPECT_EQ(sheet.at(3).text, "8");
+  sheet.ws.set("4", "b = 7");
+  EXPECT_EQ(sheet.at(2).message, "a is not defined");
+  EXPECT_EQ(sheet.at(3).message, "Uses f, which has an error");
+}
+
 }  // namespace
 }  // namespace vellumo
