@@ -2,24 +2,24 @@
 // duplicate, copy, paste, delete and the properties tab. Arrow keys move through the enabled
 // items and wrap; Escape closes.
 import { useEffect, useRef } from 'preact/hooks';
-import type { GeometryTexts } from '../app/ui/tables/geometry';
+import { geometryTexts } from '../app/ui/tables/geometry';
+import { useTexts } from '../app/ui/texts';
 import type { GeoController } from './controller';
 
 export function ContextMenu({
   ctl,
-  t,
   x,
   y,
   close,
   showProperties,
 }: {
   ctl: GeoController;
-  t: GeometryTexts;
   x: number;
   y: number;
   close: () => void;
   showProperties: () => void;
 }) {
+  const t = useTexts(geometryTexts);
   const ref = useRef<HTMLDivElement>(null);
   const hasSelection = ctl.selection.some((id) => ctl.object(id));
   const m = t.menu;

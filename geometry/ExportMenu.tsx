@@ -1,5 +1,6 @@
 // The Export menu: what is exported, the margin, and the five forms.
-import type { GeometryTexts } from '../app/ui/tables/geometry';
+import { geometryTexts } from '../app/ui/tables/geometry';
+import { useTexts } from '../app/ui/texts';
 import type { GeoController } from './controller';
 import { exportGeometry, type GeoExportKind } from './export';
 
@@ -12,17 +13,16 @@ const FORMS: [GeoExportKind, string][] = [
 
 export function ExportMenu({
   ctl,
-  t,
   palette,
   notify,
   close,
 }: {
   ctl: GeoController;
-  t: GeometryTexts;
   palette: string[];
   notify: (text: string) => void;
   close: () => void;
 }) {
+  const t = useTexts(geometryTexts);
   const selected = ctl.selection.filter((id) => ctl.object(id));
   const run = async (kind: GeoExportKind) => {
     close();

@@ -3,7 +3,8 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
 import { memo } from 'preact/compat';
 import { messages } from '../app/ui/messages';
-import { geometryTexts, type GeometryTexts, type GeoToolId } from '../app/ui/tables/geometry';
+import { geometryTexts, type GeoToolId } from '../app/ui/tables/geometry';
+import { useLang, useTexts } from '../app/ui/texts';
 import type { ToolProps } from '../app/ui/tool';
 import { engineMessage, errorText } from '../app/ui/error-text';
 import { readText, storeKeys, writeText } from '../app/ui/local-store';
@@ -41,7 +42,6 @@ function coarseDevice(): boolean {
 }
 
 export function GeometryTool(props: ToolProps) {
-  const t = messages(geometryTexts, props.lang);
   let module: GeometryModule | null = null;
   let failure = '';
   try {
@@ -55,13 +55,14 @@ export function GeometryTool(props: ToolProps) {
         <p role="alert">{failure}</p>
       </section>
     );
-  return <Board {...props} m={module} t={t} />;
+  return <Board {...props} m={module} />;
 }
 
 type MenuId = 'snap' | 'view' | 'export' | GroupId | null;
 
-function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
-  const { t, m } = props;
+function Board(props: ToolProps & { m: GeometryModule }) {
+  const { m } = props;
+  const t = useTexts(geometryTexts);
   const [, rerender] = useReducer((n: number) => n + 1, 0);
   const [notice, setNotice] = useState<string>('');
   const noticeTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
@@ -95,8 +96,9 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
   useEffect(() => {
     if (props.active) ctl.setAppForm(readNumberForm());
   }, [ctl, props.active]);
-  const langRef = useRef(props.lang);
-  langRef.current = props.lang;
+  const lang = useLang();
+  const langRef = useRef(lang);
+  langRef.current = lang;
   useEffect(() => () => ctl.dispose(), [ctl]);
 
   const [menu, setMenu] = useState<MenuId>(null);
@@ -344,7 +346,7 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
     [sendLinesProp, openTool, t],
   );
   const b = ctl.board;
-  const palette = useMemo(paletteColours, [props.lang]);
+  const palette = useMemo(paletteColours, [lang]);
   const highlighted = [...ctl.selection, ...ctl.picks];
   const anchors = ctl.shownAnchors();
   let markup = '';
@@ -574,7 +576,7 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
             {t.export}
           </button>
           {menu === 'export' && (
-            <ExportMenu ctl={ctl} t={t} palette={palette} notify={showNotice} close={() => setMenu(null)} />
+            <ExportMenu ctl={ctl} palette={palette} notify={showNotice} close={() => setMenu(null)} />
           )}
         </span>
       </div>
@@ -628,7 +630,7 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
               />
             )}
             <g class="geo-figure" dangerouslySetInnerHTML={{ __html: markup }} />
-            <Overlay ctl={ctl} t={t} />
+            <Overlay ctl={ctl} />
           </svg>
           <div class="geo-readout" aria-live="off">
             <span>{ctl.readout}</span>
@@ -639,11 +641,10 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
               {notice}
             </p>
           )}
-          {shortcuts && <Shortcuts t={t} close={() => setShortcuts(false)} />}
+          {shortcuts && <Shortcuts close={() => setShortcuts(false)} />}
           {context && (
             <ContextMenu
               ctl={ctl}
-              t={t}
               x={context.x}
               y={context.y}
               close={() => setContext(null)}
@@ -651,7 +652,7 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
             />
           )}
         </div>
-        <Panel ctl={ctl} t={t} tab={tab} setTab={setTab} sendLines={sendLines} revision={panelRevision.current} />
+        <Panel ctl={ctl} tab={tab} setTab={setTab} sendLines={sendLines} revision={panelRevision.current} />
       </div>
     </section>
   );
@@ -660,7 +661,6 @@ function Board(props: ToolProps & { m: GeometryModule; t: GeometryTexts }) {
 const Panel = memo(
   (p: {
     ctl: GeoController;
-    t: GeometryTexts;
     tab: 'properties' | 'objects';
     setTab: (tab: 'properties' | 'objects') => void;
     sendLines: (lines: string[]) => void;

@@ -2,7 +2,8 @@
 // the current gesture, and the keyboard shortcuts sheet.
 import { memo } from 'preact/compat';
 import type { JSX } from 'preact';
-import type { GeometryTexts } from '../app/ui/tables/geometry';
+import { geometryTexts } from '../app/ui/tables/geometry';
+import { useTexts } from '../app/ui/texts';
 import type { GeoController } from './controller';
 import { TOOLS, gridStep } from './board';
 
@@ -71,7 +72,8 @@ function GridAxesView({
   );
 }
 
-export function Overlay({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
+export function Overlay({ ctl }: { ctl: GeoController }) {
+  const t = useTexts(geometryTexts);
   const items: JSX.Element[] = [];
   const p = ctl.preview;
   const toS = (v: { x: number; y: number }) => ctl.toScreen(v);
@@ -205,7 +207,8 @@ export function Overlay({ ctl, t }: { ctl: GeoController; t: GeometryTexts }) {
   return <g class="geo-overlay">{items}</g>;
 }
 
-export function Shortcuts({ t, close }: { t: GeometryTexts; close: () => void }) {
+export function Shortcuts({ close }: { close: () => void }) {
+  const t = useTexts(geometryTexts);
   const r = t.shortcutRows;
   const rows: [string, string][] = [
     ...TOOLS.map((x): [string, string] => [t.toolNames[x.id], x.key]),
