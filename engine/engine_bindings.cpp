@@ -14,7 +14,8 @@ namespace {
 std::string version() { return vellumo::kVersion; }
 
 // One expression with no definitions around it: its value text, or the message of the error
-// that stopped it. Exceptions must not cross into JavaScript.
+// that stopped it. A deliberate plain-text answer rather than {error}: it exists for the
+// host's self-test, which prints whatever comes back as its detail.
 std::string evaluateLine(const std::string& text) {
   try {
     const vellumo::NodePtr node = vellumo::parseExpression(text);
