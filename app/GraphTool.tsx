@@ -727,6 +727,26 @@ export function GraphTool({
     [pictures, setPictures, picSel, onPicSel, onAddImage],
   );
 
+  // Made once per change of their own inputs: a keystroke redraws the rows, not these.
+  const inputAids = useMemo(
+    () => <InputAids module={core.module} engine={text} lang={lang} typeset={typeset} onAdd={onInsert} />,
+    [core, text, lang, typeset, onInsert],
+  );
+  const degrees = settings.angle === 'deg';
+  const pictureRows = useMemo(
+    () => (
+      <PictureRows
+        pictures={pictures}
+        setPictures={setPictures}
+        picSel={picSel}
+        onPicSel={onPicSel}
+        degrees={degrees}
+        t={t}
+      />
+    ),
+    [pictures, setPictures, picSel, onPicSel, degrees, t],
+  );
+
   return (
     <LangContext.Provider value={lang}>
       <div class="graph-tool">
@@ -775,19 +795,8 @@ export function GraphTool({
               onDelete={onDelete}
               onButton={onButton}
               onFix={onFix}
-              inputAids={
-                <InputAids module={core.module} engine={text} lang={lang} typeset={typeset} onAdd={onInsert} />
-              }
-              pictureRows={
-                <PictureRows
-                  pictures={pictures}
-                  setPictures={setPictures}
-                  picSel={picSel}
-                  onPicSel={onPicSel}
-                  degrees={settings.angle === 'deg'}
-                  t={t}
-                />
-              }
+              inputAids={inputAids}
+              pictureRows={pictureRows}
             />
           </SidePanel>
         </aside>

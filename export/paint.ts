@@ -128,10 +128,100 @@ export function curveColour(
   return exam || curve.ink ? theme.ink : (curve.color ?? seriesColour(theme, curve.series));
 }
 
-/** Adds a curve's polylines (open) and segments to the current path, as the SVG writer lists them. */
-export function traceCurve(ctx: CanvasRenderingContext2D, curve: Pick<SceneCurve, 'lines' | 'segs'>): void {
-  for (const line of curve.lines) tracePolyline(ctx, line, false);
+/**
+ * Adds a curve's polylines (open) and segments to the current path, as the SVG writer lists them;
+ * with a `tolerance`, through the fewest of their points that stay within it.
+ */
+export function traceCurve(
+  ctx: CanvasRenderingContext2D,
+  curve: Pick<SceneCurve, 'lines' | 'segs'>,
+  tolerance = 0,
+): void {
+  for (const line of curve.lines) tracePolyline(ctx, tolerance > 0 ? keptPoints(line, tolerance) : line, false);
   traceSegments(ctx, curve.segs);
+}
+
+/**
+ * How far a curve on the screen may stray from its samples, in pixels: well below what
+ * antialiasing shows. Figures in files are drawn through every sample, as the SVG writer does.
+ */
+export const SCREEN_CURVE_TOLERANCE = 0.15;
+
+// A curve is sampled about once per pixel; stroking costs by the point, and a playing slider
+// strokes every curve on every frame. The points kept are remembered per polyline.
+const kept = new WeakMap<Float64Array, { tolerance: number; points: Float64Array }>();
+
+function keptPoints(line: Float64Array, tolerance: number): Float64Array {
+  const known = kept.get(line);
+  if (known?.tolerance === tolerance) return known.points;
+  const points = simplifyPolyline(line, tolerance);
+  kept.set(line, { tolerance, points });
+  return points;
+}
+
+/**
+ * The polyline (x, y pairs) without the points that lie within `tol` of the straight run drawn
+ * instead of them; the ends and every turn are kept. One pass: the directions from the run's
+ * start that pass within `tol` of every point so far narrow down to a cone, and the run ends at
+ * the last point inside it (or where the polyline turns back).
+ */
+export function simplifyPolyline(line: Float64Array, tol: number): Float64Array {
+  const n = line.length >> 1;
+  if (n <= 2) return line;
+  const out = new Float64Array(n * 2);
+  let k = 0;
+  const keep = (i: number) => {
+    out[k++] = line[2 * i]!;
+    out[k++] = line[2 * i + 1]!;
+  };
+  keep(0);
+  let start = 0;
+  let base = NaN;
+  let lo = -Infinity;
+  let hi = Infinity;
+  let far = 0;
+  let last = 0;
+  for (let i = 1; i < n; i++) {
+    const dx = line[2 * i]! - line[2 * start]!;
+    const dy = line[2 * i + 1]! - line[2 * start + 1]!;
+    const d = Math.hypot(dx, dy);
+    if (!(d > tol)) {
+      // Any run from the start passes within tol of a point this close to it.
+      if (d === d) {
+        last = i;
+        continue;
+      }
+    }
+    let rel = 0;
+    if (base === base) {
+      rel = Math.atan2(dy, dx) - base;
+      if (rel > Math.PI) rel -= 2 * Math.PI;
+      else if (rel <= -Math.PI) rel += 2 * Math.PI;
+    }
+    if (!(d === d) || rel < lo || rel > hi || d < far) {
+      // Point i cannot end this run: it ends at the last point that could, which starts the next.
+      if (last === start) {
+        // Nothing can be dropped here (a point that is not a number, or a turn at the first step).
+        last = i;
+      }
+      keep(last);
+      start = last;
+      base = NaN;
+      lo = -Infinity;
+      hi = Infinity;
+      far = 0;
+      i = last;
+      continue;
+    }
+    if (base !== base) base = Math.atan2(dy, dx);
+    const half = Math.asin(Math.min(1, tol / d));
+    lo = Math.max(lo, rel - half);
+    hi = Math.min(hi, rel + half);
+    far = d;
+    last = i;
+  }
+  if (start !== n - 1) keep(n - 1);
+  return k === out.length ? line : out.subarray(0, k);
 }
 
 function traceSegments(ctx: CanvasRenderingContext2D, segs: Float64Array): void {
@@ -332,6 +422,7 @@ export function paintSelection(
   theme: FigureTheme,
   marks: readonly { x: number; y: number }[],
   trace: { x: number; y: number } | null,
+  curveTolerance = 0,
 ): void {
   const colour = curveColour(curve, theme, false);
   const w = curveWidth(curve, theme);
@@ -344,7 +435,7 @@ export function paintSelection(
     ctx.lineCap = 'round';
     ctx.setLineDash(dashPattern(curve, false, w));
     ctx.beginPath();
-    traceCurve(ctx, curve);
+    traceCurve(ctx, curve, curveTolerance);
     ctx.stroke();
     ctx.setLineDash([]);
     for (const p of marks) {
@@ -370,12 +461,14 @@ export function paintSelection(
 /**
  * Draws `scene` in its own pixel units. `underlay` is called once with the
  * context after the background and before everything else (pictures under the graph).
+ * Curves are drawn through every sample, or within `curveTolerance` pixels of them.
  */
 export function paintScene(
   ctx: CanvasRenderingContext2D,
   scene: SceneData,
   theme: FigureTheme,
   underlay?: Underlay,
+  curveTolerance = 0,
 ): void {
   const exam = scene.style === 'exam';
   ctx.save();
@@ -460,7 +553,7 @@ export function paintScene(
       if (!dashed || dash.length !== dashed.length || dash.some((d, i) => d !== dashed![i])) ctx.setLineDash(dash);
       dashed = dash;
       ctx.beginPath();
-      traceCurve(ctx, curve);
+      traceCurve(ctx, curve, curveTolerance);
       ctx.stroke();
     }
     ctx.setLineDash([]);

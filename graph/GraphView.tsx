@@ -8,7 +8,7 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/ho
 import type { FigureSettings } from './figure-settings';
 import { mainTexts } from '../app/ui/tables/main';
 import { useLang, useTexts } from '../app/ui/texts';
-import { paintScene, paintSelection, type FigureTheme } from '../export/paint';
+import { paintScene, paintSelection, SCREEN_CURVE_TOLERANCE, type FigureTheme } from '../export/paint';
 import { DrawLayer, type DrawApi } from './DrawLayer';
 import { EmptyGraph, emptyGraphPlace } from './EmptyGraph';
 import type { FigureSource } from './figure-export';
@@ -289,7 +289,7 @@ function GraphStage(props: Props) {
       const themeKey = `${themeTick}|${style}`;
       if (theme.current?.key !== themeKey) theme.current = { key: themeKey, theme: readTheme(style === 'exam') };
       ctx.setTransform(size.ratio, 0, 0, size.ratio, 0, 0);
-      paintScene(ctx, next.data, theme.current.theme, pictureUnderlay.underlay(view));
+      paintScene(ctx, next.data, theme.current.theme, pictureUnderlay.underlay(view), SCREEN_CURVE_TOLERANCE);
     } catch (error) {
       props_.current.onError?.(errorText(error));
     }
@@ -382,6 +382,7 @@ function GraphStage(props: Props) {
       th,
       points.map((p) => toPixel(p.x, p.y)),
       trace ? toPixel(trace.x, trace.y) : null,
+      SCREEN_CURVE_TOLERANCE,
     );
   }, [sceneTick, selected, points, trace, size, style]);
 
