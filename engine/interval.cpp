@@ -185,9 +185,15 @@ IntervalValue sinI(const IntervalValue& a, bool cosine) {
 IntervalValue tanI(const IntervalValue& a) {
   if (!a.some) return nowhere();
   if (!(a.hi - a.lo < kPiV) || std::fabs(a.lo) > 1e15 || std::fabs(a.hi) > 1e15) return anything(true);
-  double n = std::ceil((a.lo - kPiV / 2) / kPiV - 1e-9);
-  double pole = kPiV / 2 + kPiV * n;
-  if (pole <= a.hi + 1e-9 * std::max(1.0, std::fabs(a.hi))) return anything(true);
+  // The computed poles are within a few units in the last place of the true ones; a wider
+  // margin made every box within a nanometre of a pole "may jump", and the samplers split
+  // all of them down to their finest width. The quotient may round either way: three
+  // neighbouring poles cover the one past a.lo.
+  double n = std::ceil((a.lo - kPiV / 2) / kPiV);
+  for (double m : {n - 1, n, n + 1}) {
+    double pole = kPiV / 2 + kPiV * m, margin = 1e-14 * std::max(1.0, std::fabs(pole));
+    if (pole + margin >= a.lo && pole - margin <= a.hi) return anything(true);
+  }
   return make(std::tan(a.lo), std::tan(a.hi), true, a.all, a.cont, 2);
 }
 
@@ -488,7 +494,13 @@ IntervalValue RealProgram::evalInterval(const Interval* vars) const {
         break;
       }
     }
-    r[j] = out;
+    // Field by field: a whole-struct copy reads the three flags back as one word just after
+    // they were written as bytes, and that stall was a third of the evaluation's time.
+    r[j].lo = out.lo;
+    r[j].hi = out.hi;
+    r[j].some = out.some;
+    r[j].all = out.all;
+    r[j].cont = out.cont;
   }
   if (code_.empty()) return nowhere();
   return r[code_.size() - 1];

@@ -23,27 +23,42 @@ Runs sampleParametric(const Fn1& fx, const Fn1& fy, double tmin, double tmax, co
     double X = fx(t), Y = fy(t);
     if (!std::isfinite(X) || !std::isfinite(Y)) return false;
     if (mask && !mask(X, Y, t)) return false;
-    p = {clampScreenX(view, toScreenX(view, X)), clampScreenY(view, toScreenY(view, Y))};
+    p = {clampX(view, screenX(view, X)), clampY(view, screenY(view, Y))};
     return true;
   };
   const double D = std::max(view.width, view.height);
-  std::function<void(double, P, double, P, int)> refine = [&](double t0, P p0, double t1, P p1, int depth) {
-    double dist = std::hypot(p1.x - p0.x, p1.y - p0.y);
-    if (dist <= 4 || depth >= 6) {
-      if (dist > D) out.flush();
-      out.append(p1.x, p1.y);
-      return;
-    }
-    double tm = (t0 + t1) / 2;
-    P pm;
-    if (point(tm, pm)) {
-      refine(t0, p0, tm, pm, depth + 1);
-      refine(tm, pm, t1, p1, depth + 1);
-    } else {
-      out.flush();
-      out.append(p1.x, p1.y);
+  // Whether the pixel distance of (dx, dy) is at most r: squares decide all but a thin band
+  // around r, where hypot does as before (a call per midpoint was a twentieth of a scene).
+  auto within = [](double dx, double dy, double r) {
+    double q = dx * dx + dy * dy, rr = r * r;
+    if (q < rr * (1 - 1e-9)) return true;
+    if (q > rr * (1 + 1e-9)) return false;
+    return std::hypot(dx, dy) <= r;
+  };
+  struct Refiner {
+    RunBuilder& out;
+    const decltype(point)& at;
+    const decltype(within)& near;
+    double D;
+    void operator()(double t0, P p0, double t1, P p1, int depth) const {
+      double dx = p1.x - p0.x, dy = p1.y - p0.y;
+      if (near(dx, dy, 4) || depth >= 6) {
+        if (!near(dx, dy, D)) out.flush();
+        out.append(p1.x, p1.y);
+        return;
+      }
+      double tm = (t0 + t1) / 2;
+      P pm;
+      if (at(tm, pm)) {
+        (*this)(t0, p0, tm, pm, depth + 1);
+        (*this)(tm, pm, t1, p1, depth + 1);
+      } else {
+        out.flush();
+        out.append(p1.x, p1.y);
+      }
     }
   };
+  const Refiner refine{out, point, within, D};
   bool hasPrev = false;
   double prevT = 0;
   P prev{0, 0};

@@ -17,11 +17,9 @@ Runs sampleExplicit(const Fn1& f, char dir, const Viewport& view, double step, c
   const bool ydir = dir != 'x';
   const double L = ydir ? view.width : view.height;
   const double span = ydir ? view.height : view.width;
-  auto param = [&](double s) { return ydir ? toWorld(view, s, 0).x : toWorld(view, 0, s).y; };
-  auto pixel = [&](double v) {
-    return ydir ? clampScreenY(view, toScreenY(view, v)) : clampScreenX(view, toScreenX(view, v));
-  };
-  auto sweepOf = [&](double c) { return ydir ? toScreenX(view, c) : toScreenY(view, c); };
+  auto param = [&](double s) { return ydir ? worldAt(view, s, 0).x : worldAt(view, 0, s).y; };
+  auto pixel = [&](double v) { return ydir ? clampY(view, screenY(view, v)) : clampX(view, screenX(view, v)); };
+  auto sweepOf = [&](double c) { return ydir ? screenX(view, c) : screenY(view, c); };
 
   RunBuilder out;
   auto emit = [&](double s, double v) {
@@ -102,10 +100,8 @@ class ReliableSweep {
     span_ = ydir_ ? view.height : view.width;
   }
 
-  double param(double s) const { return ydir_ ? toWorld(view_, s, 0).x : toWorld(view_, 0, s).y; }
-  double pixel(double v) const {
-    return ydir_ ? clampScreenY(view_, toScreenY(view_, v)) : clampScreenX(view_, toScreenX(view_, v));
-  }
+  double param(double s) const { return ydir_ ? worldAt(view_, s, 0).x : worldAt(view_, 0, s).y; }
+  double pixel(double v) const { return ydir_ ? clampY(view_, screenY(view_, v)) : clampX(view_, screenX(view_, v)); }
   double masked(double t, double v) const {
     if (mask_ && std::isfinite(v) && !(ydir_ ? mask_(t, v, kNaN) : mask_(v, t, kNaN))) return kNaN;
     return std::isfinite(v) ? v : kNaN;
@@ -293,7 +289,7 @@ ExplicitSample sampleExplicitReliable(const Fn1& f, const IntervalFn1& fi, char 
   const double L = ydir ? view.width : view.height;
   if (!(step > 0) || !(L >= 0) || L / step > 1e7) return {};
   ReliableSweep sweep(f, fi, dir, view, mask, holes);
-  auto sweepOf = [&](double c) { return ydir ? toScreenX(view, c) : toScreenY(view, c); };
+  auto sweepOf = [&](double c) { return ydir ? screenX(view, c) : screenY(view, c); };
   std::vector<std::pair<double, double>> sortedCuts;
   for (double c : cuts)
     if (std::isfinite(c)) sortedCuts.push_back({sweepOf(c), c});

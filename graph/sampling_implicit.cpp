@@ -84,9 +84,9 @@ std::vector<double> implicitSegments(const Fn2& f, const Viewport& view, double 
   if (cols * rows > 20'000'000) return segs;
   std::vector<double> g(static_cast<size_t>(cols * rows));
   std::vector<double> xs(static_cast<size_t>(cols));
-  for (long k = 0; k < cols; ++k) xs[k] = toWorld(view, k * c, 0).x;
+  for (long k = 0; k < cols; ++k) xs[k] = worldAt(view, k * c, 0).x;
   for (long r = 0; r < rows; ++r) {
-    double wy = toWorld(view, 0, r * c).y;
+    double wy = worldAt(view, 0, r * c).y;
     if (row) row(xs.data(), wy, &g[r * cols], static_cast<size_t>(cols));
     else
       for (long k = 0; k < cols; ++k) g[r * cols + k] = f(xs[k], wy);
@@ -99,7 +99,7 @@ std::vector<double> implicitSegments(const Fn2& f, const Viewport& view, double 
       int index = 8 * (a > 0) + 4 * (b > 0) + 2 * (d > 0) + (h > 0);
       if (index == 0 || index == 15) continue;
       double x0 = k * c, y0 = r * c;
-      WorldPoint centre = toWorld(view, x0 + c / 2, y0 + c / 2);
+      WorldPoint centre = worldAt(view, x0 + c / 2, y0 + c / 2);
       if (mask && !mask(centre.x, centre.y, kNaN)) continue;
       double m = f(centre.x, centre.y);
       double biggest = std::max({std::fabs(a), std::fabs(b), std::fabs(d), std::fabs(h)});
@@ -122,13 +122,13 @@ std::vector<double> inequalityCells(const Fn2& f, const std::string& op, const V
     return false;
   };
   for (double y = 0; y < view.height; y += c) {
-    double wy = toWorld(view, 0, y + c / 2).y;
+    double wy = worldAt(view, 0, y + c / 2).y;
     bool inRun = false;
     double start = 0;
     for (double x = 0; x <= view.width; x += c) {
       bool holds = false;
       if (x < view.width) {
-        double wx = toWorld(view, x + c / 2, 0).x;
+        double wx = worldAt(view, x + c / 2, 0).x;
         holds = test(f(wx, wy)) && (!mask || mask(wx, wy, kNaN));
       }
       if (holds && !inRun) {
@@ -158,8 +158,8 @@ class ImplicitTracer {
     known_.assign(static_cast<size_t>(cols_ * rows_), 0);
   }
 
-  double wx(double px) const { return toWorld(view_, px, 0).x; }
-  double wy(double py) const { return toWorld(view_, 0, py).y; }
+  double wx(double px) const { return worldAt(view_, px, 0).x; }
+  double wy(double py) const { return worldAt(view_, 0, py).y; }
   IntervalValue box(double x0, double y0, double x1, double y1) const {
     double a = wx(x0), b = wx(x1), p = wy(y0), q = wy(y1);
     return fi_(Interval{std::min(a, b), std::max(a, b)}, Interval{std::min(p, q), std::max(p, q)});
@@ -176,7 +176,7 @@ class ImplicitTracer {
   double at(double px, double py) const { return f_(wx(px), wy(py)); }
   bool allowed(double px, double py) const {
     if (!mask_) return true;
-    WorldPoint p = toWorld(view_, px, py);
+    WorldPoint p = worldAt(view_, px, py);
     return mask_(p.x, p.y, kNaN);
   }
 
@@ -426,8 +426,8 @@ std::vector<double> inequalityCellsReliable(const Fn2& f, const IntervalFn2& fi,
     if (holds) return below ? (strict ? iv.hi < 0 : iv.hi <= 0) : (strict ? iv.lo > 0 : iv.lo >= 0);
     return below ? (strict ? iv.lo >= 0 : iv.lo > 0) : (strict ? iv.hi <= 0 : iv.hi < 0);
   };
-  auto wx = [&](double px) { return toWorld(view, px, 0).x; };
-  auto wy = [&](double py) { return toWorld(view, 0, py).y; };
+  auto wx = [&](double px) { return worldAt(view, px, 0).x; };
+  auto wy = [&](double py) { return worldAt(view, 0, py).y; };
   auto box = [&](double x0, double y0, double x1, double y1) {
     return fi(Interval{wx(x0), wx(x1)}, Interval{wy(y1), wy(y0)});
   };

@@ -154,6 +154,13 @@ TEST(IntervalProgram, ContinuityFlagMarksJumpsAndPolesOnly) {
       {"tan(x)", 1.5, 1.6, false},
       {"tan(x)", 1.4, 1.5, true},
       {"tan(x)", -30.0, -29.9, true},
+      // Right beside a pole tan is smooth: only the boxes around the pole itself may jump.
+      {"tan(x)", 1.5707963267948966, 1.5707963267948968, false},
+      {"tan(x)", 1.5707963257948966, 1.5707963266948966, true},
+      {"tan(x)", 1.5707963268948966, 1.5707963277948966, true},
+      {"tan(x)", 3143.163449915, 3143.16344992, false},
+      {"tan(x)", 3143.16344991, 3143.163449915, true},
+      {"tan(x)", 3143.163449917, 3143.16344992, true},
       {"floor(x)", 0.9, 1.1, false},
       {"floor(x)", 1.1, 1.9, true},
       {"sign(x)", -0.5, 0.5, false},
