@@ -502,9 +502,13 @@ Value Evaluator::eval(const NodePtr& node, const Env& env) {
 }
 
 Value Evaluator::evalBinary(const Node& n, const Env& env) {
-  auto power = [this](const Complex& a, const Complex& b) { return pow(a, b); };
+  // Made once: every arithmetic call below would otherwise wrap it again.
+  const std::function<Complex(const Complex&, const Complex&)> power = [this](const Complex& a, const Complex& b) {
+    return pow(a, b);
+  };
   if (!n.left || !n.right) throw MathError("Expression ends too early");  // only hand-built trees
-  if (n.op == "^") {
+  const bool isPower = n.op.size() == 1 && n.op[0] == '^';
+  if (isPower) {
     const Node& l = *n.left;
     // a(b)^2 with a value a means a·b², not (a·b)².
     if (l.type == NodeType::Call && l.primes == 0 && l.args.size() == 1 && multiplies(l.name, env)) {
@@ -526,19 +530,34 @@ Value Evaluator::evalBinary(const Node& n, const Env& env) {
   }
   // A left-leaning chain such as 1+2+…+n is folded in a loop, so its length
   // does not count as nesting.
-  std::vector<const Node*> chain{&n};
+  // Most chains are short and stay on the stack; a long one moves to the heap.
+  constexpr size_t kShort = 16;
+  const Node* shortChain[kShort];
+  std::vector<const Node*> longChain;
+  size_t length = 0;
+  auto push = [&](const Node* link) {
+    if (length < kShort) {
+      shortChain[length] = link;
+    } else {
+      if (length == kShort) longChain.assign(shortChain, shortChain + kShort);
+      longChain.push_back(link);
+    }
+    ++length;
+  };
+  auto link = [&](size_t k) { return length <= kShort ? shortChain[k] : longChain[k]; };
+  push(&n);
   while (true) {
-    const Node& l = *chain.back()->left;
-    if (l.type == NodeType::Binary && l.op != "^" && l.left && l.right) {
-      chain.push_back(&l);
+    const Node& l = *link(length - 1)->left;
+    if (l.type == NodeType::Binary && !(l.op.size() == 1 && l.op[0] == '^') && l.left && l.right) {
+      push(&l);
     } else {
       break;
     }
   }
-  Value acc = eval(chain.back()->left, env);
-  for (size_t k = chain.size(); k-- > 0;) {
-    Value right = eval(chain[k]->right, env);
-    acc = arithmetic(chain[k]->op, acc, right, power);
+  Value acc = eval(link(length - 1)->left, env);
+  for (size_t k = length; k-- > 0;) {
+    Value right = eval(link(k)->right, env);
+    acc = arithmetic(link(k)->op, acc, right, power);
   }
   return acc;
 }
@@ -685,16 +704,20 @@ Value Evaluator::call(const Node& node, const Env& env) {
     throw MathError(name + primesText(node.primes) + " needs the symbolic engine");
   }
   if (auto fn = env.funcOf(node)) return callUser(name, *fn, args, env);
-  if (name == "piecewise" || name == "if") return piecewise(args, env);
-  if (name == "and" || name == "or") {
-    throw MathError(name + " joins conditions inside cases, like {x > 0 and x < 2: 1, 0}");
+  // One cheap test keeps the common built-in calls from comparing their name
+  // with every special form in turn.
+  if (isSpecialForm(name)) {
+    if (name == "piecewise" || name == "if") return piecewise(args, env);
+    if (name == "and" || name == "or") {
+      throw MathError(name + " joins conditions inside cases, like {x > 0 and x < 2: 1, 0}");
+    }
+    if (name == "seq") return seq(args, env);
+    if (name == "iterate" || name == "cobweb") return iterate(name, args, env);
+    if (name == "slopefield" || name == "vectorfield") {
+      throw MathError(name + " is drawn on the graph and has no value of its own");
+    }
   }
-  if (name == "seq") return seq(args, env);
-  if (name == "sum" && count == 4) return sumRange(args, env);
-  if (name == "iterate" || name == "cobweb") return iterate(name, args, env);
-  if (name == "slopefield" || name == "vectorfield") {
-    throw MathError(name + " is drawn on the graph and has no value of its own");
-  }
+  if (count == 4 && name == "sum") return sumRange(args, env);
   if (auto base = logNBase(name)) {
     if (count != 1) throw MathError(name + " takes 1 argument");
     Value v = eval(args[0], env);
