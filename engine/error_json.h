@@ -13,19 +13,28 @@ namespace vellumo {
 
 inline std::string errorJson(const std::string& message) { return Json::object().set("error", message).dump(); }
 
-// f() or {"error": …} for a math error (its message for the user), running out of
-// memory, or any other exception.
+// The user's message for the exception being handled (call it inside a catch
+// block): a math error's own message; for running out of memory a sentence,
+// since what() would read "std::bad_alloc"; else what().
+inline std::string caughtMessage() {
+  try {
+    throw;
+  } catch (const MathError& e) {
+    return e.message;
+  } catch (const std::bad_alloc&) {
+    return "Not enough memory to read that.";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+// f() or {"error": caughtMessage()} for any exception f throws.
 template <typename F>
 std::string guardJson(F&& f) {
   try {
     return f();
-  } catch (const MathError& e) {
-    return errorJson(e.message);
-  } catch (const std::bad_alloc&) {
-    // what() would read "std::bad_alloc"; the user gets a sentence instead.
-    return errorJson("Not enough memory to read that.");
-  } catch (const std::exception& e) {
-    return errorJson(e.what());
+  } catch (const std::exception&) {
+    return errorJson(caughtMessage());
   }
 }
 

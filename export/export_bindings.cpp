@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/error_json.h"
 #include "export/gif.h"
 #include "export/pdf.h"
 
@@ -22,8 +23,8 @@ emscripten::val exportBytes(const std::function<std::string()>& make) {
     out.set("bytes", emscripten::val(emscripten::typed_memory_view(bytes.size(),
                                                                    reinterpret_cast<const std::uint8_t*>(bytes.data())))
                          .call<emscripten::val>("slice"));
-  } catch (const std::exception& e) {
-    out.set("error", std::string(e.what()));
+  } catch (const std::exception&) {
+    out.set("error", caughtMessage());
   }
   return out;
 }
@@ -32,8 +33,8 @@ emscripten::val exportText(const std::function<std::string()>& make) {
   emscripten::val out = emscripten::val::object();
   try {
     out.set("text", make());
-  } catch (const std::exception& e) {
-    out.set("error", std::string(e.what()));
+  } catch (const std::exception&) {
+    out.set("error", caughtMessage());
   }
   return out;
 }

@@ -37,10 +37,8 @@ emscripten::val meshFor(WorksheetHandle& ws, const std::string& id, const std::s
     out.set("positions", copyOut(mesh.positions));
     out.set("colours", copyOut(mesh.colours));
     out.set("indices", copyOut(mesh.indices));
-  } catch (const MathError& e) {
-    out.set("error", e.message);
-  } catch (const std::exception& e) {
-    out.set("error", std::string(e.what()));
+  } catch (const std::exception&) {
+    out.set("error", caughtMessage());
   }
   return out;
 }
