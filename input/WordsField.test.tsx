@@ -48,4 +48,11 @@ describe('the words field', () => {
   it('says "can\u2019t read" in the language of the context', () => {
     expect(answerFor(() => ({ text: '', ok: false }), 'ko')).toBe(formulaTexts.ko.wordsUnreadable);
   });
+
+  it('says a failure of the core in the language of the context', () => {
+    const failing = () => {
+      throw new Error('Not enough memory to read that.');
+    };
+    expect(answerFor(failing, 'ko')).toBe('그것을 읽기에는 메모리가 부족합니다.');
+  });
 });

@@ -443,6 +443,7 @@ const MESSAGES = {
   namedCalls: { en: 'only named functions can be called', ko: '이름이 있는 함수만 호출할 수 있습니다' },
   cantCall: { en: "{0} can't be called", ko: '{0}은(는) 호출할 수 없습니다' },
   tooMuchMemory: { en: 'The calculation needs too much memory', ko: '계산에 메모리가 너무 많이 필요합니다' },
+  notEnoughMemory: { en: 'Not enough memory to read that.', ko: '그것을 읽기에는 메모리가 부족합니다.' },
   symbolicFailed: {
     en: "The symbolic engine couldn't work this out",
     ko: '기호 계산 엔진이 이것을 계산하지 못했습니다',
