@@ -1,0 +1,48 @@
+// The gallery scene of tests/bench/graph_bench.cpp (BM_SceneGallery), built inside
+// WebAssembly: tests/bench/scene-wasm.mjs builds this into a small module of its own
+// and times whole scene builds from JavaScript.
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/worksheet.h"
+#include "graph/scene.h"
+
+namespace {
+
+const char* kGallery[] = {
+    "y = x^2 - 2x",
+    "y < sin(x)",
+    "x^2 + y^2 = 9",
+    "(cos(3t), sin(2t))",
+    "r = 1 + cos(theta)",
+    "P = (1, 2)",
+    "f(x) = {x < 0: -1, x^2}",
+    "y = 1/x",
+    "slopefield(x*y, (0, 1))",
+    "y = tan(x)",
+};
+
+std::unique_ptr<vellumo::Worksheet> sheet;
+
+}  // namespace
+
+extern "C" {
+
+// Builds the gallery's scene `rounds` times; returns the number of curves so nothing is optimised away.
+EMSCRIPTEN_KEEPALIVE int sceneGallery(int rounds) {
+  if (!sheet) {
+    sheet = std::make_unique<vellumo::Worksheet>();
+    for (int i = 0; i < 10; ++i) sheet->set(std::to_string(i + 1), kGallery[i]);
+  }
+  const auto& graphables = sheet->graphables();
+  vellumo::SceneOptions options;
+  options.series = [](const std::string& id) { return static_cast<int>(id.size()); };
+  vellumo::Viewport view{0, 0, 40, 800, 600};
+  int curves = 0;
+  for (int r = 0; r < rounds; ++r)
+    curves += static_cast<int>(vellumo::buildScene(graphables, view, options).curves.size());
+  return curves;
+}
+}
