@@ -184,7 +184,7 @@ export function simplifyPolyline(line: Float64Array, tol: number): Float64Array 
   for (let i = 1; i < n; i++) {
     const dx = line[2 * i]! - line[2 * start]!;
     const dy = line[2 * i + 1]! - line[2 * start + 1]!;
-    const d = Math.hypot(dx, dy);
+    const d = Math.sqrt(dx * dx + dy * dy);
     if (!(d > tol)) {
       // Any run from the start passes within tol of a point this close to it.
       if (d === d) {
@@ -214,7 +214,9 @@ export function simplifyPolyline(line: Float64Array, tol: number): Float64Array 
       continue;
     }
     if (base !== base) base = Math.atan2(dy, dx);
-    const half = Math.asin(Math.min(1, tol / d));
+    // asin(r) ≥ r: the narrower cone of r itself is safe, and saves the arcsine away from the start.
+    const r = tol / d;
+    const half = r < 0.25 ? r : Math.asin(Math.min(1, r));
     lo = Math.max(lo, rel - half);
     hi = Math.min(hi, rel + half);
     far = d;
