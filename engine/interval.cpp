@@ -46,8 +46,7 @@ IntervalValue nowhere() { return {kInf, -kInf, false, false, false}; }
 IntervalValue anything(bool some) { return {-kInf, kInf, some, false, false}; }
 
 // A result whose bounds are known; an infinite bound means the values may overflow.
-// Inlined: nearly every instruction ends here, and as a call its result came back through memory.
-[[gnu::always_inline]] inline IntervalValue make(double lo, double hi, bool some, bool all, bool cont, int ulps = 1) {
+IntervalValue make(double lo, double hi, bool some, bool all, bool cont, int ulps = 1) {
   if (!some) return nowhere();
   if (std::isnan(lo) || std::isnan(hi)) return anything(some);
   IntervalValue r{dn(lo, ulps), up(hi, ulps), some, all, cont};
