@@ -59,59 +59,63 @@ try {
   // One pointer move per display frame, as a real drag delivers them. The view
   // re-renders in a microtask after the handler, so awaiting one microtask after
   // the dispatch ends after the scene is rebuilt and painted.
-  const { work, paint, intervals, size } = await page.evaluate(async (moves) => {
-    const box = document.querySelector('.graph-canvas-box');
-    const rect = box.getBoundingClientRect();
-    const x0 = rect.left + rect.width / 2 + 37;
-    const y0 = rect.top + rect.height / 2 + 121;
-    const ev = (type, x, y) =>
-      new PointerEvent(type, {
-        pointerId: 7,
-        pointerType: 'mouse',
-        isPrimary: true,
-        button: 0,
-        buttons: 1,
-        clientX: x,
-        clientY: y,
-        bubbles: true,
-      });
-    // The painter starts with clearRect on the base canvas and ends with its last restore:
-    // the time between the two is the painting part of a move.
-    const base = box.querySelector('canvas');
-    const marks = { start: 0, end: 0 };
-    const proto = CanvasRenderingContext2D.prototype;
-    const clear = proto.clearRect;
-    const restore = proto.restore;
-    proto.clearRect = function (...args) {
-      if (this.canvas === base && !marks.start) marks.start = performance.now();
-      return clear.apply(this, args);
-    };
-    proto.restore = function () {
-      restore.call(this);
-      if (this.canvas === base) marks.end = performance.now();
-    };
-    const paint = [];
-    box.dispatchEvent(ev('pointerdown', x0, y0));
-    const work = [];
-    const intervals = [];
-    let last = 0;
-    for (let i = 0; i < moves; i++) {
-      const t = await new Promise((r) => requestAnimationFrame(r));
-      if (last) intervals.push(t - last);
-      last = t;
-      const a = (i / moves) * Math.PI * 4;
-      const t0 = performance.now();
-      box.dispatchEvent(ev('pointermove', x0 + Math.cos(a) * 180 - 180, y0 + Math.sin(a) * 90));
-      marks.start = 0;
-      await null;
-      work.push(performance.now() - t0);
-      if (marks.start) paint.push(marks.end - marks.start);
-    }
-    proto.clearRect = clear;
-    proto.restore = restore;
-    box.dispatchEvent(ev('pointerup', x0, y0));
-    return { work, paint, intervals, size: [rect.width, rect.height] };
-  }, MOVES);
+  // Thread time holds the browser's raster of the canvas too, which the script timings leave out.
+  const { value: panned, cpu: panCpu } = await mainThreadCpu(context, page, () =>
+    page.evaluate(async (moves) => {
+      const box = document.querySelector('.graph-canvas-box');
+      const rect = box.getBoundingClientRect();
+      const x0 = rect.left + rect.width / 2 + 37;
+      const y0 = rect.top + rect.height / 2 + 121;
+      const ev = (type, x, y) =>
+        new PointerEvent(type, {
+          pointerId: 7,
+          pointerType: 'mouse',
+          isPrimary: true,
+          button: 0,
+          buttons: 1,
+          clientX: x,
+          clientY: y,
+          bubbles: true,
+        });
+      // The painter starts with clearRect on the base canvas and ends with its last restore:
+      // the time between the two is the painting part of a move.
+      const base = box.querySelector('canvas');
+      const marks = { start: 0, end: 0 };
+      const proto = CanvasRenderingContext2D.prototype;
+      const clear = proto.clearRect;
+      const restore = proto.restore;
+      proto.clearRect = function (...args) {
+        if (this.canvas === base && !marks.start) marks.start = performance.now();
+        return clear.apply(this, args);
+      };
+      proto.restore = function () {
+        restore.call(this);
+        if (this.canvas === base) marks.end = performance.now();
+      };
+      const paint = [];
+      box.dispatchEvent(ev('pointerdown', x0, y0));
+      const work = [];
+      const intervals = [];
+      let last = 0;
+      for (let i = 0; i < moves; i++) {
+        const t = await new Promise((r) => requestAnimationFrame(r));
+        if (last) intervals.push(t - last);
+        last = t;
+        const a = (i / moves) * Math.PI * 4;
+        const t0 = performance.now();
+        box.dispatchEvent(ev('pointermove', x0 + Math.cos(a) * 180 - 180, y0 + Math.sin(a) * 90));
+        marks.start = 0;
+        await null;
+        work.push(performance.now() - t0);
+        if (marks.start) paint.push(marks.end - marks.start);
+      }
+      proto.clearRect = clear;
+      proto.restore = restore;
+      box.dispatchEvent(ev('pointerup', x0, y0));
+      return { work, paint, intervals, size: [rect.width, rect.height] };
+    }, MOVES),
+  );
+  const { work, paint, intervals, size } = panned;
   const box = { width: size[0], height: size[1] };
 
   const w = stats(work);
@@ -121,6 +125,7 @@ try {
   console.log(`work per move:   median ${fmt(w.median)}  p95 ${fmt(w.p95)}  worst ${fmt(w.worst)}  (${w.n} moves)`);
   console.log(`of it painting:  median ${fmt(p.median)}  p95 ${fmt(p.p95)}  worst ${fmt(p.worst)}  (${p.n} paints)`);
   console.log(`frame interval:  median ${fmt(f.median)}  p95 ${fmt(f.p95)}  worst ${fmt(f.worst)}  (${f.n} frames)`);
+  console.log(`main-thread CPU: ${fmt(panCpu / MOVES)} per move (thread time)`);
 
   // A playing slider that moves five curves: every display frame sets a new value, which
   // re-evaluates the worksheet and rebuilds and repaints the scene. "work" holds the browser's

@@ -104,9 +104,16 @@ try {
       const p = pending;
       pending = null;
       const shown = performance.now() - p.start;
-      const drawn = () => results.push({ shown, frame: performance.now() - p.start });
+      // When the frame began, for results that waited for one: the main thread is free at about
+      // that time, and what follows is the frame's own work (style, layout, paint, commit).
+      let begun = NaN;
+      const drawn = () => results.push({ shown, begun, frame: performance.now() - p.start });
       if (inFrame) post(drawn);
-      else requestAnimationFrame(() => post(drawn));
+      else
+        requestAnimationFrame(() => {
+          begun = performance.now() - p.start;
+          post(drawn);
+        });
     }).observe(row, { subtree: true, childList: true, characterData: true });
   }, LINES);
 
@@ -125,10 +132,16 @@ try {
   const results = await page.evaluate(() => window.__bench);
   const shown = stats(results.map((r) => r.shown));
   const frame = stats(results.map((r) => r.frame));
+  const waited = results.filter((r) => Number.isFinite(r.begun));
+  const begun = stats(waited.map((r) => r.begun));
+  const frameWork = stats(waited.map((r) => r.frame - r.begun));
   console.log(`worksheet of ${LINES} lines, ${results.length} keystrokes measured`);
   console.log(`  to result: median ${ms(shown.median)}, p95 ${ms(shown.p95)}, worst ${ms(shown.worst)}`);
   console.log(
     `  to frame:  median ${ms(frame.median)}, p95 ${ms(frame.p95)}, worst ${ms(frame.worst)}  (target: one frame, under 16 ms)`,
+  );
+  console.log(
+    `  of which:  the next frame begins at median ${ms(begun.median)}, its own work takes median ${ms(frameWork.median)}, p95 ${ms(frameWork.p95)}  (${waited.length} keystrokes)`,
   );
   // Thread time, frames included; the resting figure is the same span cut into as many parts.
   console.log(
