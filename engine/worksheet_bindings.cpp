@@ -5,16 +5,8 @@
 
 namespace {
 
-// idsJson: a JSON array of line ids; the answer lists those whose change may change the graph.
 std::string touchingGraph(vellumo::WorksheetHandle& h, const std::string& idsJson) {
-  using vellumo::Json;
-  return vellumo::guardJson([&] {
-    Json out = Json::array();
-    if (auto j = vellumo::parseJson(idsJson))
-      for (const auto& v : j->items())
-        if (v.isString() && vellumo::mayTouchGraph(h.worksheet(), v.asString())) out.push(v.asString());
-    return out.dump();
-  });
+  return vellumo::guardJson([&] { return vellumo::touchingGraphJson(h.worksheet(), idsJson); });
 }
 
 }  // namespace

@@ -155,4 +155,12 @@ bool mayTouchGraph(const Worksheet& ws, const std::string& id) {
   return !expr || (expr->type == NodeType::Call && (expr->name == "cobweb" || expr->name == "angle"));
 }
 
+std::string touchingGraphJson(const Worksheet& ws, const std::string& idsJson) {
+  Json out = Json::array();
+  if (auto j = parseJson(idsJson); j && j->isArray())
+    for (const auto& v : j->items())
+      if (v.isString() && mayTouchGraph(ws, v.asString())) out.push(v.asString());
+  return out.dump();
+}
+
 }  // namespace vellumo

@@ -17,5 +17,8 @@ Json graphableJson(const Graphable& g);
 // defines a name (other lines may draw with it) or it may draw itself. A line the
 // worksheet does not know counts as touching the graph.
 bool mayTouchGraph(const Worksheet& ws, const std::string& id);
+// Of the ids in idsJson (a JSON array; anything else reads as none), those that may touch the
+// graph, as a JSON array.
+std::string touchingGraphJson(const Worksheet& ws, const std::string& idsJson);
 
 }  // namespace vellumo

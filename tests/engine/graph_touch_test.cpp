@@ -82,5 +82,23 @@ TEST(GraphTouch, AnUnknownLineCountsAsTouching) {
   EXPECT_TRUE(mayTouchGraph(ws, "nowhere"));
 }
 
+TEST(GraphTouch, TheIdListKeepsTheLinesThatTouch) {
+  Worksheet ws;
+  ws.set("a", "let a = 2");
+  ws.set("b", "1 + 1");
+  ws.set("c", "y = a x");
+  const struct {
+    const char* ids;
+    const char* touching;
+  } cases[] = {
+      {R"(["a", "b", "c"])", R"(["a","c"])"},
+      {R"(["b"])", "[]"},
+      {R"(["b", "gone", 3])", R"(["gone"])"},
+      {"not json", "[]"},
+      {R"({"a": 1})", "[]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(touchingGraphJson(ws, c.ids), c.touching) << c.ids;
+}
+
 }  // namespace
 }  // namespace vellumo
