@@ -458,7 +458,7 @@ export function GraphTool({
   const renderSteps = useCallback(
     (id: string) => {
       const call = stepsNow.current.get(id);
-      return call ? <StepsView core={core} call={call} lang={lang} settings={settings} /> : null;
+      return call ? <StepsView core={core} call={call} settings={settings} /> : null;
     },
     [core, lang, settings],
   );
@@ -729,8 +729,8 @@ export function GraphTool({
 
   // Made once per change of their own inputs: a keystroke redraws the rows, not these.
   const inputAids = useMemo(
-    () => <InputAids module={core.module} engine={text} lang={lang} typeset={typeset} onAdd={onInsert} />,
-    [core, text, lang, typeset, onInsert],
+    () => <InputAids module={core.module} engine={text} typeset={typeset} onAdd={onInsert} />,
+    [core, text, typeset, onInsert],
   );
   const degrees = settings.angle === 'deg';
   const pictureRows = useMemo(
@@ -741,10 +741,9 @@ export function GraphTool({
         picSel={picSel}
         onPicSel={onPicSel}
         degrees={degrees}
-        t={t}
       />
     ),
-    [pictures, setPictures, picSel, onPicSel, degrees, t],
+    [pictures, setPictures, picSel, onPicSel, degrees],
   );
 
   return (

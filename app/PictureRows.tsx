@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { parseAngle, parseCentre, parseSize, showAngle, showCentre, showNumber } from '../graph/picture-number';
 import { normalAngle, pickImage, replaceImage, roundSignificant, type Picture } from '../graph/pictures';
-import { mainTexts, type MainTexts } from './ui/tables/main';
+import { mainTexts } from './ui/tables/main';
 import { useTexts } from './ui/texts';
 
 interface Props {
@@ -14,8 +14,6 @@ interface Props {
   onPicSel: (id: string | null) => void;
   /** Angles are shown and typed in degrees. */
   degrees: boolean;
-  /** Not read: the texts come from the shell's language context. */
-  t?: MainTexts;
 }
 
 interface FieldProps {

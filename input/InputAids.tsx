@@ -3,7 +3,6 @@
 import type { FunctionComponent } from 'preact';
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { EngineText } from '../engine/text';
-import type { Lang } from '../app/ui/messages';
 import { useTexts } from '../app/ui/texts';
 import { inkTexts } from '../app/ui/tables/ink';
 import { inputCore } from './input-core';
@@ -14,8 +13,6 @@ import './input.css';
 export interface InputAidsProps {
   module: unknown;
   engine: EngineText | null;
-  /** Not read: the language comes from the shell's context. */
-  lang?: Lang;
   typeset: (text: string, block?: boolean) => string | null;
   onAdd: (text: string) => void;
 }

@@ -4,7 +4,6 @@ import katex from 'katex';
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { Core } from '../engine/core';
 import { engineText, type EngineText } from '../engine/text';
-import type { Lang } from '../app/ui/messages';
 import { engineMessage, errorText } from '../app/ui/error-text';
 import { useLang, useTexts } from '../app/ui/texts';
 import type { CalcSettings } from '../app/ui/tool';
@@ -26,8 +25,6 @@ export interface StepsCall {
 export interface StepsViewProps {
   core: Core;
   call: StepsCall;
-  /** Not read: the language comes from the shell's context. */
-  lang?: Lang;
   settings: CalcSettings;
 }
 
