@@ -7,6 +7,7 @@
 #include "cli/command.h"
 #include "engine/json.h"
 #include "geometry/board.h"
+#include "geometry/board_session.h"
 #include "geometry/labels.h"
 #include "geometry/render.h"
 #include "geometry/shape_json.h"
@@ -98,18 +99,12 @@ int runGeometry(const std::vector<std::string>& args, Io& io) {
     return 1;
   }
 
-  GeoShapes shapes = evaluateConstruction(board.objects);
-  LabelLayer layer = buildLabelLayer(board.objects, shapes, board.defaults);
   if (format == "json") {
-    Json out = Json::object();
-    out.set("shapes", geoShapesJson(board.objects, shapes));
-    out.set("labels", labelLayerJson(layer));
-    Json graph = Json::array();
-    for (const auto& line : describeForGraph(board.objects)) graph.push(line);
-    out.set("graph", std::move(graph));
-    io.out << geoJsonTextPretty(out) << "\n";
+    io.out << geoJsonTextPretty(geometryEvaluation(board)) << "\n";
     return 0;
   }
+  GeoShapes shapes = evaluateConstruction(board.objects);
+  LabelLayer layer = buildLabelLayer(board.objects, shapes, board.defaults);
   GeoExportOptions options;
   options.only = only;
   options.margin = margin.value_or(board.margin);

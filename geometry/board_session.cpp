@@ -21,8 +21,7 @@ GeometryBoard geometryBoardFromText(const std::string& text) {
   return board;
 }
 
-std::string geometryEvaluateJson(const std::string& boardText) {
-  auto board = geometryBoardFromText(boardText);
+Json geometryEvaluation(const GeometryBoard& board) {
   auto shapes = evaluateConstruction(board.objects);
   auto layer = buildLabelLayer(board.objects, shapes, board.defaults);
   Json out = Json::object();
@@ -31,7 +30,11 @@ std::string geometryEvaluateJson(const std::string& boardText) {
   Json graph = Json::array();
   for (const auto& line : describeForGraph(board.objects)) graph.push(line);
   out.set("graph", std::move(graph));
-  return geoJsonText(out);
+  return out;
+}
+
+std::string geometryEvaluateJson(const std::string& boardText) {
+  return geoJsonText(geometryEvaluation(geometryBoardFromText(boardText)));
 }
 
 std::string geometryExportSvgJson(const std::string& boardText, const std::string& optionsText) {

@@ -15,7 +15,8 @@ namespace vellumo {
 // A board document or a bare list of objects; anything unreadable is the empty board.
 GeometryBoard geometryBoardFromText(const std::string& text);
 
-// {shapes, labels, graph} of a board.
+// {shapes, labels, graph} of a board: what the board draws and what it sends to the graph.
+Json geometryEvaluation(const GeometryBoard& board);
 std::string geometryEvaluateJson(const std::string& boardText);
 
 // options: {only: [ids], margin, exam, palette: [8 colours]}; gives {svg, width,
