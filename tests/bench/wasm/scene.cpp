@@ -8,21 +8,11 @@
 
 #include "engine/worksheet.h"
 #include "graph/scene.h"
+#include "tests/bench/gallery.h"
 
 namespace {
 
-const char* kGallery[] = {
-    "y = x^2 - 2x",
-    "y < sin(x)",
-    "x^2 + y^2 = 9",
-    "(cos(3t), sin(2t))",
-    "r = 1 + cos(theta)",
-    "P = (1, 2)",
-    "f(x) = {x < 0: -1, x^2}",
-    "y = 1/x",
-    "slopefield(x*y, (0, 1))",
-    "y = tan(x)",
-};
+using vellumo::bench::kGallery;
 
 std::unique_ptr<vellumo::Worksheet> sheet;
 
