@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/builtins.h"
@@ -390,6 +391,38 @@ TEST(Evaluator, DeepTreesAndLongChains) {
   }
   // The failure leaves the depth count balanced: the next evaluation works.
   EXPECT_EQ(evaluate(parseExpression("2+2")).z.re, 4);
+}
+
+// Chains are folded from a list of their links, kept on the stack up to a
+// length and on the heap beyond it: around that length every operator must
+// still meet its own operand, in order.
+TEST(Evaluator, LongChainsKeepEachOperatorWithItsOperand) {
+  for (int links : {1, 15, 16, 17, 18, 40}) {
+    // 1 - 2 + 4 - 8 …: a sign paired with the wrong power of two changes the sum.
+    std::string text = "1";
+    double want = 1;
+    for (int k = 1; k <= links; ++k) {
+      const double term = std::ldexp(1.0, k);
+      text += (k % 2 ? " - " : " + ") + std::to_string(static_cast<long long>(term));
+      want += k % 2 ? -term : term;
+    }
+    EXPECT_EQ(evaluate(parseExpression(text)).z.re, want) << links << " links";
+    // Matrix products do not commute: A·B·A·… differs from any other order.
+    std::string product = "[[1, 1], [0, 1]]";
+    long long m[2][2] = {{1, 1}, {0, 1}};
+    for (int k = 1; k <= links; ++k) {
+      const bool a = k % 2 == 0;
+      product += a ? " * [[1, 1], [0, 1]]" : " * [[1, 0], [1, 1]]";
+      const long long f[2][2] = {{1, a ? 1 : 0}, {a ? 0 : 1, 1}};
+      long long next[2][2] = {{m[0][0] * f[0][0] + m[0][1] * f[1][0], m[0][0] * f[0][1] + m[0][1] * f[1][1]},
+                              {m[1][0] * f[0][0] + m[1][1] * f[1][0], m[1][0] * f[0][1] + m[1][1] * f[1][1]}};
+      std::memcpy(m, next, sizeof m);
+    }
+    Value v = evaluate(parseExpression(product));
+    ASSERT_TRUE(v.isMatrix()) << links << " links";
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c) EXPECT_EQ(v.at(r, c).re, static_cast<double>(m[r][c])) << links << " links";
+  }
 }
 
 TEST(Evaluator, HostileInputEndsInAValueOrAMessage) {
