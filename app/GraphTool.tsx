@@ -8,14 +8,8 @@ import { InputAids } from '../input/InputAids';
 import { Worksheet as CoreWorksheet, worksheetModule, type GraphableInfo } from '../engine/worksheet';
 import type { EngineState } from '../symbolic/runtime';
 import type { ComponentChildren } from 'preact';
-import {
-  GraphView,
-  type FitRequest,
-  type GraphEdits,
-  type GraphFigure,
-  type GraphPictures,
-  type GraphSource,
-} from '../graph/GraphView';
+import { GraphView } from '../graph/GraphView';
+import type { FitRequest, GraphEdits, GraphFigure, GraphPictures, GraphSource } from '../graph/graph-inputs';
 import { nextPointName, withSeed } from '../graph/view-logic';
 import { templateChange, templateFigure, type FigureTemplate } from '../graph/templates';
 import { graphLook, paletteSlot, SeriesSlots, swatchColour } from './colours';

@@ -5,7 +5,6 @@
 // on top, so hovering never rebuilds the scene.
 import { Component } from 'preact';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import type { FigureSettings } from './figure-settings';
 import { mainTexts } from '../app/ui/tables/main';
 import { useLang, useTexts } from '../app/ui/texts';
 import { paintScene, paintSelection, SCREEN_CURVE_TOLERANCE, type FigureTheme } from '../export/paint';
@@ -22,12 +21,11 @@ import { InfoPanel, poiText } from './InfoPanel';
 import { FactsPanel } from './FactsPanel';
 import { factsModule, factsOf, type Facts } from './facts-client';
 import { Graph3DStage } from './Graph3DStage';
-import { NO_PICTURES, PictureLayer, usePictureUnderlay, type PicturesUpdate, type PlacePicture } from './PictureLayer';
-import { pictureAt, picturesSvg, type Picture } from './pictures';
+import { NO_PICTURES, PictureLayer, usePictureUnderlay } from './PictureLayer';
+import { pictureAt, picturesSvg } from './pictures';
 import { useScopedState } from './scoped-state';
 import { fitBacking, guideDisplay, readTheme } from './stage-canvas';
 import { stagePointer, type Gesture, type ZoomBox } from './stage-pointer';
-import type { FigureTemplate } from './templates';
 import {
   buildScene,
   contentSamples,
@@ -36,7 +34,6 @@ import {
   pointsOfInterest,
   sceneModule,
   type BuiltScene,
-  type CoreWorksheet,
   type GraphLook,
   type PointOfInterest,
   type SceneModule,
@@ -56,7 +53,6 @@ import {
   samePoi,
   seedTarget,
   shownComplex,
-  type GraphableLike,
 } from './view-logic';
 import {
   DEFAULT_CENTRE,
@@ -70,62 +66,9 @@ import {
   type Viewport,
 } from './viewport';
 import { errorText } from '../app/ui/error-text';
+import type { GraphEdits, GraphFigure, GraphPictures, GraphSource } from './graph-inputs';
 
 export type GraphTool = 'select' | 'point' | 'pen';
-
-export interface FitRequest {
-  range: Range;
-  nonce: number;
-}
-
-/** What the view draws: the core's worksheet and what the worksheet says about each line. */
-export interface GraphSource {
-  /** The core's worksheet (the scene builder reads its graphables). */
-  worksheet: CoreWorksheet | null;
-  module: unknown;
-  /** Changes whenever the worksheet's results may have changed. */
-  revision: unknown;
-  graphables: readonly GraphableLike[];
-  seriesOf: (id: string) => number | undefined;
-  look: (id: string) => GraphLook | undefined;
-  swatchOf: (id: string) => string | undefined;
-  lineNumber: (id: string) => number;
-  sourceOf: (id: string) => string | undefined;
-  sliders: readonly { name: string }[];
-  /** How point coordinates are written in the figure. */
-  format: 'exact' | 'decimal';
-}
-
-/** The selected line, and what gestures on the stage do to the worksheet. */
-export interface GraphEdits {
-  selected: string | null;
-  onSelect: (id: string | null) => void;
-  onInsert: (text: string) => void;
-  onMovePoint: (name: string, x: number, y: number) => void;
-  onAddSeed: (id: string, x: number, y: number) => void;
-  onEditLine: (id: string, text: string) => void;
-  onDeleteLine: (id: string) => void;
-  onAddPoint: (x: number, y: number) => void;
-  onTemplate: (template: FigureTemplate) => void;
-}
-
-/** The figure's settings, and a request to fit the view to a range. */
-export interface GraphFigure {
-  settings: FigureSettings;
-  onChange: (next: FigureSettings) => void;
-  fit: FitRequest | null;
-}
-
-/** The pictures on the stage and the selected one. */
-export interface GraphPictures {
-  list: readonly Picture[];
-  set: PicturesUpdate;
-  selected: string | null;
-  onSelect: (id: string | null) => void;
-  placeRef?: { current: PlacePicture | null };
-  /** Adds a picture from a file (the "Image" option). */
-  onAddImage?: () => void;
-}
 
 interface Props {
   source: GraphSource;
