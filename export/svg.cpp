@@ -3,33 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/xml_escape.h"
 #include "graph/viewport.h"
 
 namespace vellumo {
 
-std::string svgEscape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+std::string svgEscape(const std::string& text) { return escapeXmlText(text, false); }
 
 std::string svgCoord(double v) {
   double r = std::floor(v * 100 + 0.5) / 100;

@@ -24,6 +24,11 @@ std::string plainReal(double v) {
   return s.find_first_of("eE") == std::string::npos ? s : roundedText(v, 6);
 }
 
+// The characters both math and text mode write as a backslash and the character.
+bool isLatexSpecial(char32_t c) {
+  return c == '{' || c == '}' || c == '%' || c == '#' || c == '&' || c == '_' || c == '$';
+}
+
 bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Math-mode commands for the non-ASCII characters labels carry.
@@ -148,17 +153,12 @@ std::string mathRunText(const std::u32string& cps, bool italic) {
       out += digits.empty() ? "\\surd " : "\\sqrt{" + digits + "}";
       continue;
     }
+    if (isLatexSpecial(c)) {
+      out += '\\';
+      out += static_cast<char>(c);
+      continue;
+    }
     switch (c) {
-      case '{':
-      case '}':
-      case '%':
-      case '#':
-      case '&':
-      case '_':
-      case '$':
-        out += '\\';
-        out += static_cast<char>(c);
-        continue;
       case '\\':
         out += "\\backslash ";
         continue;
@@ -290,17 +290,12 @@ std::string tikzMath(const std::vector<MathRun>& runs) {
 std::string tikzText(const std::string& text) {
   std::string out;
   for (char32_t c : codePoints(text)) {
+    if (isLatexSpecial(c)) {
+      out += '\\';
+      out += static_cast<char>(c);
+      continue;
+    }
     switch (c) {
-      case '{':
-      case '}':
-      case '%':
-      case '#':
-      case '&':
-      case '_':
-      case '$':
-        out += '\\';
-        out += static_cast<char>(c);
-        continue;
       case '\\':
         out += "\\textbackslash{}";
         continue;
