@@ -111,15 +111,14 @@ function cssColour(el: Element, name: string, fallback: string): string {
   return getComputedStyle(el).getPropertyValue(name).trim() || fallback;
 }
 
-function DrawPad({
-  core,
-  onRecognised,
-  onFault,
-}: {
+/** What the drawing pad and the photo reader are given: the core, and where a result or a fault goes. */
+interface ReaderProps {
   core: InputCore;
   onRecognised: (r: Recognition | null) => void;
   onFault: (error: unknown) => void;
-}) {
+}
+
+function DrawPad({ core, onRecognised, onFault }: ReaderProps) {
   const t = useTexts(inkTexts);
   const canvas = useRef<HTMLCanvasElement>(null);
   const strokes = useRef<Stroke[]>([]);
@@ -317,15 +316,7 @@ async function decodePhoto(file: Blob): Promise<Photo> {
   return { pixels: g.getImageData(0, 0, w, h), bitmap };
 }
 
-function PhotoReader({
-  core,
-  onRecognised,
-  onFault,
-}: {
-  core: InputCore;
-  onRecognised: (r: Recognition | null) => void;
-  onFault: (error: unknown) => void;
-}) {
+function PhotoReader({ core, onRecognised, onFault }: ReaderProps) {
   const t = useTexts(inkTexts);
   const [photo, setPhoto] = useState<Photo | null>(null);
   const [bad, setBad] = useState(false);

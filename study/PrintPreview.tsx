@@ -130,19 +130,7 @@ export function PrintPreview(props: PrintPreviewProps) {
   const [fontsReady, setFontsReady] = useState(0);
   const [panelWidth, setPanelWidth] = useState(800);
 
-  const metrics = useMemo(
-    () =>
-      study.layout({
-        paper: sheet.paper,
-        columns: sheet.columns,
-        answerKey: false,
-        header: 0,
-        answerTitle: 0,
-        problems: [],
-        answers: [],
-      }).metrics,
-    [study, sheet.paper, sheet.columns],
-  );
+  const metrics = useMemo(() => study.pageMetrics(sheet.paper, sheet.columns), [study, sheet.paper, sheet.columns]);
   const columnPx = metrics.columnWidth * PX_PER_MM;
   const figureWidthPx = columnPx - FIGURE_INSET_MM * PX_PER_MM;
 

@@ -85,18 +85,11 @@ export function StudyTool(props: ToolProps) {
     if (sheet) setSheet({ ...sheet, problems: [...sheet.problems, ...items] });
   };
 
-  const paper =
-    sheet && study
-      ? study.layout({
-          paper: sheet.paper,
-          columns: sheet.columns,
-          answerKey: false,
-          header: 0,
-          answerTitle: 0,
-          problems: [],
-          answers: [],
-        }).metrics
-      : { width: 210, height: 297 };
+  // Measured once per paper and column count, not on every render.
+  const paper = useMemo(
+    () => (sheet && study ? study.pageMetrics(sheet.paper, sheet.columns) : { width: 210, height: 297 }),
+    [study, sheet?.paper, sheet?.columns],
+  );
   usePrintSetup(props.active && view === 'worksheet', paper, () => root.current?.querySelector('.sheet-pages') ?? null);
 
   if (!study || !sheet)

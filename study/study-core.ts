@@ -182,6 +182,12 @@ export class StudyCore {
     return answer(this.m.sheetLayout(JSON.stringify(input)));
   }
 
+  /** The page and column sizes of a paper and column count, from the layout of an empty sheet. */
+  pageMetrics(paper: LayoutInput['paper'], columns: LayoutInput['columns']): SheetLayout['metrics'] {
+    return this.layout({ paper, columns, answerKey: false, header: 0, answerTitle: 0, problems: [], answers: [] })
+      .metrics;
+  }
+
   /** Calculator text of LaTeX, or null when it does not read as a line. */
   latexText(latex: string): string | null {
     return answer<string | null>(this.m.sheetLatexText(latex));
