@@ -144,11 +144,19 @@ export function PrintPreview(props: PrintPreviewProps) {
     }
   };
 
+  // Math and Korean faces load when their glyphs first show, which may be after the first
+  // measure: lay the pages out again whenever a load finishes, so the preview never keeps
+  // heights taken with a stand-in font.
   useEffect(() => {
+    const fonts = document.fonts;
+    if (!fonts) return;
     let live = true;
-    document.fonts?.ready.then(() => live && setFontsReady((n) => n + 1)).catch(() => {});
+    const remeasure = () => live && setFontsReady((n) => n + 1);
+    fonts.ready.then(remeasure).catch(() => {});
+    fonts.addEventListener?.('loadingdone', remeasure);
     return () => {
       live = false;
+      fonts.removeEventListener?.('loadingdone', remeasure);
     };
   }, []);
 

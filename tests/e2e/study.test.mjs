@@ -34,6 +34,20 @@ async function start(page, url, stored = {}) {
   await page.locator('#splash').waitFor({ state: 'detached', timeout: 10_000 });
 }
 
+/** The preview's page count once fonts have loaded and the pages were laid out again. */
+async function settledPageCount(page) {
+  let last = -1;
+  for (;;) {
+    await page.evaluate(async () => {
+      await document.fonts.ready;
+      await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    });
+    const count = await page.locator('.sheet-page').count();
+    if (count === last) return count;
+    last = count;
+  }
+}
+
 /** Types calculator text into the math field: after a power's digits the caret leaves the exponent. */
 async function typeAnswer(page, text) {
   const field = page.getByLabel(/^Your answer:/).first();
@@ -149,7 +163,7 @@ describe('study tool', () => {
     );
 
     await page.locator('.sheet-page').first().waitFor();
-    const pages = await page.locator('.sheet-page').count();
+    const pages = await settledPageCount(page);
     const answerPages = await page.locator('.sheet-page.answers').count();
     assert.ok(answerPages >= 1 && pages > answerPages + 2, `${pages} pages, ${answerPages} of answers`);
     assert.equal(await page.locator('.sheet-page').last().getAttribute('aria-label'), `${pages} / ${pages}`);
@@ -196,7 +210,10 @@ describe('study tool', () => {
 
     await page.getByRole('button', { name: 'Switch to Korean' }).click();
     await page.getByRole('button', { name: '인쇄 또는 PDF로 저장' }).waitFor();
-    assert.equal(await page.locator('.sheet-page').last().getAttribute('aria-label'), `${pages} / ${pages}`);
+    // Korean lines can be a little taller, which may move a problem over a page break.
+    const koPages = await settledPageCount(page);
+    assert.ok(Math.abs(koPages - pages) <= 1, `${koPages} Korean pages, ${pages} English`);
+    assert.equal(await page.locator('.sheet-page').last().getAttribute('aria-label'), `${koPages} / ${koPages}`);
     assert.ok(await page.locator('.sheet-page.answers h2', { hasText: '정답' }).count());
     if (shots) await page.screenshot({ path: join(shots, 'study-preview-ko.png') });
     await page.getByRole('button', { name: '연습' }).click();
