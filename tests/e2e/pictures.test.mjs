@@ -174,7 +174,19 @@ describe('pictures under the graph', () => {
     // Deleting from the row removes it from the graph and the store.
     await rows(page).getByRole('button', { name: 'Delete image' }).click();
     await page.waitForFunction(() => !document.querySelector('.picture-rows'));
-    await page.waitForFunction(`(${redPixels.toString()})() === 0`);
+    // On a timeout, say what was left: the stored pictures, the red count and any notice.
+    await page.waitForFunction(`(${redPixels.toString()})() === 0`, null, { timeout: 30_000 }).catch(async (error) => {
+      const left = await page.evaluate(
+        `({ stored: localStorage.getItem('vellumo.graph.pictures')?.slice(0, 200), red: (${redPixels.toString()})(),` +
+          ` notice: document.querySelector('.notice-text')?.textContent ?? null })`,
+      );
+      throw new Error(
+        `the canvas kept the deleted picture: ${JSON.stringify(left)}, errors ${JSON.stringify(errors)}`,
+        {
+          cause: error,
+        },
+      );
+    });
     await page.waitForFunction(() => localStorage.getItem('vellumo.graph.pictures') === '[]');
     assert.deepEqual(errors, []);
   });
