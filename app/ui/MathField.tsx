@@ -112,6 +112,29 @@ function useSystemKeyboard(apply: (off: boolean) => void): void {
   }, []);
 }
 
+// Every field draws a caret, and only the focused one shows it; yet each hidden caret blinks,
+// which restyles the page on every display frame (a hundred lines: a hundred animations). Only
+// the focused field's caret is animated.
+const CARET = ['.ML__caret::after', '.ML__text-caret::after', '.ML__latex-caret::after'];
+const STILL_CARETS = `${CARET.join(', ')} { animation: none; }
+${CARET.map((c) => `.ML__focused ${c}`).join(', ')} { animation: ML__caret-blink 1.05s step-end forwards infinite; }`;
+let stillCarets: CSSStyleSheet | null | undefined;
+
+function stopHiddenCarets(root: ShadowRoot | null): void {
+  if (!root) return;
+  if (stillCarets === undefined) {
+    try {
+      stillCarets = new CSSStyleSheet();
+      stillCarets.replaceSync(STILL_CARETS);
+    } catch {
+      // Without constructed sheets the carets simply keep blinking.
+      stillCarets = null;
+    }
+  }
+  if (stillCarets && !root.adoptedStyleSheets.includes(stillCarets))
+    root.adoptedStyleSheets = [...root.adoptedStyleSheets, stillCarets];
+}
+
 // The line whose plain box had the focus when the math field took its place.
 let handover: string | null = null;
 
@@ -259,6 +282,7 @@ function LiveField(props: LiveProps) {
     // The keyboard and menu toggles are never shown here, yet the field measures itself on every
     // drawing to lay them out, which forces a layout of the page each time its text changes.
     mf.shadowRoot?.querySelector('.ML__toggles')?.remove();
+    stopHiddenCarets(mf.shadowRoot);
 
     mf.smartFence = true;
     // The field's own rule leaves an exponent after its first digit (2^100 became 2^1·00); the
