@@ -5,19 +5,19 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } fr
 import type { Core } from '../engine/core';
 import { engineText } from '../engine/text';
 import { InputAids } from '../input/InputAids';
-import { Worksheet as CoreWorksheet, worksheetModule, type GraphableInfo } from '../engine/worksheet';
+import { Worksheet as CoreWorksheet, worksheetModule } from '../engine/worksheet';
 import type { EngineState } from '../symbolic/runtime';
 import type { ComponentChildren } from 'preact';
 import { GraphView } from '../graph/GraphView';
 import type { FitRequest, GraphEdits, GraphFigure, GraphPictures, GraphSource } from '../graph/graph-inputs';
 import { nextPointName, withSeed } from '../graph/view-logic';
 import { templateChange, templateFigure, type FigureTemplate } from '../graph/templates';
-import { graphLook, paletteSlot, SeriesSlots, swatchColour } from './colours';
+import { graphLook, SeriesSlots, swatchColour } from './colours';
+import { lineSwatches } from './line-swatches';
 import { useDarkTheme } from './theme';
 import type { ExtraActions } from './LineExtras';
 import { graphKey, hiddenLines } from './graph-revision';
 import { defaultRange, sliderOf, type SliderLine } from './slider';
-import type { SwatchInfo } from './StylePopover';
 import { styleTexts } from './ui/tables/style';
 import { setMathTextEngine, typesetter } from './ui/MathText';
 import {
@@ -491,39 +491,7 @@ export function GraphTool({
   // What the lines draw. Hidden lines and the lines of hidden folders stay off the graph
   // but keep their colour slots, so showing them again brings back the same colour.
   const graphables = allGraphables.filter((g) => !hiddenIds.has(g.id));
-  const drawsSeries = new Set(allGraphables.filter((g) => g.kind !== 'point').map((g) => g.id));
-  // A line with a palette colour takes that colour's slot and holds no automatic one.
-  slots.update(
-    lines.filter((l) => drawsSeries.has(l.id)).map((l) => l.id),
-    new Set(lines.filter((l) => paletteSlot(l.look?.color) !== undefined).map((l) => l.id)),
-  );
-  const series: Record<string, number> = {};
-  const swatches = new Map<string, SwatchInfo>();
-  const drawnBy = new Map<string, GraphableInfo[]>();
-  for (const g of allGraphables) drawnBy.set(g.id, [...(drawnBy.get(g.id) ?? []), g]);
-  for (const line of lines) {
-    const own = drawnBy.get(line.id);
-    if (!own) continue;
-    const fillable = own.some(
-      (g) =>
-        ((g.kind === 'curve' || g.kind === 'implicit') && g.op !== undefined && g.op !== '=') ||
-        (g.kind === 'shape' && g.shape === 'polygon'),
-    );
-    if (drawsSeries.has(line.id)) {
-      const slot = slots.seriesSlot(line.id, line.look);
-      if (slot !== undefined) series[line.id] = slot;
-      swatches.set(line.id, {
-        kind: 'series',
-        colour: swatchColour(line.look, slot, dark),
-        crossed: hiddenIds.has(line.id),
-        autoSlot: slots.auto(line.id),
-        fillable,
-      });
-    } else {
-      const colour = line.look?.color ? swatchColour(line.look, undefined, dark) : undefined;
-      swatches.set(line.id, { kind: 'point', colour, crossed: hiddenIds.has(line.id), autoSlot: undefined, fillable });
-    }
-  }
+  const { series, swatches } = lineSwatches(lines, allGraphables, hiddenIds, slots, dark);
   // The graph redraws only when something it draws may have changed (degrees change trigonometric curves).
   const definitions = worksheet.released ? [] : worksheet.definitions();
   const drawKey = graphKey({
