@@ -125,10 +125,10 @@ async function warmInBrowser(url, requests, rounds) {
     const page = browser.context.pages()[0] ?? (await browser.context.newPage());
     // A missing page of the origin: same policy, no app code competing for the CPU.
     await page.goto(`${url}/bench-symbolic`);
-    const adapter = {
-      cas: readFileSync(join(rootDir, 'symbolic/adapter/cas.py'), 'utf8'),
-      safeEval: readFileSync(join(rootDir, 'symbolic/adapter/safe_eval.py'), 'utf8'),
-    };
+    const adapter = JSON.parse(readFileSync(join(rootDir, 'symbolic/adapter/modules.json'), 'utf8')).map((file) => ({
+      file,
+      text: readFileSync(join(rootDir, 'symbolic/adapter', file), 'utf8'),
+    }));
     return await page.evaluate(
       async ({ adapter, requests, rounds }) => {
         const t0 = performance.now();
@@ -141,8 +141,7 @@ async function warmInBrowser(url, requests, rounds) {
         });
         await pyodide.loadPackage('sympy', { messageCallback: () => {} });
         pyodide.FS.mkdirTree('/vellumo/adapter');
-        pyodide.FS.writeFile('/vellumo/adapter/cas.py', adapter.cas);
-        pyodide.FS.writeFile('/vellumo/adapter/safe_eval.py', adapter.safeEval);
+        for (const { file, text } of adapter) pyodide.FS.writeFile(`/vellumo/adapter/${file}`, text);
         pyodide.runPython("import sys\nsys.path.insert(0, '/vellumo/adapter')\nimport cas");
         const loadMs = performance.now() - t0;
         const run = pyodide.globals.get('cas').run;

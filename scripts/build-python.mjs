@@ -26,8 +26,9 @@ export const SNAPSHOT_MANIFEST = 'snapshot.json';
 // modules it has not imported yet from these archives, so the worker must put them back there.
 const ARCHIVE_DIR = '/lib/vellumo';
 const ADAPTER_DIR = '/vellumo/adapter';
-const ADAPTER_FILES = ['cas.py', 'safe_eval.py'];
 const adapterDir = resolve(root, 'symbolic/adapter');
+// The adapter's modules, in the order of its digest (the worker reads the same list).
+const ADAPTER_FILES = JSON.parse(readFileSync(resolve(adapterDir, 'modules.json'), 'utf8'));
 const SYMPY_SERIES = '1.14';
 
 function fail(message) {
@@ -208,7 +209,8 @@ function stampOf(found, files) {
   hash.update(readFileSync(fileURLToPath(import.meta.url)));
   hash.update(readFileSync(resolve(pyodideDir, 'package.json')));
   hash.update(JSON.stringify(found));
-  for (const file of [...ADAPTER_FILES, 'primers.json']) hash.update(readFileSync(resolve(adapterDir, file)));
+  for (const file of [...ADAPTER_FILES, 'modules.json', 'primers.json'])
+    hash.update(readFileSync(resolve(adapterDir, file)));
   for (const file of files)
     hash.update(`${file}:${existsSync(resolve(outDir, file)) ? statSync(resolve(outDir, file)).size : -1}`);
   return hash.digest('hex');

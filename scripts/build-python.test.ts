@@ -1,7 +1,7 @@
 // Checks the symbolic engine's files as the build leaves them in build/web/python.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gunzipSync } from 'node:zlib';
@@ -127,6 +127,19 @@ const REQUESTS: Array<[string, string[], boolean]> = [
   ['diff', ['__import__("os")'], false],
 ];
 
+const adapterModules = JSON.parse(readFileSync(resolve(root, 'symbolic/adapter/modules.json'), 'utf8')) as string[];
+
+describe('the adapter module list', () => {
+  it('names every module the adapter imports, once', () => {
+    // serve.py is the desktop's line server and __init__ the package's face: neither goes to the worker.
+    const modules = readdirSync(resolve(root, 'symbolic/adapter'))
+      .filter((f) => f.endsWith('.py') && f !== 'serve.py' && f !== '__init__.py')
+      .sort();
+    expect([...adapterModules].sort()).toEqual(modules);
+    expect(new Set(adapterModules).size).toBe(adapterModules.length);
+  });
+});
+
 describe.skipIf(!built)('memory snapshot', () => {
   const manifest = () => JSON.parse(readFileSync(join(dir, 'snapshot.json'), 'utf8')) as Manifest;
   const indexURL = resolve(root, 'node_modules/pyodide') + '/';
@@ -135,7 +148,10 @@ describe.skipIf(!built)('memory snapshot', () => {
     const run = pyodide.runPython('import cas\ncas.run') as (op: string, sources: string, complex: boolean) => string;
     return REQUESTS.map(([op, sources, complex]) => JSON.parse(run(op, JSON.stringify(sources), complex)) as unknown);
   };
-  const adapter = ['cas.py', 'safe_eval.py'].map((f) => readFileSync(resolve(root, 'symbolic/adapter', f), 'utf8'));
+  const adapter = adapterModules.map((file) => ({
+    file,
+    text: readFileSync(resolve(root, 'symbolic/adapter', file), 'utf8'),
+  }));
 
   it('names the shipped wheels and was made from the current adapter', () => {
     expect(existsSync(join(dir, 'snapshot.json')), `${dir} has no snapshot: run "npm run build:python" again`).toBe(
@@ -159,7 +175,9 @@ describe.skipIf(!built)('memory snapshot', () => {
       expect([inflated.length, inflated.equals(wheel)], file).toEqual([size, true]);
     }
     expect(digest, 'the snapshot is older than the adapter: build again').toBe(
-      createHash('sha256').update(adapter.join('\0')).digest('hex'),
+      createHash('sha256')
+        .update(adapter.map((m) => m.text).join('\0'))
+        .digest('hex'),
     );
   });
 
@@ -185,8 +203,7 @@ describe.skipIf(!built)('memory snapshot', () => {
     });
     await plain.loadPackage('sympy', { messageCallback: () => {} });
     plain.FS.mkdirTree('/vellumo/adapter');
-    plain.FS.writeFile('/vellumo/adapter/cas.py', adapter[0]!);
-    plain.FS.writeFile('/vellumo/adapter/safe_eval.py', adapter[1]!);
+    for (const { file, text } of adapter) plain.FS.writeFile(`/vellumo/adapter/${file}`, text);
     plain.runPython('import sys\nsys.path.insert(0, "/vellumo/adapter")');
     expect(fromSnapshot).toEqual(answers(plain));
     expect(fromSnapshot.filter((a) => (a as { ok: boolean }).ok).length).toBeGreaterThan(REQUESTS.length / 2);

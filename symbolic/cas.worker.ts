@@ -2,8 +2,6 @@
 // The symbolic worker: Pyodide from the app's own python/ folder (nothing from a network). It
 // restores the build's memory snapshot (SymPy and the adapter already imported) when it can, and
 // otherwise loads SymPy from the wheels listed in the lock file and imports the adapter.
-import casSource from './adapter/cas.py?raw';
-import safeEvalSource from './adapter/safe_eval.py?raw';
 import primers from './adapter/primers.json';
 import {
   adapterDigest,
@@ -17,6 +15,7 @@ import {
 } from './python-start';
 import { createWorkerCore, type AdapterRun } from './worker-core';
 import { inflateAside } from './inflate-job';
+import { ADAPTER_SOURCES } from './adapter-sources';
 
 interface PyProxyFunction {
   (...args: unknown[]): unknown;
@@ -73,8 +72,7 @@ const spawnInflater = (): Worker | undefined =>
 
 function writeAdapter(pyodide: Pyodide): void {
   pyodide.FS.mkdirTree(ADAPTER_DIR);
-  pyodide.FS.writeFile(`${ADAPTER_DIR}/cas.py`, casSource);
-  pyodide.FS.writeFile(`${ADAPTER_DIR}/safe_eval.py`, safeEvalSource);
+  for (const { file, text } of ADAPTER_SOURCES) pyodide.FS.writeFile(`${ADAPTER_DIR}/${file}`, text);
 }
 
 function adapterRun(pyodide: Pyodide): AdapterRun {
@@ -93,7 +91,7 @@ async function fromSnapshot(base: string, loader: Promise<PyodideModule>): Promi
     fetchOk(`${base}snapshot.json`)
       .then((r) => r.json())
       .then(readSnapshotManifest),
-    adapterDigest([casSource, safeEvalSource]),
+    adapterDigest(ADAPTER_SOURCES.map((m) => m.text)),
   ]).catch((error: unknown) => {
     dropEarly();
     throw error;

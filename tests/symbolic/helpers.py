@@ -7,7 +7,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 if ROOT not in sys.path:
     sys.path.insert(0, ROOT)
 
-from symbolic.adapter import cas  # noqa: E402
+from symbolic.adapter import cas, cas_forms, cas_solve  # noqa: E402,F401
 
 X = 'Sym("x")'
 Y = 'Sym("y")'

@@ -6,7 +6,7 @@ from sympy import (
     oo, pi, sqrt, zoo,
 )
 
-from .helpers import cas
+from .helpers import cas, cas_forms
 
 x = Symbol("x", real=True)
 y = Symbol("y", real=True)
@@ -109,7 +109,7 @@ class PrinterTest(unittest.TestCase):
         ]
         for raw, text in rows:
             with self.subTest(raw=raw):
-                self.assertEqual(cas._rewrite(raw), text)
+                self.assertEqual(cas_forms._rewrite(raw), text)
 
 
 class ApproxTest(unittest.TestCase):
@@ -130,12 +130,12 @@ class ApproxTest(unittest.TestCase):
         ]
         for expr, text in rows:
             with self.subTest(expr=str(expr)):
-                self.assertEqual(cas._approx(expr), text)
+                self.assertEqual(cas_forms._approx(expr), text)
 
     def test_answer_adds_fields(self):
-        self.assertEqual(cas._answer(sqrt(2), constant=True),
+        self.assertEqual(cas_forms._answer(sqrt(2), constant=True),
                          {"expr": "sqrt(2)", "approx": "1.41421356237310", "constant": True})
-        self.assertEqual(cas._answer(x ** 2), {"expr": "x^2"})
+        self.assertEqual(cas_forms._answer(x ** 2), {"expr": "x^2"})
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@ import unittest
 
 from sympy import Complement, FiniteSet, Interval, S, Symbol, Union, cos, oo, sqrt
 
-from .helpers import I, X, Y, AnswerCases, cas
+from .helpers import I, X, Y, AnswerCases, cas, cas_forms, cas_solve
 
 SQ = "(%s ** Integer(2))" % X
 
@@ -143,34 +143,34 @@ class SetTextTest(unittest.TestCase):
         ]
         for s, text in rows:
             with self.subTest(set=str(s)):
-                self.assertEqual(cas._set_text(s, "x"), text)
+                self.assertEqual(cas_solve._set_text(s, "x"), text)
 
     def test_undescribable_set(self):
         with self.assertRaises(cas.CasError) as ctx:
-            cas._set_text(S.Integers, "x")
+            cas_solve._set_text(S.Integers, "x")
         self.assertEqual(str(ctx.exception), "Couldn't describe the solutions")
 
 
 class NumericRootsTest(unittest.TestCase):
     def test_roots_are_deduplicated_and_sorted(self):
         x = Symbol("x", real=True)
-        roots = cas._numeric_roots(x ** 3 - x, x)
+        roots = cas_solve._numeric_roots(x ** 3 - x, x)
         self.assertEqual(len(roots), 3)
         for got, want in zip(roots, [-1.0, 0.0, 1.0]):
             self.assertAlmostEqual(got, want, places=9)
 
     def test_complex_and_far_roots_are_skipped(self):
         x = Symbol("x", real=True)
-        self.assertEqual(cas._numeric_roots(x ** 2 + 1, x), [])
-        self.assertEqual(cas._numeric_roots(x - 10 ** 7, x), [])
-        self.assertEqual(cas._numeric_roots(cos(x) - Symbol("a") * x, x), [])
+        self.assertEqual(cas_solve._numeric_roots(x ** 2 + 1, x), [])
+        self.assertEqual(cas_solve._numeric_roots(x - 10 ** 7, x), [])
+        self.assertEqual(cas_solve._numeric_roots(cos(x) - Symbol("a") * x, x), [])
 
     def test_root_format(self):
         rows = [(2.0, "2"), (0.7390851332151607, "0.739085133215"), (-0.0, "0"),
                 (1.5e-7, "1.5e-7"), (123456.7890123456, "123456.789012")]
         for value, text in rows:
             with self.subTest(value=value):
-                self.assertEqual(cas._format_root(value), text)
+                self.assertEqual(cas_forms._format_root(value), text)
 
 
 if __name__ == "__main__":
