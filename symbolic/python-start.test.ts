@@ -194,16 +194,19 @@ describe('withCompiledWasm', () => {
   it('instantiates the module compiled beforehand, once, and puts the usual way back', async () => {
     const { wasm, original, calls } = fakeWasm();
     const compiled = WebAssembly.compile(EMPTY);
+    const fetched = new Response(EMPTY);
     const made = await withCompiledWasm(
       compiled,
       async () => {
-        const first = await wasm.instantiateStreaming(source);
+        const first = await wasm.instantiateStreaming(Promise.resolve(fetched));
         return [first.module, wasm.instantiateStreaming === original];
       },
       wasm,
     );
     expect(made).toEqual([await compiled, true]);
     expect([calls.length, wasm.instantiateStreaming === original]).toEqual([0, true]);
+    // The second download of the same file is not read to its end.
+    expect(fetched.bodyUsed).toBe(true);
   });
 
   it('falls back to the usual way when the early compile failed', async () => {

@@ -148,6 +148,11 @@ export async function withCompiledWasm<T>(
     } catch {
       return original.call(WebAssembly, source, imports);
     }
+    // Pyodide fetched the file again to compile it itself: drop that second download.
+    Promise.resolve(source).then(
+      (response) => response.body?.cancel(),
+      () => {},
+    );
     return { module, instance: await WebAssembly.instantiate(module, imports) };
   };
   try {
