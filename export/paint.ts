@@ -345,11 +345,21 @@ let fontsLoaded = 0;
 let fontsWatched = false;
 const KEPT_WIDTHS = 2000;
 
-function widthsOf(ctx: object): Map<string, number> {
+/** Changes whenever a web font finishes loading, after which texts drawn earlier may look different. */
+export function fontEpoch(): number {
+  watchFonts();
+  return fontsLoaded;
+}
+
+function watchFonts(): void {
   if (!fontsWatched && typeof document !== 'undefined' && document.fonts) {
     fontsWatched = true;
     document.fonts.addEventListener('loadingdone', () => fontsLoaded++);
   }
+}
+
+function widthsOf(ctx: object): Map<string, number> {
+  watchFonts();
   let kept = keptWidths.get(ctx);
   if (!kept || kept.get('') !== fontsLoaded || kept.size > KEPT_WIDTHS) {
     kept = new Map([['', fontsLoaded]]);
@@ -464,6 +474,8 @@ export function paintSelection(
  * Draws `scene` in its own pixel units. `underlay` is called once with the
  * context after the background and before everything else (pictures under the graph).
  * Curves are drawn through every sample, or within `curveTolerance` pixels of them.
+ * Without `labels` the texts are left out, for a canvas of their own on top (`paintLabels`):
+ * they come last, so the two canvases stacked show what one would.
  */
 export function paintScene(
   ctx: CanvasRenderingContext2D,
@@ -471,6 +483,7 @@ export function paintScene(
   theme: FigureTheme,
   underlay?: Underlay,
   curveTolerance = 0,
+  labels = true,
 ): void {
   const exam = scene.style === 'exam';
   ctx.save();
@@ -578,14 +591,29 @@ export function paintScene(
       }
     }
     // 10. Labels.
-    const pen = new LabelPen(ctx);
-    for (const label of scene.labels) {
-      const s = labelStyle(label, theme, exam);
-      if (exam && label.fraction) paintFraction(ctx, label, theme, s, pen);
-      else paintRuns(ctx, label, theme, exam, s, pen);
-    }
+    if (labels) labelsOf(ctx, scene, theme);
   } finally {
     // 11.
     ctx.restore();
+  }
+}
+
+/** The labels of `scene` alone, as `paintScene` draws them last. */
+export function paintLabels(ctx: CanvasRenderingContext2D, scene: SceneData, theme: FigureTheme): void {
+  ctx.save();
+  try {
+    labelsOf(ctx, scene, theme);
+  } finally {
+    ctx.restore();
+  }
+}
+
+function labelsOf(ctx: CanvasRenderingContext2D, scene: SceneData, theme: FigureTheme): void {
+  const exam = scene.style === 'exam';
+  const pen = new LabelPen(ctx);
+  for (const label of scene.labels) {
+    const s = labelStyle(label, theme, exam);
+    if (exam && label.fraction) paintFraction(ctx, label, theme, s, pen);
+    else paintRuns(ctx, label, theme, exam, s, pen);
   }
 }

@@ -24,7 +24,7 @@ import { Graph3DStage } from './Graph3DStage';
 import { NO_PICTURES, PictureLayer, usePictureUnderlay } from './PictureLayer';
 import { pictureAt, picturesSvg } from './pictures';
 import { useScopedState } from './scoped-state';
-import { fitBacking, guideDisplay, readTheme } from './stage-canvas';
+import { fitBacking, guideDisplay, LabelLayer, readTheme } from './stage-canvas';
 import { stagePointer, type Gesture, type ZoomBox } from './stage-pointer';
 import {
   buildScene,
@@ -107,6 +107,9 @@ function GraphStage(props: Props) {
   const stage = useRef<HTMLDivElement>(null);
   const base = useRef<HTMLCanvasElement>(null);
   const overlay = useRef<HTMLCanvasElement>(null);
+  const labelCanvas = useRef<HTMLCanvasElement>(null);
+  const labelLayer = useRef<LabelLayer | null>(null);
+  labelLayer.current ??= new LabelLayer();
   const [size, setSize] = useState({ width: 0, height: 0, ratio: 1 });
   const [centre, setCentre] = useState<Centre>({ ...DEFAULT_CENTRE });
   const [themeTick, setThemeTick] = useState(0);
@@ -232,7 +235,9 @@ function GraphStage(props: Props) {
       const themeKey = `${themeTick}|${style}`;
       if (theme.current?.key !== themeKey) theme.current = { key: themeKey, theme: readTheme(style === 'exam') };
       ctx.setTransform(size.ratio, 0, 0, size.ratio, 0, 0);
-      paintScene(ctx, next.data, theme.current.theme, pictureUnderlay.underlay(view), SCREEN_CURVE_TOLERANCE);
+      const labels = labelCanvas.current;
+      paintScene(ctx, next.data, theme.current.theme, pictureUnderlay.underlay(view), SCREEN_CURVE_TOLERANCE, !labels);
+      if (labels) labelLayer.current!.paint(labels, next.data, theme.current.theme, size);
     } catch (error) {
       props_.current.onError?.(errorText(error));
     }
@@ -581,6 +586,7 @@ function GraphStage(props: Props) {
         onKeyDown={onKeyDown}
       >
         <canvas ref={base} class="graph-canvas" data-testid="graph-canvas" />
+        <canvas ref={labelCanvas} class="graph-canvas graph-overlay" aria-hidden="true" />
         <canvas ref={overlay} class="graph-canvas graph-overlay" aria-hidden="true" />
         {boxRect && <div class="graph-zoom-box" style={boxRect} />}
         {tip && (

@@ -1,0 +1,152 @@
+// The graph stage paints a scene's texts on a canvas of their own above the rest. Stacked, the two
+// canvases must show what one canvas painted whole shows, and the text canvas is drawn again
+// exactly when what it shows would change.
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { examTheme, paintLabels, paintScene, screenTheme, type FigureTheme } from '../export/paint';
+import { RecordingContext } from '../export/recording-context';
+import type { SceneData, SceneLabel } from '../export/scene-types';
+import { LabelLayer } from './stage-canvas';
+
+const fonts = new EventTarget();
+beforeAll(() => {
+  vi.stubGlobal('document', { fonts });
+});
+afterAll(() => {
+  vi.unstubAllGlobals();
+});
+
+const f = (...v: number[]) => Float64Array.from(v);
+const label = (over: Partial<SceneLabel>): SceneLabel => ({
+  x: 100,
+  y: 50,
+  text: '2',
+  kind: 'tick',
+  anchor: 'middle',
+  baseline: 'top',
+  ...over,
+});
+
+/** A figure with something of every kind, the labels last drawn over a point. */
+const scene = (style: string, labels: SceneLabel[]): SceneData => ({
+  width: 200,
+  height: 100,
+  style,
+  gridMinor: f(0, 10, 200, 10),
+  gridMajor: f(0, 50, 200, 50),
+  axes: f(0, 50, 200, 50, 100, 0, 100, 100),
+  ticks: f(120, 48, 120, 52),
+  guides: f(140, 50, 140, 20),
+  arrows: [{ x: 200, y: 50, dir: 'right' }],
+  fills: [{ id: 'f', series: 1, polys: [f(0, 0, 50, 0, 50, 50)], rects: f(10, 10, 5, 5) }],
+  curves: [
+    { id: 'c', series: 0, dashed: false, lines: [f(0, 90, 50, 40, 100, 60, 150, 20)], segs: f() },
+    { id: 'd', series: 2, dashed: true, lines: [f(0, 10, 200, 90)], segs: f(5, 5, 10, 10) },
+  ],
+  points: [{ id: 'P', x: 140, y: 20, series: 3, colored: true }],
+  labels,
+});
+
+const screen = screenTheme({ getPropertyValue: () => '' });
+
+describe('texts on a canvas of their own', () => {
+  it.each([
+    [
+      'screen',
+      scene('screen', [
+        label({}),
+        label({ text: 'x', kind: 'axis', anchor: 'start' }),
+        label({ kind: 'point', text: '(1, 2)' }),
+      ]),
+      screen,
+    ],
+    [
+      'exam',
+      scene('exam', [
+        label({ text: 'y', kind: 'curve', runs: [{ text: 'y', italic: true, sup: false }] }),
+        label({ text: '−1/2', kind: 'guide', fraction: { sign: '−', numerator: '1', denominator: '2' } }),
+      ]),
+      examTheme(),
+    ],
+  ])('%s: the figure without texts, then the texts, paint what the whole scene paints', (_name, data, theme) => {
+    const whole = new RecordingContext();
+    paintScene(whole.asContext(), data, theme, undefined, 0.15);
+    const split = new RecordingContext();
+    paintScene(split.asContext(), data, theme, undefined, 0.15, false);
+    expect(split.ops.some((o) => o.op === 'text')).toBe(false);
+    paintLabels(split.asContext(), data, theme);
+    expect(split.ops).toEqual(whole.ops);
+    expect(split.depth).toBe(0);
+  });
+});
+
+/** A canvas element as far as the layer uses it, drawing into a recorder. */
+class FakeCanvas {
+  width = 300;
+  height = 150;
+  readonly ctx = Object.assign(new RecordingContext(), { setTransform: () => {} });
+  getContext() {
+    return this.ctx.asContext();
+  }
+  texts(): string[] {
+    return this.ctx.ops.flatMap((o) => (o.op === 'text' && o.mode === 'fill' ? [o.text] : []));
+  }
+  clears(): number {
+    return this.ctx.ops.filter((o) => o.op === 'clear').length;
+  }
+}
+
+describe('the text canvas', () => {
+  const size = { width: 200, height: 100, ratio: 2 };
+  const labels = [label({ text: '1' }), label({ text: '2', x: 140 })];
+
+  it('is drawn again only when its texts, their look, the size or the fonts change', () => {
+    const layer = new LabelLayer();
+    const canvas = new FakeCanvas();
+    const el = canvas as unknown as HTMLCanvasElement;
+    const paint = (data: SceneData, theme: FigureTheme = screen, at = size) => layer.paint(el, data, theme, at);
+    const steps: [string, () => boolean, boolean][] = [
+      ['first paint', () => paint(scene('screen', labels)), true],
+      // A new scene whose curves moved but whose texts are the same.
+      [
+        'same texts',
+        () =>
+          paint({
+            ...scene(
+              'screen',
+              labels.map((l) => ({ ...l })),
+            ),
+            curves: [],
+          }),
+        false,
+      ],
+      ['a text changed', () => paint(scene('screen', [labels[0]!, label({ text: '3', x: 140 })])), true],
+      ['a text moved', () => paint(scene('screen', [labels[0]!, label({ text: '3', x: 141 })])), true],
+      ['unchanged again', () => paint(scene('screen', [labels[0]!, label({ text: '3', x: 141 })])), false],
+      ['another theme', () => paint(scene('screen', [labels[0]!, label({ text: '3', x: 141 })]), { ...screen }), true],
+      ['the exam style', () => paint(scene('exam', [labels[0]!, label({ text: '3', x: 141 })]), examTheme()), true],
+    ];
+    for (const [name, step, drawn] of steps) {
+      const before = canvas.clears();
+      expect(step(), name).toBe(drawn);
+      expect(canvas.clears() - before, name).toBe(drawn ? 1 : 0);
+    }
+    expect(canvas.width).toBe(400);
+    expect(canvas.height).toBe(200);
+  });
+
+  it('draws anew after a resize, on a new canvas and after a web font has loaded', () => {
+    const layer = new LabelLayer();
+    const first = new FakeCanvas();
+    const data = scene('screen', labels);
+    expect(layer.paint(first as unknown as HTMLCanvasElement, data, screen, size)).toBe(true);
+    expect(layer.paint(first as unknown as HTMLCanvasElement, data, screen, { ...size, width: 201 })).toBe(true);
+    const second = new FakeCanvas();
+    second.width = 402;
+    second.height = 200;
+    expect(layer.paint(second as unknown as HTMLCanvasElement, data, screen, { ...size, width: 201 })).toBe(true);
+    expect(second.texts()).toEqual(['1', '2']);
+    expect(layer.paint(second as unknown as HTMLCanvasElement, data, screen, { ...size, width: 201 })).toBe(false);
+    fonts.dispatchEvent(new Event('loadingdone'));
+    expect(layer.paint(second as unknown as HTMLCanvasElement, data, screen, { ...size, width: 201 })).toBe(true);
+  });
+});
