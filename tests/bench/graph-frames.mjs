@@ -158,7 +158,11 @@ try {
   );
   const play = page.getByRole('button', { name: 'Play a', exact: true });
   await play.click();
-  const { value: frames, cpu: playingCpu } = await mainThreadCpu(context, page, () =>
+  const {
+    value: frames,
+    cpu: playingCpu,
+    frames: playingFrames,
+  } = await mainThreadCpu(context, page, () =>
     page.evaluate(async (count) => {
       // Time each frame's own work: from the frame's start to the end of the last task it ran.
       const intervals = [];
@@ -194,7 +198,10 @@ try {
   console.log(
     `frame interval:  median ${fmt(pi.median)}  p95 ${fmt(pi.p95)}  worst ${fmt(pi.worst)}  (${pi.n} frames)`,
   );
-  console.log(`main-thread CPU: ${fmt(playingCpu / MOVES)} per frame (thread time)`);
+  const pc = stats(playingFrames);
+  console.log(
+    `main-thread CPU: ${fmt(playingCpu / MOVES)} per frame (thread time); by frame median ${fmt(pc.median)}  p95 ${fmt(pc.p95)}  worst ${fmt(pc.worst)}`,
+  );
   console.log(
     `local store:     ${frames.stored.writes} writes, ${(frames.stored.chars / 1024).toFixed(1)} kB in ${MOVES} frames`,
   );
