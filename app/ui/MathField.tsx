@@ -135,6 +135,17 @@ function stopHiddenCarets(root: ShadowRoot | null): void {
     root.adoptedStyleSheets = [...root.adoptedStyleSheets, stillCarets];
 }
 
+/** A key that types its own character (no control, command or option key held). */
+function typesCharacter(event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'altKey'>): boolean {
+  return [...event.key].length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey;
+}
+
+/** The field's own step for typed text (what its keyboard sink calls), when this version has it. */
+function fieldInput(mf: MathfieldElement): { onInput(text: string): void } | null {
+  const inner = (mf as unknown as { _mathfield?: { onInput?: unknown } })._mathfield;
+  return inner && typeof inner.onInput === 'function' ? (inner as { onInput(text: string): void }) : null;
+}
+
 // The line whose plain box had the focus when the math field took its place.
 let handover: string | null = null;
 
@@ -407,13 +418,7 @@ function LiveField(props: LiveProps) {
       }
       if (event.key === '_' && mf.mode === 'math') afterUnderscore = true;
 
-      if (
-        [...event.key].length === 1 &&
-        !event.ctrlKey &&
-        !event.metaKey &&
-        !event.altKey &&
-        beforeCharacter(mf, engine, event.key)
-      ) {
+      if (typesCharacter(event) && beforeCharacter(mf, engine, event.key)) {
         swallow();
         sync();
         return;
@@ -463,6 +468,18 @@ function LiveField(props: LiveProps) {
       else if (event.detail.direction === 'downward') act('focusDown');
     };
     const sink = () => mf.shadowRoot?.querySelector<HTMLElement>('[part="keyboard-sink"]') ?? null;
+    // A character key that the field's own key handling left alone (no binding, no shortcut) is
+    // given to the field's input step at once, the very step the browser's text input would
+    // reach: typed into the hidden sink first, it would lay the page out twice more (for the
+    // sink's text and its selection) before the field reads and clears it.
+    const onSinkKey = (event: KeyboardEvent) => {
+      const own = fieldInput(mf);
+      if (own && !event.defaultPrevented && !event.isComposing && typesCharacter(event)) {
+        event.preventDefault();
+        own.onInput(event.key);
+      }
+      sync();
+    };
     // Listening on the keyboard sink after the field's own handlers reads a typed key in the very
     // task that typed it, so the result is ready before the frame is drawn.
     let heard: HTMLElement | null = null;
@@ -470,10 +487,10 @@ function LiveField(props: LiveProps) {
       const el = sink();
       if (!el || el === heard) return;
       heard?.removeEventListener('input', sync);
-      heard?.removeEventListener('keydown', sync);
+      heard?.removeEventListener('keydown', onSinkKey);
       heard = el;
       el.addEventListener('input', sync);
-      el.addEventListener('keydown', sync);
+      el.addEventListener('keydown', onSinkKey);
     };
     const onFocus = () => {
       listenToSink();
@@ -553,7 +570,7 @@ function LiveField(props: LiveProps) {
       stopTimer();
       cancelAnimationFrame(frame);
       heard?.removeEventListener('input', sync);
-      heard?.removeEventListener('keydown', sync);
+      heard?.removeEventListener('keydown', onSinkKey);
       mf.removeEventListener('keydown', onKeyDown, true);
       mf.removeEventListener('input', sync);
       mf.removeEventListener('move-out', onMoveOut as EventListener);

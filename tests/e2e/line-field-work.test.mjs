@@ -1,0 +1,84 @@
+// What line fields cost the page per frame and per key, without changing what they do. Every
+// field draws a caret but only the focused one shows it: the hidden ones must not blink, since
+// each running blink restyles the page on every display frame. A typed character goes to the
+// field directly, not through the browser's text input into the field's hidden sink (which lays
+// the page out twice more per key).
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { appInBrowser } from './helpers.mjs';
+
+const field = (page, n) => page.locator(`math-field[aria-label="Line ${n}"]`);
+
+/** The lines whose fields run a caret animation, and whether each such caret is visible. */
+const blinking = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll('math-field')].flatMap((mf) => {
+      const running = mf.shadowRoot?.getAnimations().filter((a) => a.animationName === 'ML__caret-blink') ?? [];
+      if (running.length === 0) return [];
+      const caret = mf.shadowRoot.querySelector('.ML__caret, .ML__text-caret, .ML__latex-caret');
+      const shown = caret ? getComputedStyle(caret, '::after').visibility === 'visible' : false;
+      return [{ line: mf.getAttribute('aria-label'), shown }];
+    }),
+  );
+
+async function seed(page, url) {
+  const lines = ['1 + 1', 'let a = 2', 'a^2'].map((source, i) => ({ id: `fieldw0${i}`, source }));
+  await page.goto(`${url}/seed`);
+  await page.evaluate((lines) => {
+    localStorage.clear();
+    localStorage.setItem(
+      'calculator.v1',
+      JSON.stringify({ lines, history: [], settings: { angle: 'rad', complex: false } }),
+    );
+  }, lines);
+  await page.goto(`${url}/`);
+  await field(page, 3).waitFor({ timeout: 30_000 });
+}
+
+describe('line field work', () => {
+  const env = appInBrowser(before, after);
+
+  it('blink only in the focused line, through typing and moving to another line', async () => {
+    const { page } = env.browser;
+    await seed(page, env.app.url);
+
+    for (const n of [2, 3]) {
+      await field(page, n).click();
+      await page.keyboard.press('End');
+      await page.keyboard.type('7');
+      await page.waitForFunction(
+        (n) => document.querySelector(`math-field[aria-label="Line ${n}"]`)?.dataset.text?.endsWith('7'),
+        n,
+      );
+      assert.deepEqual(await blinking(page), [{ line: `Line ${n}`, shown: true }], `focus in line ${n}`);
+    }
+
+    // Leaving the fields stops the last blink too.
+    await page
+      .locator('.graph-tool canvas')
+      .first()
+      .click({ position: { x: 5, y: 5 } });
+    await page.waitForFunction(() => !document.activeElement?.closest('math-field'));
+    assert.deepEqual(await blinking(page), []);
+  });
+
+  it('takes typed characters without the text input, keys with their own meaning included', async () => {
+    const { page } = env.browser;
+    await seed(page, env.app.url);
+    await field(page, 1).click();
+    await page.keyboard.press('End');
+    // Text input reaching the field's sink shows as input events inside its shadow tree.
+    await field(page, 1).evaluate((mf) => {
+      window.__sinkInputs = 0;
+      mf.shadowRoot.addEventListener('beforeinput', () => window.__sinkInputs++, true);
+    });
+    // Digits and operators, a shifted key, a power (the field's own binding) and a space.
+    for (const key of ['2', '*', '3', '^', '2', 'ArrowRight', ' ', '-', '4']) await page.keyboard.press(key);
+    await page.waitForFunction(() =>
+      document.querySelector('math-field[aria-label="Line 1"]')?.dataset.text?.endsWith('4'),
+    );
+    assert.equal(await field(page, 1).getAttribute('data-text'), '1 + 12*3^2 - 4');
+    assert.equal(await page.evaluate(() => window.__sinkInputs), 0);
+    await page.waitForFunction(() => document.querySelector('.line-row .line-result')?.textContent?.includes('105'));
+  });
+});
