@@ -113,7 +113,6 @@ function GraphStage(props: Props) {
   const [size, setSize] = useState({ width: 0, height: 0, ratio: 1 });
   const [centre, setCentre] = useState<Centre>({ ...DEFAULT_CENTRE });
   const [themeTick, setThemeTick] = useState(0);
-  const [sceneTick, setSceneTick] = useState(0);
   const [tool, setToolState] = useState<GraphTool>('select');
   const [hover, setHover] = useState<{ x: number; y: number } | null>(null);
   const [box, setBox] = useState<ZoomBox | null>(null);
@@ -222,47 +221,42 @@ function GraphStage(props: Props) {
   })();
 
   // ------------------------------------------------------------ the scene
+  // Built while drawing, so that what shows it (hit tests, markers, guide boxes) has it in the
+  // same drawing: a scene built in an effect took a second drawing of the whole stage each time.
+  const built = useMemo(() => {
+    const ws = props.source.worksheet;
+    if (figure.style === '3d' || !module || !ws || size.width <= 0 || size.height <= 0) return null;
+    try {
+      return buildScene(module, ws, view, JSON.parse(optionsJson) as SceneOptions);
+    } catch (error) {
+      queueMicrotask(() => props_.current.onError?.(errorText(error)));
+      return null;
+    }
+  }, [module, props.source.worksheet, props.source.revision, optionsJson, size, centre, figure.style === '3d']);
+  scene.current = built;
+  const counted = useRef<{ scene: BuiltScene | null; tick: number }>({ scene: null, tick: 0 });
+  if (counted.current.scene !== built) counted.current = { scene: built, tick: counted.current.tick + 1 };
+  const sceneTick = counted.current.tick;
+  // The core's copy is freed once a newer scene is shown, and when the stage goes.
+  useLayoutEffect(() => () => built?.release(), [built]);
+
   useLayoutEffect(() => {
     const el = base.current;
-    const ws = props.source.worksheet;
-    if (!el || !module || !ws || size.width <= 0 || size.height <= 0) return;
+    if (!el || !built) return;
     const ctx = el.getContext('2d');
     if (!ctx) return;
     fitBacking(el, size);
-    let next: BuiltScene | null = null;
     try {
-      next = buildScene(module, ws, view, JSON.parse(optionsJson) as SceneOptions);
       const themeKey = `${themeTick}|${style}`;
       if (theme.current?.key !== themeKey) theme.current = { key: themeKey, theme: readTheme(style === 'exam') };
       ctx.setTransform(size.ratio, 0, 0, size.ratio, 0, 0);
       const labels = labelCanvas.current;
-      paintScene(ctx, next.data, theme.current.theme, pictureUnderlay.underlay(view), SCREEN_CURVE_TOLERANCE, !labels);
-      if (labels) labelLayer.current!.paint(labels, next.data, theme.current.theme, size);
+      paintScene(ctx, built.data, theme.current.theme, pictureUnderlay.underlay(view), SCREEN_CURVE_TOLERANCE, !labels);
+      if (labels) labelLayer.current!.paint(labels, built.data, theme.current.theme, size);
     } catch (error) {
       props_.current.onError?.(errorText(error));
     }
-    scene.current?.release();
-    scene.current = next;
-    setSceneTick((n) => n + 1);
-  }, [
-    module,
-    props.source.worksheet,
-    props.source.revision,
-    optionsJson,
-    size,
-    centre,
-    themeTick,
-    props.pictures.list,
-    pictureUnderlay.key,
-  ]);
-
-  useEffect(
-    () => () => {
-      scene.current?.release();
-      scene.current = null;
-    },
-    [],
-  );
+  }, [built, size, themeTick, style, props.pictures.list, pictureUnderlay.key]);
 
   // ------------------------------------------------------------ fit requests
   useEffect(() => {
@@ -332,7 +326,7 @@ function GraphStage(props: Props) {
       trace ? toPixel(trace.x, trace.y) : null,
       SCREEN_CURVE_TOLERANCE,
     );
-  }, [sceneTick, selected, points, trace, size, style]);
+  }, [sceneTick, selected, points, trace, size, style, themeTick]);
 
   // ------------------------------------------------------------ input
   const minor = () => tickSpacing(viewNow.current.scale, style === 'exam' ? 60 : 80).minor;

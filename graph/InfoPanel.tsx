@@ -198,8 +198,10 @@ function AnimationButtons({ t, animation, slider }: { t: MainTexts; animation: A
           </button>
         )}
       </div>
+      {/* Without a status the note holds no text node at all: an empty one is written again on
+          every drawing, which a playing slider makes every frame. */}
       <p class="graph-info-note muted" role="status" aria-live="polite">
-        {status}
+        {status || null}
       </p>
     </>
   );
