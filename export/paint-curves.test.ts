@@ -49,6 +49,16 @@ const CASES: [string, Float64Array, number][] = [
   ['a parabola', polyline((i) => [i, 0.002 * (i - 440) ** 2], 880), 300],
   ['a steep zigzag', polyline((i) => [i, i % 2 ? 50 : -50], 100), 100],
   ['a circle', polyline((i) => [200 + 150 * Math.cos(i / 50), 200 + 150 * Math.sin(i / 50)], 315), 200],
+  [
+    'a circle the other way round',
+    polyline((i) => [200 + 150 * Math.cos(i / 50), 200 - 150 * Math.sin(i / 50)], 315),
+    200,
+  ],
+  [
+    'a spiral winding in',
+    polyline((i) => [300 + (300 - i) * Math.cos(i / 9), 300 + (300 - i) * Math.sin(i / 9)], 290),
+    290,
+  ],
   ['a line that doubles back on itself', polyline((i) => [i < 50 ? i : 100 - i, 5], 100), 3],
   ['noise below the tolerance', polyline((i) => [i, ((i * 7919) % 13) / 130], 500), 10],
   ['two points', new Float64Array([0, 0, 5, 5]), 2],

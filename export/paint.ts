@@ -163,7 +163,8 @@ function keptPoints(line: Float64Array, tolerance: number): Float64Array {
  * The polyline (x, y pairs) without the points that lie within `tol` of the straight run drawn
  * instead of them; the ends and every turn are kept. One pass: the directions from the run's
  * start that pass within `tol` of every point so far narrow down to a cone, and the run ends at
- * the last point inside it (or where the polyline turns back).
+ * the last point inside it (or where the polyline turns back). The cone is kept as its two edge
+ * directions and tested with cross products: no angle is taken per point.
  */
 export function simplifyPolyline(line: Float64Array, tol: number): Float64Array {
   const n = line.length >> 1;
@@ -176,14 +177,20 @@ export function simplifyPolyline(line: Float64Array, tol: number): Float64Array 
   };
   keep(0);
   let start = 0;
-  let base = NaN;
-  let lo = -Infinity;
-  let hi = Infinity;
+  let sx = line[0]!;
+  let sy = line[1]!;
+  // No cone yet: every point so far lies within tol of the start.
+  let open = false;
+  // Its edges (unit vectors), clockwise (lo) and counter-clockwise (hi); each cone is under half a turn wide.
+  let lox = 0;
+  let loy = 0;
+  let hix = 0;
+  let hiy = 0;
   let far = 0;
   let last = 0;
   for (let i = 1; i < n; i++) {
-    const dx = line[2 * i]! - line[2 * start]!;
-    const dy = line[2 * i + 1]! - line[2 * start + 1]!;
+    const dx = line[2 * i]! - sx;
+    const dy = line[2 * i + 1]! - sy;
     const d = Math.sqrt(dx * dx + dy * dy);
     if (!(d > tol)) {
       // Any run from the start passes within tol of a point this close to it.
@@ -192,13 +199,7 @@ export function simplifyPolyline(line: Float64Array, tol: number): Float64Array 
         continue;
       }
     }
-    let rel = 0;
-    if (base === base) {
-      rel = Math.atan2(dy, dx) - base;
-      if (rel > Math.PI) rel -= 2 * Math.PI;
-      else if (rel <= -Math.PI) rel += 2 * Math.PI;
-    }
-    if (!(d === d) || rel < lo || rel > hi || d < far) {
+    if (!(d === d) || d < far || (open && (lox * dy - loy * dx < 0 || dx * hiy - dy * hix < 0))) {
       // Point i cannot end this run: it ends at the last point that could, which starts the next.
       if (last === start) {
         // Nothing can be dropped here (a point that is not a number, or a turn at the first step).
@@ -206,19 +207,39 @@ export function simplifyPolyline(line: Float64Array, tol: number): Float64Array 
       }
       keep(last);
       start = last;
-      base = NaN;
-      lo = -Infinity;
-      hi = Infinity;
+      sx = line[2 * start]!;
+      sy = line[2 * start + 1]!;
+      open = false;
       far = 0;
       i = last;
       continue;
     }
-    if (base !== base) base = Math.atan2(dy, dx);
-    // asin(r) ≥ r: the narrower cone of r itself is safe, and saves the arcsine away from the start.
+    // Point i lies inside the cone. The directions within asin(tol/d) of its own pass within tol of
+    // it: its direction turned both ways by that angle, whose sine is r and cosine c.
     const r = tol / d;
-    const half = r < 0.25 ? r : Math.asin(Math.min(1, r));
-    lo = Math.max(lo, rel - half);
-    hi = Math.min(hi, rel + half);
+    const c = Math.sqrt(1 - r * r);
+    const ux = dx / d;
+    const uy = dy / d;
+    const ax = ux * c + uy * r;
+    const ay = uy * c - ux * r;
+    const bx = ux * c - uy * r;
+    const by = uy * c + ux * r;
+    if (!open) {
+      open = true;
+      lox = ax;
+      loy = ay;
+      hix = bx;
+      hiy = by;
+    } else {
+      if (lox * ay - loy * ax > 0) {
+        lox = ax;
+        loy = ay;
+      }
+      if (hix * by - hiy * bx < 0) {
+        hix = bx;
+        hiy = by;
+      }
+    }
     far = d;
     last = i;
   }
