@@ -77,9 +77,9 @@ try {
           clientY: y,
           bubbles: true,
         });
-      // The painter starts with clearRect on the base canvas and ends with its last restore:
-      // the time between the two is the painting part of a move.
-      const base = box.querySelector('canvas');
+      // The painter starts with clearRect on the base canvas and ends with its last restore there
+      // or on the canvas of the texts above it: the time between the two is the painting part of a move.
+      const [base, texts] = box.querySelectorAll('canvas');
       const marks = { start: 0, end: 0 };
       const proto = CanvasRenderingContext2D.prototype;
       const clear = proto.clearRect;
@@ -90,7 +90,7 @@ try {
       };
       proto.restore = function () {
         restore.call(this);
-        if (this.canvas === base) marks.end = performance.now();
+        if (this.canvas === base || this.canvas === texts) marks.end = performance.now();
       };
       const paint = [];
       box.dispatchEvent(ev('pointerdown', x0, y0));
