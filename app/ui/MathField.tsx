@@ -146,6 +146,13 @@ function fieldInput(mf: MathfieldElement): { onInput(text: string): void } | nul
   return inner && typeof inner.onInput === 'function' ? (inner as { onInput(text: string): void }) : null;
 }
 
+/** Sets an attribute (null removes it) unless it already has that value. */
+function setAttr(el: Element, name: string, value: string | null): void {
+  if (el.getAttribute(name) === value) return;
+  if (value === null) el.removeAttribute(name);
+  else el.setAttribute(name, value);
+}
+
 // The line whose plain box had the focus when the math field took its place.
 let handover: string | null = null;
 
@@ -310,14 +317,22 @@ function LiveField(props: LiveProps) {
     mf.inlineShortcutTimeout = 0;
     // The field scrolls itself into view on every key before it draws the key, which lays the
     // page out once more; scrolling at the end of the task lays it out with everything in place.
+    // The key's text reaches the line list after this is asked, and the rows are drawn again in a
+    // microtask of their own: waiting one more turn puts the scroll after them, so that the one
+    // layout it needs is done in the key's task rather than in the frame.
     let scrollDue = false;
+    // Scrolls asked for so far; a key whose handling asked for one scrolls again once the rows are drawn.
+    let scrollsAsked = 0;
+    let scrollsBeforeKey = 0;
+    const scrollNow = () => {
+      scrollDue = false;
+      if (mf.isConnected) mf.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    };
     mf.onScrollIntoView = () => {
+      scrollsAsked++;
       if (scrollDue) return;
       scrollDue = true;
-      queueMicrotask(() => {
-        scrollDue = false;
-        if (mf.isConnected) mf.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-      });
+      queueMicrotask(() => queueMicrotask(() => scrollDue && scrollNow()));
     };
     mf.value = engine.textToLatex(live.current.value, false);
     produced.current = live.current.value;
@@ -369,6 +384,7 @@ function LiveField(props: LiveProps) {
     let afterUnderscore = false;
 
     const onKeyDown = (event: KeyboardEvent) => {
+      scrollsBeforeKey = scrollsAsked;
       if (event.isComposing) return;
       syncBeforeFrame();
       // Raw LaTeX entry: every key belongs to the field.
@@ -479,6 +495,9 @@ function LiveField(props: LiveProps) {
         own.onInput(event.key);
       }
       sync();
+      // A key the field handled in its own keydown listener (a deletion, a move) asked to scroll
+      // before this listener drew its result: once more after the rows, for the layout's sake.
+      if (scrollsAsked !== scrollsBeforeKey) queueMicrotask(scrollNow);
     };
     // Listening on the keyboard sink after the field's own handlers reads a typed key in the very
     // task that typed it, so the result is ready before the frame is drawn.
@@ -587,16 +606,15 @@ function LiveField(props: LiveProps) {
   useLayoutEffect(() => {
     const mf = field.current;
     if (!mf) return;
-    mf.setAttribute('aria-label', props.label);
-    if (props.invalid) mf.setAttribute('aria-invalid', 'true');
-    else mf.removeAttribute('aria-invalid');
-    if (props.describedBy) mf.setAttribute('aria-describedby', props.describedBy);
-    else mf.removeAttribute('aria-describedby');
+    // Only what differs is written: the row is drawn again with every new result, and each write
+    // is a change the page reacts to (attribute observers, accessibility, style invalidation).
+    setAttr(mf, 'aria-label', props.label);
+    setAttr(mf, 'aria-invalid', props.invalid ? 'true' : null);
+    setAttr(mf, 'aria-describedby', props.describedBy ?? null);
     const tex = props.placeholderTex ?? '';
     if (mf.placeholder !== tex) mf.placeholder = tex;
-    if (props.placeholder) mf.dataset.placeholder = props.placeholder;
-    else delete mf.dataset.placeholder;
-    mf.dataset.text = props.value;
+    setAttr(mf, 'data-placeholder', props.placeholder || null);
+    setAttr(mf, 'data-text', props.value);
     if (props.value === produced.current) return;
     produced.current = props.value;
     readLatex.current = null;

@@ -81,4 +81,31 @@ describe('line field work', () => {
     assert.equal(await page.evaluate(() => window.__sinkInputs), 0);
     await page.waitForFunction(() => document.querySelector('.line-row .line-result')?.textContent?.includes('105'));
   });
+
+  it('leaves the attributes of a field whose row shows a new result alone, its text apart', async () => {
+    const { page } = env.browser;
+    await seed(page, env.app.url);
+    await field(page, 2).click();
+    await page.keyboard.press('End');
+    // Each key changes the value of a and so the results of lines 2 and 3, which are drawn again.
+    await page.evaluate(() => {
+      window.__written = [];
+      const observer = new MutationObserver((records) => {
+        for (const r of records) window.__written.push(`${r.target.getAttribute('aria-label')} ${r.attributeName}`);
+      });
+      for (const mf of document.querySelectorAll('math-field')) observer.observe(mf, { attributes: true });
+    });
+    for (const key of ['5', 'Backspace']) {
+      await page.keyboard.press(key);
+      await page.waitForFunction(
+        (text) => document.querySelector('math-field[aria-label="Line 2"]')?.dataset.text === text,
+        key === '5' ? 'let a = 25' : 'let a = 2',
+      );
+      await page.waitForFunction(
+        (n) => document.querySelector('[data-line-id="fieldw02"] .line-result')?.textContent?.includes(n),
+        key === '5' ? '625' : '4',
+      );
+    }
+    assert.deepEqual(await page.evaluate(() => window.__written), ['Line 2 data-text', 'Line 2 data-text']);
+  });
 });
