@@ -111,6 +111,17 @@ IntervalValue intPower(const IntervalValue& a, double n) {
   return make(std::min(p, q), std::max(p, q), true, a.all, a.cont, 2);
 }
 
+// a², as intPower(a, 2) gives it, without its general exponent's tests.
+IntervalValue squareI(const IntervalValue& a) {
+  if (!a.some) return nowhere();
+  if (a.lo < 0 && a.hi > 0) {
+    double m = std::max(-a.lo, a.hi);
+    return make(0, m * m, true, a.all, a.cont, 2);
+  }
+  double p = a.lo * a.lo, q = a.hi * a.hi;
+  return make(std::min(p, q), std::max(p, q), true, a.all, a.cont, 2);
+}
+
 // x^k for a constant k that is not whole, as realPower draws it.
 IntervalValue realConstPower(const IntervalValue& a, double k) {
   if (isWhole(k)) return intPower(a, k);
@@ -163,11 +174,28 @@ IntervalValue generalPower(const IntervalValue& a, const IntervalValue& b) {
   return anything(true);
 }
 
-IntervalValue sinI(const IntervalValue& a, bool cosine) {
+// f at both ends of a, through the instruction's memo.
+template <class F>
+void bounds(BoundMemo& m, const IntervalValue& a, F f, double& p, double& q) {
+  std::uint64_t lb, hb;
+  std::memcpy(&lb, &a.lo, sizeof lb);
+  std::memcpy(&hb, &a.hi, sizeof hb);
+  p = lb == m.bits[0] ? m.value[0] : lb == m.bits[1] ? m.value[1] : f(a.lo);
+  q = hb == m.bits[1] ? m.value[1] : hb == m.bits[0] ? m.value[0] : f(a.hi);
+  m = {{lb, hb}, {p, q}};
+}
+
+IntervalValue sinI(const IntervalValue& a, bool cosine, BoundMemo& m) {
   if (!a.some) return nowhere();
   IntervalValue full{-1, 1, true, a.all, a.cont};
   if (!(a.hi - a.lo < 2 * kPiV) || std::fabs(a.lo) > 1e15 || std::fabs(a.hi) > 1e15) return full;
-  double p = cosine ? std::cos(a.lo) : std::sin(a.lo), q = cosine ? std::cos(a.hi) : std::sin(a.hi);
+  double p, q;
+  if (cosine)
+    bounds(
+        m, a, [](double x) { return std::cos(x); }, p, q);
+  else
+    bounds(
+        m, a, [](double x) { return std::sin(x); }, p, q);
   double lo = std::min(p, q), hi = std::max(p, q);
   // Peaks at phase + 2πn inside [lo, hi]; a peak found near an end only widens.
   auto contains = [&](double phase) {
@@ -182,7 +210,7 @@ IntervalValue sinI(const IntervalValue& a, bool cosine) {
   return r;
 }
 
-IntervalValue tanI(const IntervalValue& a) {
+IntervalValue tanI(const IntervalValue& a, BoundMemo& memo) {
   if (!a.some) return nowhere();
   if (!(a.hi - a.lo < kPiV) || std::fabs(a.lo) > 1e15 || std::fabs(a.hi) > 1e15) return anything(true);
   // The computed poles are within a few units in the last place of the true ones; a wider
@@ -194,7 +222,10 @@ IntervalValue tanI(const IntervalValue& a) {
     double pole = kPiV / 2 + kPiV * m, margin = 1e-14 * std::max(1.0, std::fabs(pole));
     if (pole + margin >= a.lo && pole - margin <= a.hi) return anything(true);
   }
-  return make(std::tan(a.lo), std::tan(a.hi), true, a.all, a.cont, 2);
+  double p, q;
+  bounds(
+      memo, a, [](double x) { return std::tan(x); }, p, q);
+  return make(p, q, true, a.all, a.cont, 2);
 }
 
 // Floor-like steps: continuous only where the step does not change.
@@ -312,7 +343,7 @@ IntervalValue RealProgram::evalInterval(const Interval* vars) const {
         out = (a.some && b.some) ? make(a.lo - b.hi, a.hi - b.lo, true, a.all && b.all, a.cont && b.cont) : nowhere();
         break;
       case POp::Mul:
-        out = (i.a == i.b) ? intPower(a, 2) : mul(a, b);
+        out = (i.a == i.b) ? squareI(a) : mul(a, b);
         break;
       case POp::Div:
         out = div(a, b);
@@ -322,16 +353,16 @@ IntervalValue RealProgram::evalInterval(const Interval* vars) const {
         if (!(b.some && b.lo == b.hi) && !(a.lo > 0)) out.cont = false;
         break;
       case POp::PowConst:
-        out = realConstPower(a, i.k);
+        out = i.rel == kPowSquare ? squareI(a) : realConstPower(a, i.k);
         break;
       case POp::Sin:
-        out = sinI(a, false);
+        out = sinI(a, false, memo_[j]);
         break;
       case POp::Cos:
-        out = sinI(a, true);
+        out = sinI(a, true, memo_[j]);
         break;
       case POp::Tan:
-        out = tanI(a);
+        out = tanI(a, memo_[j]);
         break;
       case POp::Asin:
       case POp::Acos: {

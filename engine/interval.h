@@ -83,6 +83,13 @@ constexpr std::uint8_t kPowGeneral = 0, kPowSquare = 1, kPowInverse = 2, kPowWho
 // kPowSmall: whole exponents from 3 to this, by exact products instead of pow.
 constexpr double kMaxSmallPower = 64;
 
+// The two bounds a trigonometric instruction last took its function of, by their bits, and
+// the results: the samplers' neighbouring boxes share ends, so most calls repeat one.
+struct BoundMemo {
+  std::uint64_t bits[2] = {0x7ff8000000000001, 0x7ff8000000000001};  // no argument has these bits
+  double value[2] = {0, 0};
+};
+
 // Evaluation keeps its registers inside the program: one program is evaluated
 // by one thread at a time (the scene builder is single-threaded).
 class RealProgram;
@@ -116,6 +123,7 @@ class RealProgram {
   bool opaque_ = false;
   mutable std::vector<double> regs_;
   mutable std::vector<IntervalValue> iregs_;
+  mutable std::vector<BoundMemo> memo_;  // per instruction
   mutable std::vector<double> scratch_;
   mutable std::vector<double> rows_;  // evalRow's registers: one block of points per instruction
 };

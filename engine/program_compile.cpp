@@ -428,6 +428,7 @@ std::shared_ptr<const RealProgram> compileProgram(const NodePtr& node, const Rea
   for (const auto& in : prog->code_) prog->opaque_ = prog->opaque_ || in.op == POp::Opaque1 || in.op == POp::OpaqueN;
   prog->regs_.assign(prog->code_.size(), 0);
   prog->iregs_.assign(prog->code_.size(), IntervalValue{});
+  prog->memo_.assign(prog->code_.size(), {});
   return prog;
 }
 

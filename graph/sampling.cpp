@@ -81,8 +81,17 @@ Runs sampleParametric(const Fn1& fx, const Fn1& fy, double tmin, double tmax, co
 }
 
 Runs samplePolar(const Fn1& r, double tmin, double tmax, double unit, const Viewport& view, const Mask& mask, int N) {
-  Fn1 fx = [&](double th) { return r(th) * std::cos(th * unit); };
-  Fn1 fy = [&](double th) { return r(th) * std::sin(th * unit); };
+  // The sampler asks for x and then y at the same angle: r is evaluated once for both.
+  double lastTh = kNaN, lastR = kNaN;
+  auto radius = [&](double th) {
+    if (!(th == lastTh && std::signbit(th) == std::signbit(lastTh))) {
+      lastR = r(th);
+      lastTh = th;
+    }
+    return lastR;
+  };
+  Fn1 fx = [&](double th) { return radius(th) * std::cos(th * unit); };
+  Fn1 fy = [&](double th) { return radius(th) * std::sin(th * unit); };
   return sampleParametric(fx, fy, tmin, tmax, view, mask, N);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 
 #include "graph/sampling_detail.h"
 
@@ -154,7 +155,9 @@ class ImplicitTracer {
       : f_(f), fi_(fi), row_(row), view_(view), c_(cell), mask_(mask) {
     cols_ = static_cast<long>(std::ceil(view.width / cell)) + 1;
     rows_ = static_cast<long>(std::ceil(view.height / cell)) + 1;
-    grid_.assign(static_cast<size_t>(cols_ * rows_), kNaN);
+    // The grid is read only where known_ is set: left unfilled, as filling it was a twentieth
+    // of tracing a circle.
+    grid_ = std::make_unique<double[]>(static_cast<size_t>(cols_ * rows_));
     known_.assign(static_cast<size_t>(cols_ * rows_), 0);
   }
 
@@ -191,28 +194,36 @@ class ImplicitTracer {
   }
 
   void fillCorners() {
-    // Marked first (2: wanted), then gathered row by row in column order.
+    // Marked first (2: wanted) and listed, then gathered row by row in column order: sorting
+    // the list is far cheaper than scanning the whole grid for the marks.
+    std::vector<size_t> wanted;
     for (const auto& [r, k, iv] : leaves_) {
       if (!(iv.all && iv.cont)) continue;
       for (long dr = 0; dr < 2; ++dr)
-        for (long dk = 0; dk < 2; ++dk) known_[static_cast<size_t>((r + dr) * cols_ + k + dk)] = 2;
+        for (long dk = 0; dk < 2; ++dk) {
+          size_t at = static_cast<size_t>((r + dr) * cols_ + k + dk);
+          if (known_[at] == 2) continue;
+          known_[at] = 2;
+          wanted.push_back(at);
+        }
     }
+    std::sort(wanted.begin(), wanted.end());
     std::vector<double> xs, out;
-    std::vector<long> ks;
-    for (long r = 0; r < rows_; ++r) {
-      ks.clear();
-      for (long k = 0; k < cols_; ++k)
-        if (known_[static_cast<size_t>(r * cols_ + k)] == 2) ks.push_back(k);
-      if (ks.empty()) continue;
-      xs.resize(ks.size());
-      out.resize(ks.size());
-      for (size_t i = 0; i < ks.size(); ++i) xs[i] = wx(ks[i] * c_);
-      row_(xs.data(), wy(r * c_), out.data(), ks.size());
-      for (size_t i = 0; i < ks.size(); ++i) {
-        size_t at = static_cast<size_t>(r * cols_ + ks[i]);
-        grid_[at] = out[i];
-        known_[at] = 1;
+    const size_t cols = static_cast<size_t>(cols_);
+    for (size_t from = 0; from < wanted.size();) {
+      const size_t r = wanted[from] / cols;
+      size_t to = from;
+      while (to < wanted.size() && wanted[to] / cols == r) ++to;
+      const size_t n = to - from;
+      xs.resize(n);
+      out.resize(n);
+      for (size_t i = 0; i < n; ++i) xs[i] = wx(static_cast<double>(static_cast<long>(wanted[from + i] % cols)) * c_);
+      row_(xs.data(), wy(static_cast<double>(static_cast<long>(r)) * c_), out.data(), n);
+      for (size_t i = 0; i < n; ++i) {
+        grid_[wanted[from + i]] = out[i];
+        known_[wanted[from + i]] = 1;
       }
+      from = to;
     }
   }
 
@@ -321,14 +332,22 @@ class ImplicitTracer {
     // A zero exactly on a grid corner where the curve also crosses is part of that
     // curve, not a touching point.
     if (!touches_.empty() && !segs_.empty()) {
-      std::map<std::pair<long long, long long>, char> ends;
-      for (size_t i = 0; i + 1 < segs_.size(); i += 2) ends[{std::llround(segs_[i]), std::llround(segs_[i + 1])}] = 1;
+      // Rounded end points, sorted; a touching point is on the curve when one lies in the 3 × 3
+      // pixels around its own (a tree of them cost a tenth of tracing a circle).
+      using Key = std::pair<long long, long long>;
+      std::vector<Key> ends;
+      ends.reserve(segs_.size() / 2);
+      for (size_t i = 0; i + 1 < segs_.size(); i += 2)
+        ends.push_back({std::llround(segs_[i]), std::llround(segs_[i + 1])});
+      std::sort(ends.begin(), ends.end());
       std::vector<Pt2> kept;
       for (const auto& t : touches_) {
+        const long long tx = std::llround(t.x), ty = std::llround(t.y);
         bool onCurve = false;
-        for (long long dx = -1; dx <= 1 && !onCurve; ++dx)
-          for (long long dy = -1; dy <= 1 && !onCurve; ++dy)
-            onCurve = ends.count({std::llround(t.x) + dx, std::llround(t.y) + dy}) > 0;
+        for (long long dx = -1; dx <= 1 && !onCurve; ++dx) {
+          auto it = std::lower_bound(ends.begin(), ends.end(), Key{tx + dx, ty - 1});
+          onCurve = it != ends.end() && it->first == tx + dx && it->second <= ty + 1;
+        }
         if (!onCurve) kept.push_back(t);
       }
       touches_ = std::move(kept);
@@ -380,7 +399,7 @@ class ImplicitTracer {
   double c_;
   const Mask& mask_;
   long cols_ = 0, rows_ = 0;
-  std::vector<double> grid_;
+  std::unique_ptr<double[]> grid_;
   std::vector<char> known_;
   std::vector<double> segs_;
   std::vector<Pt2> touches_;
@@ -507,13 +526,17 @@ Runs chainSegments(const std::vector<double>& segs) {
   std::vector<End> ends;
   ends.reserve(2 * n);
   std::vector<char> used(n, 0);
+  // Each segment's start key, worked out once: the walk below asks for it at every step.
+  std::vector<std::pair<long long, long long>> starts(n);
   for (size_t i = 0; i < n; ++i) {
-    if (key(segs[4 * i], segs[4 * i + 1]) == key(segs[4 * i + 2], segs[4 * i + 3])) {
+    starts[i] = key(segs[4 * i], segs[4 * i + 1]);
+    const auto finish = key(segs[4 * i + 2], segs[4 * i + 3]);
+    if (starts[i] == finish) {
       used[i] = 1;  // a zero-length piece where a corner value is exactly 0
       continue;
     }
-    ends.push_back({key(segs[4 * i], segs[4 * i + 1]), i});
-    ends.push_back({key(segs[4 * i + 2], segs[4 * i + 3]), i});
+    ends.push_back({starts[i], i});
+    ends.push_back({finish, i});
   }
   std::stable_sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.at < b.at; });
   // The unused segment at point (x, y), and its far end.
@@ -525,7 +548,7 @@ Runs chainSegments(const std::vector<double>& segs) {
       const size_t j = it->seg;
       if (used[j]) continue;
       used[j] = 1;
-      bool fromStart = key(segs[4 * j], segs[4 * j + 1]) == key(x, y);
+      bool fromStart = starts[j] == k;
       nx = fromStart ? segs[4 * j + 2] : segs[4 * j];
       ny = fromStart ? segs[4 * j + 3] : segs[4 * j + 1];
       return true;

@@ -26,6 +26,19 @@ void BM_SceneGallery(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneGallery)->Unit(benchmark::kMillisecond);
 
+// One gallery line alone, to see which of them the build's time goes to.
+void BM_SceneGalleryLine(benchmark::State& state) {
+  const char* line = kGallery[state.range(0)];
+  state.SetLabel(line);
+  Worksheet ws;
+  ws.set("1", line);
+  const auto& graphables = ws.graphables();
+  SceneOptions options;
+  Viewport view{0, 0, 40, 800, 600};
+  for (auto _ : state) benchmark::DoNotOptimize(buildScene(graphables, view, options));
+}
+BENCHMARK(BM_SceneGalleryLine)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
 // Traditionally difficult plots, one scene each at 800 x 600.
 const char* kHardCases[] = {
     "y = tan(x)",

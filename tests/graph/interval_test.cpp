@@ -225,5 +225,27 @@ TEST(IntervalProgram, NamesResolveAsInTheClosureCompiler) {
   EXPECT_THROW(compileProgram(parseExpression("q(x)"), c), MathError);
 }
 
+// A program remembers the bounds its last box took sin, cos and tan of; whatever boxes came
+// before, each box's enclosure is the one a fresh program gives it.
+TEST(IntervalProgram, BoxesInAnyOrderGiveTheirOwnEnclosures) {
+  const char* formulas[] = {"sin(x)", "cos(3x) + sin(x)", "tan(x)", "tan(x)/cos(x)", "sin(x)^2 + cos(x)^2"};
+  // Neighbours sharing ends (a sweep), halves of one (refinement), a box reversed onto its
+  // neighbour's ends, a point, boxes around ±0 and across a pole of tan.
+  const std::vector<Interval> boxes = {{0.1, 0.2},   {0.2, 0.3}, {0.3, 0.4},   {0.2, 0.25}, {0.25, 0.3},
+                                       {0.3, 0.4},   {0.1, 0.3}, {0.25, 0.25}, {-0.0, 0.1}, {0.0, 0.1},
+                                       {-0.1, -0.0}, {1.5, 1.6}, {1.6, 1.7},   {1.5, 1.7},  {-0.1, 0.1}};
+  for (const char* text : formulas) {
+    auto swept = compileProgram(parseExpression(text), contextOf({"x"}));
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      IntervalValue got = swept->evalInterval(&boxes[k]);
+      IntervalValue fresh = compileProgram(parseExpression(text), contextOf({"x"}))->evalInterval(&boxes[k]);
+      EXPECT_TRUE(sameValue(got.lo, fresh.lo) && sameValue(got.hi, fresh.hi) && got.some == fresh.some &&
+                  got.all == fresh.all && got.cont == fresh.cont)
+          << text << " over box " << k << ": [" << got.lo << ", " << got.hi << "] vs [" << fresh.lo << ", " << fresh.hi
+          << "]";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellumo
