@@ -55,6 +55,7 @@ struct Graphable {
   char dir = 'y';
   RealFn fn;        // curve, cobweb
   IntervalFn1 ifn;  // curve: fn over an interval, when fn has an interval form
+  RowFn1 row;       // curve: fn at many points at once, when fn compiles to a flat program
   std::string op = "=";
   RestrictionMask mask;                              // empty without a restriction
   std::function<Breakpoints(double, double)> edges;  // optional, curve only
@@ -63,8 +64,10 @@ struct Graphable {
   IntervalFn2 ifn2;  // implicit: fn2 over a box, when fn2 has an interval form
   RowFn2 row2;       // implicit, surface: fn2 a row at a time, when fn2 compiles to a flat program
 
-  RealFn fx, fy;  // parametric
-  RealFn fr;      // polar
+  RealFn fx, fy;        // parametric
+  RowFn1 fxRow, fyRow;  // parametric: fx and fy at many points at once, when they compile to flat programs
+  RealFn fr;            // polar
+  RowFn1 frRow;         // polar: fr at many angles at once
   double tmin = 0, tmax = 0;
   double unit = 1;  // polar: π/180 in degree mode
 

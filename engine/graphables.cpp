@@ -165,6 +165,13 @@ struct GraphableBuilder {
     };
   }
 
+  // The same formula at many points in one pass; none when it has no flat program.
+  RowFn1 rowFn1(const NodePtr& node, const std::string& var) {
+    auto p = program(node, context({var}));
+    if (!p) return {};
+    return [p](const double* xs, double* out, size_t n) { p->evalRow(0, xs, nullptr, out, n); };
+  }
+
   // The interval form of the same formula; none when it has no interval form.
   IntervalFn1 ifn1(const NodePtr& node, const std::string& var) {
     try {
@@ -296,6 +303,8 @@ struct GraphableBuilder {
       g.kind = GraphableKind::Parametric;
       g.fx = fn1(node->items[0], "t");
       g.fy = fn1(node->items[1], "t");
+      g.fxRow = rowFn1(node->items[0], "t");
+      g.fyRow = rowFn1(node->items[1], "t");
       std::tie(g.tmin, g.tmax) = r.range("t", full());
       g.mask = r.mask;
       return g;
@@ -307,6 +316,7 @@ struct GraphableBuilder {
       NodePtr side = isIdentNamed(left, "r") ? right : left;
       g.kind = GraphableKind::Polar;
       g.fr = fn1(side, "\u03b8");
+      g.frRow = rowFn1(side, "\u03b8");
       std::tie(g.tmin, g.tmax) = r.range("\u03b8", full());
       g.unit = ws.settings_.deg() ? std::numbers::pi / 180 : 1;
       g.mask = r.mask;
@@ -406,6 +416,7 @@ struct GraphableBuilder {
         g.op = "=";
         g.fn = fn1(b, "x");
         g.ifn = ifn1(b, "x");
+        g.row = rowFn1(b, "x");
         g.label = "y = " + s.name + "(x)";
         g.mask = r.mask;
         g.edges = edgesFor(b, "x", g.fn);
@@ -472,6 +483,7 @@ struct GraphableBuilder {
       g.op = op;
       g.fn = fn1(side, other);
       g.ifn = ifn1(side, other);
+      g.row = rowFn1(side, other);
       g.mask = r.mask;
       g.edges = edgesFor(side, other, g.fn);
       return g;

@@ -134,6 +134,8 @@ std::shared_ptr<const RealProgram> compileProgram(const NodePtr& node, const Rea
 
 using IntervalFn1 = std::function<IntervalValue(Interval)>;
 using IntervalFn2 = std::function<IntervalValue(Interval, Interval)>;
+// f(x) at many points: out[i] = f(xs[i]) for i < n, computed in one pass.
+using RowFn1 = std::function<void(const double* xs, double* out, size_t n)>;
 // f(x, y) along a row: out[i] = f(xs[i], y) for i < n, computed in one pass.
 using RowFn2 = std::function<void(const double* xs, double y, double* out, size_t n)>;
 

@@ -1,5 +1,6 @@
 #pragma once
 // Constants and scalar helpers the program's compiler, its point evaluation and its interval evaluation share.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -23,9 +24,32 @@ enum Rel : std::uint8_t { RelEq, RelNe, RelLt, RelGt, RelLe, RelGe };
 
 inline bool isWhole(double v) { return std::isfinite(v) && v == std::floor(v); }
 
-inline double pointRel(Rel rel, double a, double b) {
-  static const char* names[] = {"=", "!=", "<", ">", "<=", ">="};
-  return conditionHolds(names[rel], a, b) ? 1 : 0;
+// conditionHolds by relation code: its operator text cost a string compare at every point.
+inline double pointRel(Rel rel, double x, double y) {
+  bool near = x == y || (std::isfinite(x) && std::isfinite(y) &&
+                         std::fabs(x - y) <= 1e-9 * std::max({1.0, std::fabs(x), std::fabs(y)}));
+  bool holds = false;
+  switch (rel) {
+    case RelEq:
+      holds = near;
+      break;
+    case RelNe:
+      holds = !near;
+      break;
+    case RelLt:
+      holds = x < y && !near;
+      break;
+    case RelGt:
+      holds = x > y && !near;
+      break;
+    case RelLe:
+      holds = x < y || near;
+      break;
+    case RelGe:
+      holds = x > y || near;
+      break;
+  }
+  return holds ? 1 : 0;
 }
 
 inline std::optional<Rel> relCode(const std::string& op) {

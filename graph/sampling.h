@@ -34,10 +34,11 @@ struct ExplicitSample {
 // The explicit sampler with an interval form of f: pieces between pixel samples
 // are refined until they are within a pixel or proved to hold a discontinuity,
 // ends of the domain are found to within a fraction of a pixel, and the curve is
-// broken only where f jumps or blows up. Without fi it is sampleExplicit.
+// broken only where f jumps or blows up. Without fi it is sampleExplicit. `row`, when given,
+// is f at many points at once (the same values): the pixel samples then take one call.
 ExplicitSample sampleExplicitReliable(const Fn1& f, const IntervalFn1& fi, char dir, const Viewport& view,
                                       double step = 1, const Mask& mask = {}, std::vector<double> cuts = {},
-                                      const std::vector<double>& holes = {});
+                                      const std::vector<double>& holes = {}, const RowFn1& row = {});
 
 // Polygons to fill for y < f(x) and friends; none for "=".
 std::vector<Polyline> inequalityBands(const Runs& runs, char dir, const std::string& op, const Viewport& view);
@@ -72,11 +73,14 @@ std::vector<double> inequalityCellsReliable(const Fn2& f, const IntervalFn2& fi,
 // Joins segments that share end points into polylines, so a dash pattern runs on along them.
 Runs chainSegments(const std::vector<double>& segs);
 
+// `rowX` and `rowY`, when both given, are fx and fy at many points at once (the same values):
+// the N + 1 evenly spaced samples then take one call each.
 Runs sampleParametric(const Fn1& fx, const Fn1& fy, double tmin, double tmax, const Viewport& view,
-                      const Mask& mask = {}, int N = 1500);
+                      const Mask& mask = {}, int N = 1500, const RowFn1& rowX = {}, const RowFn1& rowY = {});
 
-// r(θ) through the parametric sampler; unit is π/180 in degree mode, else 1.
+// r(θ) through the parametric sampler; unit is π/180 in degree mode, else 1. `rowR` is r at
+// many angles at once.
 Runs samplePolar(const Fn1& r, double tmin, double tmax, double unit, const Viewport& view, const Mask& mask = {},
-                 int N = 1500);
+                 int N = 1500, const RowFn1& rowR = {});
 
 }  // namespace vellumo

@@ -110,10 +110,11 @@ class ReliableSweep {
     ++evals_;
     return masked(t, f_(t));
   }
-  // The value at a pixel sample; a known hole takes its neighbour's value.
-  double sample(double s) {
+  // The value at a pixel sample (f there when `known` is null); a known hole takes its
+  // neighbour's value.
+  double sample(double s, const double* known) {
     double t = param(s);
-    double v = f_(t);
+    double v = known ? *known : f_(t);
     ++evals_;
     for (double h : holes_) {
       double tau = 1e-7 * std::max(1.0, std::fabs(h));
@@ -259,6 +260,17 @@ class ReliableSweep {
     piece(sm, vm, s1, v1, depth + 1);
   }
 
+  // The pixel samples s = 0, step, 2 step … up to L, added up as the sweep adds them, at once;
+  // empty when there is no row form or too many of them.
+  std::vector<double> rowSamples(const RowFn1& row, double L, double step) const {
+    std::vector<double> ts;
+    if (!row || L / step > 65536) return ts;
+    for (double s = 0; s <= L + step / 2; s += step) ts.push_back(param(s));
+    std::vector<double> values(ts.size());
+    row(ts.data(), values.data(), ts.size());
+    return values;
+  }
+
   ExplicitSample finish() {
     flush();
     return {std::move(out_.runs), std::move(holesFound_)};
@@ -283,7 +295,8 @@ class ReliableSweep {
 }  // namespace
 
 ExplicitSample sampleExplicitReliable(const Fn1& f, const IntervalFn1& fi, char dir, const Viewport& view, double step,
-                                      const Mask& mask, std::vector<double> cuts, const std::vector<double>& holes) {
+                                      const Mask& mask, std::vector<double> cuts, const std::vector<double>& holes,
+                                      const RowFn1& row) {
   if (!fi) return {sampleExplicit(f, dir, view, step, mask, std::move(cuts), holes), {}};
   const bool ydir = dir != 'x';
   const double L = ydir ? view.width : view.height;
@@ -296,9 +309,11 @@ ExplicitSample sampleExplicitReliable(const Fn1& f, const IntervalFn1& fi, char 
   std::sort(sortedCuts.begin(), sortedCuts.end());
   size_t nextCut = 0;
 
+  const std::vector<double> known = sweep.rowSamples(row, L, step);
   bool hasPrev = false;
   double prevS = 0, prevV = kNaN;
-  for (double s = 0; s <= L + step / 2; s += step) {
+  size_t index = 0;
+  for (double s = 0; s <= L + step / 2; s += step, ++index) {
     bool onCut = false;
     while (nextCut < sortedCuts.size() && sortedCuts[nextCut].first <= s + 1e-6) {
       auto [sc, c] = sortedCuts[nextCut++];
@@ -323,7 +338,7 @@ ExplicitSample sampleExplicitReliable(const Fn1& f, const IntervalFn1& fi, char 
       prevV = va;
     }
     if (onCut) continue;
-    double v = sweep.sample(s);
+    double v = sweep.sample(s, index < known.size() ? &known[index] : nullptr);
     if (!hasPrev) {
       if (std::isfinite(v)) sweep.append(s, v);
     } else if (s > prevS) {

@@ -79,7 +79,7 @@ struct Builder {
         std::vector<double> holes;
         for (const auto& d : bp.dots) holes.push_back(d.t);
         ExplicitSample sampled =
-            sampleExplicitReliable(g.fn, g.ifn, ydir ? 'y' : 'x', view, opt.sampleStep, g.mask, bp.cuts, holes);
+            sampleExplicitReliable(g.fn, g.ifn, ydir ? 'y' : 'x', view, opt.sampleStep, g.mask, bp.cuts, holes, g.row);
         Runs& runs = sampled.runs;
         // Removable holes the sampler found are marked like the open ends of piecewise parts.
         for (const auto& h : sampled.holes) {
@@ -173,7 +173,7 @@ struct Builder {
         SceneCurve c;
         c.id = g.id;
         c.series = series;
-        c.lines = sampleParametric(g.fx, g.fy, g.tmin, g.tmax, view, g.mask);
+        c.lines = sampleParametric(g.fx, g.fy, g.tmin, g.tmax, view, g.mask, 1500, g.fxRow, g.fyRow);
         addCurve(std::move(c));
         break;
       }
@@ -181,7 +181,7 @@ struct Builder {
         SceneCurve c;
         c.id = g.id;
         c.series = series;
-        c.lines = samplePolar(g.fr, g.tmin, g.tmax, g.unit, view, g.mask);
+        c.lines = samplePolar(g.fr, g.tmin, g.tmax, g.unit, view, g.mask, 1500, g.frRow);
         addCurve(std::move(c));
         break;
       }

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "engine/interval.h"
 #include "engine/parser.h"
+#include "engine/program_detail.h"
 #include "tests/graph/random_formula.h"
 
 namespace vellumo {
@@ -223,6 +226,19 @@ TEST(IntervalProgram, NamesResolveAsInTheClosureCompiler) {
   }
   EXPECT_THROW(compileProgram(parseExpression("i*x"), c), MathError);
   EXPECT_THROW(compileProgram(parseExpression("q(x)"), c), MathError);
+}
+
+// The program's comparisons decide as conditionHolds does, tolerance, infinities and NaN included.
+TEST(IntervalProgram, ComparisonsMatchConditionHolds) {
+  using namespace program_detail;
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const double values[] = {0, -0.0, 1, 1 + 5e-10, 1 + 2e-9, -1, 1e12, 1e12 + 500, 1e12 + 5000, 1e-12, inf, -inf, nan};
+  const std::pair<Rel, const char*> rels[] = {{RelEq, "="}, {RelNe, "!="}, {RelLt, "<"},
+                                              {RelGt, ">"}, {RelLe, "<="}, {RelGe, ">="}};
+  for (double x : values)
+    for (double y : values)
+      for (const auto& [rel, name] : rels)
+        EXPECT_EQ(pointRel(rel, x, y), conditionHolds(name, x, y) ? 1 : 0) << x << " " << name << " " << y;
 }
 
 // A program remembers the bounds its last box took sin, cos and tan of; whatever boxes came
