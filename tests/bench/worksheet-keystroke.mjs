@@ -36,6 +36,48 @@ const stats = (values) => {
 };
 const ms = (x) => `${x.toFixed(2)} ms`;
 
+/**
+ * Thread time of each key's own task (the keydown and all it set off before the task ended)
+ * and of the next frame's main-thread work, keys alternating digit and Backspace. Thread times
+ * stretch far less than wall-clock times when other processes load the machine.
+ */
+async function keyThreadTimes(context, page, run) {
+  const cdp = await context.newCDPSession(page);
+  const events = [];
+  cdp.on('Tracing.dataCollected', (d) => events.push(...d.value));
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', { categories: 'toplevel,devtools.timeline,cc', transferMode: 'ReportEvents' });
+  try {
+    await run();
+  } finally {
+    await cdp.send('Tracing.end');
+    await complete;
+    await cdp.detach();
+  }
+  // The page's main thread is the renderer main thread with the most events.
+  const count = new Map();
+  for (const e of events) count.set(`${e.pid}:${e.tid}`, (count.get(`${e.pid}:${e.tid}`) ?? 0) + 1);
+  const main = events
+    .filter((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
+    .map((e) => `${e.pid}:${e.tid}`)
+    .sort((a, b) => (count.get(b) ?? 0) - (count.get(a) ?? 0))[0];
+  const on = events.filter((e) => `${e.pid}:${e.tid}` === main && e.ph === 'X').sort((a, b) => a.ts - b.ts);
+  const tasks = on.filter((e) => e.name === 'ThreadControllerImpl::RunTask');
+  const frames = on.filter((e) => e.name === 'ProxyMain::BeginMainFrame');
+  const keys = on.filter((e) => e.name === 'EventDispatch' && e.args?.data?.type === 'keydown');
+  const out = { digit: { task: [], frame: [] }, backspace: { task: [], frame: [] } };
+  const time = (e) => (e.tdur ?? e.dur) / 1000;
+  keys.forEach((key, i) => {
+    const task = tasks.findLast((t) => t.ts <= key.ts && key.ts <= t.ts + t.dur);
+    if (!task) return;
+    const kind = out[i % 2 === 0 ? 'digit' : 'backspace'];
+    kind.task.push(time(task));
+    const next = frames.find((f) => f.ts >= task.ts + task.dur);
+    if (next) kind.frame.push(time(next));
+  });
+  return out;
+}
+
 const app = await serveApp(distDir);
 const browser = await openBrowser();
 try {
@@ -120,16 +162,20 @@ try {
   // Digits change the sum every time; a Backspace after each keeps the text short. The page's
   // CPU time while typing is compared with what it spends as long without typing.
   const started = Date.now();
-  const typing = await mainThreadCpu(context, page, async () => {
-    for (let i = 0; i < KEYS; i++) {
+  const type = async (pairs) => {
+    for (let i = 0; i < pairs; i++) {
       await page.keyboard.press(String((i % 9) + 1));
       await page.waitForTimeout(60);
       await page.keyboard.press('Backspace');
       await page.waitForTimeout(60);
     }
-  });
+  };
+  const typing = await mainThreadCpu(context, page, () => type(KEYS));
   const resting = await mainThreadCpu(context, page, () => page.waitForTimeout(Date.now() - started));
   const results = await page.evaluate(() => window.__bench);
+  // A shorter second round, traced in more detail, after the measured one so that its cost
+  // does not touch the figures above.
+  const own = await keyThreadTimes(context, page, () => type(Math.max(5, Math.floor(KEYS / 3))));
   const shown = stats(results.map((r) => r.shown));
   const frame = stats(results.map((r) => r.frame));
   const waited = results.filter((r) => Number.isFinite(r.begun));
@@ -147,6 +193,15 @@ try {
   console.log(
     `  main-thread CPU: ${ms(typing.cpu / (2 * KEYS))} per keystroke, ${ms(resting.cpu / (2 * KEYS))} when resting as long`,
   );
+  for (const [kind, label] of [
+    ['digit', 'a digit'],
+    ['backspace', 'Backspace'],
+  ]) {
+    const { task, frame: drawn } = own[kind];
+    console.log(
+      `  thread time of ${label}: its task median ${ms(stats(task).median)}, the frame after it median ${ms(stats(drawn).median)}  (${task.length} keys)`,
+    );
+  }
 } finally {
   await browser.close();
   await app.close();
