@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <new>
 #include <numbers>
 
 #include "engine/builtins.h"
@@ -307,231 +308,211 @@ IntervalValue relI(Rel rel, const IntervalValue& a, const IntervalValue& b) {
   return maybe;
 }
 
+// One instruction over a box. Its own function, returning the helpers' results directly, so
+// they are built where the caller wants them (see evalInterval).
+[[gnu::noinline]] IntervalValue intervalStep(const PInstr& i, const IntervalValue* r, const std::uint32_t* operands_,
+                                             BoundMemo& memo, const Interval* vars) {
+  const IntervalValue& a = r[i.a];
+  const IntervalValue& b = r[i.b];
+  IntervalValue out;
+  switch (i.op) {
+    case POp::Const:
+      return std::isfinite(i.k) ? IntervalValue{i.k, i.k, true, true, true}
+             : std::isnan(i.k)  ? nowhere()
+                                : IntervalValue{i.k, i.k, true, false, true};
+    case POp::Var: {
+      Interval v = vars[i.a];
+      return (std::isnan(v.lo) || std::isnan(v.hi)) ? nowhere() : IntervalValue{v.lo, v.hi, true, true, true};
+    }
+    case POp::Neg:
+      return a.some ? IntervalValue{-a.hi, -a.lo, true, a.all, a.cont} : nowhere();
+    case POp::Abs:
+      if (!a.some) out = nowhere();
+      else if (a.lo >= 0) out = a;
+      else if (a.hi <= 0) out = {-a.hi, -a.lo, true, a.all, a.cont};
+      else out = {0, std::max(-a.lo, a.hi), true, a.all, a.cont};
+      break;
+    case POp::Add:
+      return (a.some && b.some) ? make(a.lo + b.lo, a.hi + b.hi, true, a.all && b.all, a.cont && b.cont) : nowhere();
+    case POp::Sub:
+      return (a.some && b.some) ? make(a.lo - b.hi, a.hi - b.lo, true, a.all && b.all, a.cont && b.cont) : nowhere();
+    case POp::Mul:
+      return (i.a == i.b) ? squareI(a) : mul(a, b);
+    case POp::Div:
+      return div(a, b);
+    case POp::Pow:
+      out = (b.some && b.lo == b.hi) ? realConstPower(a, b.lo) : generalPower(a, b);
+      if (!(b.some && b.lo == b.hi) && !(a.lo > 0)) out.cont = false;
+      break;
+    case POp::PowConst:
+      return i.rel == kPowSquare ? squareI(a) : realConstPower(a, i.k);
+    case POp::Sin:
+      return sinI(a, false, memo);
+    case POp::Cos:
+      return sinI(a, true, memo);
+    case POp::Tan:
+      return tanI(a, memo);
+    case POp::Asin:
+    case POp::Acos: {
+      if (!a.some || a.hi < -1 || a.lo > 1) {
+        return nowhere();
+      }
+      double lo = std::max(a.lo, -1.0), hi = std::min(a.hi, 1.0);
+      bool all = a.all && a.lo >= -1 && a.hi <= 1;
+      if (i.op == POp::Asin) out = make(std::asin(lo), std::asin(hi), true, all, a.cont, 2);
+      else out = make(std::acos(hi), std::acos(lo), true, all, a.cont, 2);
+      break;
+    }
+    case POp::Atan:
+      out = increasing(a, [](double x) { return std::atan(x); });
+      break;
+    case POp::Sinh:
+      out = increasing(a, [](double x) { return std::sinh(x); });
+      break;
+    case POp::Tanh:
+      out = increasing(a, [](double x) { return std::tanh(x); });
+      break;
+    case POp::Exp:
+      out = increasing(a, [](double x) { return std::exp(x); });
+      break;
+    case POp::Cbrt:
+      out = increasing(a, [](double x) { return std::cbrt(x); });
+      break;
+    case POp::Cosh:
+      if (!a.some) out = nowhere();
+      else {
+        double p = std::cosh(a.lo), q = std::cosh(a.hi);
+        out = make(a.lo < 0 && a.hi > 0 ? 1.0 : std::min(p, q), std::max(p, q), true, a.all, a.cont, 2);
+      }
+      break;
+    case POp::Ln:
+    case POp::Log10:
+    case POp::Sqrt: {
+      bool isSqrt = i.op == POp::Sqrt;
+      if (!a.some || a.hi < 0) {
+        return nowhere();
+      }
+      auto f = [&](double x) { return isSqrt ? std::sqrt(x) : i.op == POp::Ln ? std::log(x) : std::log10(x); };
+      double lo = a.lo <= 0 ? (isSqrt ? 0 : -kInf) : f(a.lo);
+      bool all = a.all && (isSqrt ? a.lo >= 0 : a.lo > 0);
+      out = make(lo, f(a.hi), true, all, a.cont, 2);
+      if (!all) out.all = false;
+      if (isSqrt) out.lo = std::max(out.lo, 0.0);
+      break;
+    }
+    case POp::Floor:
+      return stepI(a, floor0);
+    case POp::Ceil:
+      return stepI(a, ceil0);
+    case POp::Round:
+      return a.some ? stepI({dn(a.lo + 0.5), up(a.hi + 0.5), true, a.all, a.cont}, floor0) : nowhere();
+    case POp::Sign:
+      if (!a.some) out = nowhere();
+      else out = {sign0(a.lo), sign0(a.hi), true, a.all, a.cont && sign0(a.lo) == sign0(a.hi)};
+      break;
+    case POp::Min:
+    case POp::Max: {
+      out = r[operands_[i.first]];
+      for (std::uint32_t j2 = 1; j2 < i.count; ++j2) {
+        const IntervalValue& v = r[operands_[i.first + j2]];
+        if (!out.some || !v.some) {
+          return nowhere();
+        }
+        if (i.op == POp::Max)
+          out = {std::max(out.lo, v.lo), std::max(out.hi, v.hi), true, out.all && v.all, out.cont && v.cont};
+        else out = {std::min(out.lo, v.lo), std::min(out.hi, v.hi), true, out.all && v.all, out.cont && v.cont};
+      }
+      break;
+    }
+    case POp::Mod:
+      return modI(a, b);
+    case POp::Normal: {
+      const IntervalValue& x = r[operands_[i.first]];
+      const IntervalValue& mu = r[operands_[i.first + 1]];
+      const IntervalValue& s = r[operands_[i.first + 2]];
+      if (!x.some || !mu.some || !s.some) {
+        return nowhere();
+      }
+      if (!(s.lo > 0)) {
+        return anything(true);
+      }
+      IntervalValue z = div(make(x.lo - mu.hi, x.hi - mu.lo, true, x.all && mu.all, x.cont && mu.cont), s);
+      IntervalValue z2 = intPower(z, 2);
+      IntervalValue e =
+          increasing({-z2.hi / 2, -z2.lo / 2, true, z2.all, z2.cont}, [](double v) { return std::exp(v); });
+      double c = std::sqrt(2 * kPiV);
+      out = div(e, make(s.lo * c, s.hi * c, true, s.all, s.cont, 2));
+      out.lo = out.lo * (1 - 1e-13);
+      out.hi = out.hi * (1 + 1e-13);
+      out.lo = std::max(out.lo, 0.0);
+      break;
+    }
+    case POp::Opaque1:
+      return anything(true);
+    case POp::OpaqueN:
+      return anything(true);
+    case POp::Rel:
+      return relI(static_cast<Rel>(i.rel), a, b);
+    case POp::And:
+    case POp::Or: {
+      bool isAnd = i.op == POp::And, decided = false, maybe = false;
+      for (std::uint32_t j2 = 0; j2 < i.count; ++j2) {
+        const IntervalValue& v = r[operands_[i.first + j2]];
+        bool isTrue = v.lo == 1, isFalse = v.hi == 0;
+        if ((isAnd && isFalse) || (!isAnd && isTrue)) {
+          decided = true;
+          break;
+        }
+        if (!isTrue && !isFalse) maybe = true;
+      }
+      double t = decided ? (isAnd ? 0 : 1) : (isAnd ? 1 : 0);
+      return (!decided && maybe) ? IntervalValue{0, 1, true, true, false} : IntervalValue{t, t, true, true, true};
+    }
+    case POp::Case: {
+      // The first condition that surely holds ends the search; any that
+      // might hold adds its value and may put a seam inside the box.
+      bool started = false, ended = false, seam = false;
+      std::uint32_t j2 = 0;
+      for (; j2 + 1 < i.count; j2 += 2) {
+        const IntervalValue& c = r[operands_[i.first + j2]];
+        const IntervalValue& v = r[operands_[i.first + j2 + 1]];
+        if (c.hi == 0) continue;
+        out = started ? hull(out, v) : v;
+        started = true;
+        if (c.lo == 1) {
+          ended = true;
+          break;
+        }
+        seam = true;
+      }
+      if (!ended) {
+        if (j2 < i.count) {
+          const IntervalValue& v = r[operands_[i.first + j2]];
+          out = started ? hull(out, v) : v;
+          if (started && !v.all) out.all = false;
+        } else if (started) {
+          out.all = false;  // nothing holds somewhere: undefined there
+        } else {
+          out = nowhere();
+        }
+      }
+      if (seam) out.cont = false;
+      break;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 IntervalValue RealProgram::evalInterval(const Interval* vars) const {
   IntervalValue* r = iregs_.data();
   for (size_t j = 0; j < code_.size(); ++j) {
-    const PInstr& i = code_[j];
-    const IntervalValue& a = r[i.a];
-    const IntervalValue& b = r[i.b];
-    IntervalValue out;
-    switch (i.op) {
-      case POp::Const:
-        out = std::isfinite(i.k) ? IntervalValue{i.k, i.k, true, true, true}
-              : std::isnan(i.k)  ? nowhere()
-                                 : IntervalValue{i.k, i.k, true, false, true};
-        break;
-      case POp::Var: {
-        Interval v = vars[i.a];
-        out = (std::isnan(v.lo) || std::isnan(v.hi)) ? nowhere() : IntervalValue{v.lo, v.hi, true, true, true};
-        break;
-      }
-      case POp::Neg:
-        out = a.some ? IntervalValue{-a.hi, -a.lo, true, a.all, a.cont} : nowhere();
-        break;
-      case POp::Abs:
-        if (!a.some) out = nowhere();
-        else if (a.lo >= 0) out = a;
-        else if (a.hi <= 0) out = {-a.hi, -a.lo, true, a.all, a.cont};
-        else out = {0, std::max(-a.lo, a.hi), true, a.all, a.cont};
-        break;
-      case POp::Add:
-        out = (a.some && b.some) ? make(a.lo + b.lo, a.hi + b.hi, true, a.all && b.all, a.cont && b.cont) : nowhere();
-        break;
-      case POp::Sub:
-        out = (a.some && b.some) ? make(a.lo - b.hi, a.hi - b.lo, true, a.all && b.all, a.cont && b.cont) : nowhere();
-        break;
-      case POp::Mul:
-        out = (i.a == i.b) ? squareI(a) : mul(a, b);
-        break;
-      case POp::Div:
-        out = div(a, b);
-        break;
-      case POp::Pow:
-        out = (b.some && b.lo == b.hi) ? realConstPower(a, b.lo) : generalPower(a, b);
-        if (!(b.some && b.lo == b.hi) && !(a.lo > 0)) out.cont = false;
-        break;
-      case POp::PowConst:
-        out = i.rel == kPowSquare ? squareI(a) : realConstPower(a, i.k);
-        break;
-      case POp::Sin:
-        out = sinI(a, false, memo_[j]);
-        break;
-      case POp::Cos:
-        out = sinI(a, true, memo_[j]);
-        break;
-      case POp::Tan:
-        out = tanI(a, memo_[j]);
-        break;
-      case POp::Asin:
-      case POp::Acos: {
-        if (!a.some || a.hi < -1 || a.lo > 1) {
-          out = nowhere();
-          break;
-        }
-        double lo = std::max(a.lo, -1.0), hi = std::min(a.hi, 1.0);
-        bool all = a.all && a.lo >= -1 && a.hi <= 1;
-        if (i.op == POp::Asin) out = make(std::asin(lo), std::asin(hi), true, all, a.cont, 2);
-        else out = make(std::acos(hi), std::acos(lo), true, all, a.cont, 2);
-        break;
-      }
-      case POp::Atan:
-        out = increasing(a, [](double x) { return std::atan(x); });
-        break;
-      case POp::Sinh:
-        out = increasing(a, [](double x) { return std::sinh(x); });
-        break;
-      case POp::Tanh:
-        out = increasing(a, [](double x) { return std::tanh(x); });
-        break;
-      case POp::Exp:
-        out = increasing(a, [](double x) { return std::exp(x); });
-        break;
-      case POp::Cbrt:
-        out = increasing(a, [](double x) { return std::cbrt(x); });
-        break;
-      case POp::Cosh:
-        if (!a.some) out = nowhere();
-        else {
-          double p = std::cosh(a.lo), q = std::cosh(a.hi);
-          out = make(a.lo < 0 && a.hi > 0 ? 1.0 : std::min(p, q), std::max(p, q), true, a.all, a.cont, 2);
-        }
-        break;
-      case POp::Ln:
-      case POp::Log10:
-      case POp::Sqrt: {
-        bool isSqrt = i.op == POp::Sqrt;
-        if (!a.some || a.hi < 0) {
-          out = nowhere();
-          break;
-        }
-        auto f = [&](double x) { return isSqrt ? std::sqrt(x) : i.op == POp::Ln ? std::log(x) : std::log10(x); };
-        double lo = a.lo <= 0 ? (isSqrt ? 0 : -kInf) : f(a.lo);
-        bool all = a.all && (isSqrt ? a.lo >= 0 : a.lo > 0);
-        out = make(lo, f(a.hi), true, all, a.cont, 2);
-        if (!all) out.all = false;
-        if (isSqrt) out.lo = std::max(out.lo, 0.0);
-        break;
-      }
-      case POp::Floor:
-        out = stepI(a, floor0);
-        break;
-      case POp::Ceil:
-        out = stepI(a, ceil0);
-        break;
-      case POp::Round:
-        out = a.some ? stepI({dn(a.lo + 0.5), up(a.hi + 0.5), true, a.all, a.cont}, floor0) : nowhere();
-        break;
-      case POp::Sign:
-        if (!a.some) out = nowhere();
-        else out = {sign0(a.lo), sign0(a.hi), true, a.all, a.cont && sign0(a.lo) == sign0(a.hi)};
-        break;
-      case POp::Min:
-      case POp::Max: {
-        out = r[operands_[i.first]];
-        for (std::uint32_t j2 = 1; j2 < i.count; ++j2) {
-          const IntervalValue& v = r[operands_[i.first + j2]];
-          if (!out.some || !v.some) {
-            out = nowhere();
-            break;
-          }
-          if (i.op == POp::Max)
-            out = {std::max(out.lo, v.lo), std::max(out.hi, v.hi), true, out.all && v.all, out.cont && v.cont};
-          else out = {std::min(out.lo, v.lo), std::min(out.hi, v.hi), true, out.all && v.all, out.cont && v.cont};
-        }
-        break;
-      }
-      case POp::Mod:
-        out = modI(a, b);
-        break;
-      case POp::Normal: {
-        const IntervalValue& x = r[operands_[i.first]];
-        const IntervalValue& mu = r[operands_[i.first + 1]];
-        const IntervalValue& s = r[operands_[i.first + 2]];
-        if (!x.some || !mu.some || !s.some) {
-          out = nowhere();
-          break;
-        }
-        if (!(s.lo > 0)) {
-          out = anything(true);
-          break;
-        }
-        IntervalValue z = div(make(x.lo - mu.hi, x.hi - mu.lo, true, x.all && mu.all, x.cont && mu.cont), s);
-        IntervalValue z2 = intPower(z, 2);
-        IntervalValue e =
-            increasing({-z2.hi / 2, -z2.lo / 2, true, z2.all, z2.cont}, [](double v) { return std::exp(v); });
-        double c = std::sqrt(2 * kPiV);
-        out = div(e, make(s.lo * c, s.hi * c, true, s.all, s.cont, 2));
-        out.lo = out.lo * (1 - 1e-13);
-        out.hi = out.hi * (1 + 1e-13);
-        out.lo = std::max(out.lo, 0.0);
-        break;
-      }
-      case POp::Opaque1:
-        out = anything(true);
-        break;
-      case POp::OpaqueN:
-        out = anything(true);
-        break;
-      case POp::Rel:
-        out = relI(static_cast<Rel>(i.rel), a, b);
-        break;
-      case POp::And:
-      case POp::Or: {
-        bool isAnd = i.op == POp::And, decided = false, maybe = false;
-        for (std::uint32_t j2 = 0; j2 < i.count; ++j2) {
-          const IntervalValue& v = r[operands_[i.first + j2]];
-          bool isTrue = v.lo == 1, isFalse = v.hi == 0;
-          if ((isAnd && isFalse) || (!isAnd && isTrue)) {
-            decided = true;
-            break;
-          }
-          if (!isTrue && !isFalse) maybe = true;
-        }
-        double t = decided ? (isAnd ? 0 : 1) : (isAnd ? 1 : 0);
-        out = (!decided && maybe) ? IntervalValue{0, 1, true, true, false} : IntervalValue{t, t, true, true, true};
-        break;
-      }
-      case POp::Case: {
-        // The first condition that surely holds ends the search; any that
-        // might hold adds its value and may put a seam inside the box.
-        bool started = false, ended = false, seam = false;
-        std::uint32_t j2 = 0;
-        for (; j2 + 1 < i.count; j2 += 2) {
-          const IntervalValue& c = r[operands_[i.first + j2]];
-          const IntervalValue& v = r[operands_[i.first + j2 + 1]];
-          if (c.hi == 0) continue;
-          out = started ? hull(out, v) : v;
-          started = true;
-          if (c.lo == 1) {
-            ended = true;
-            break;
-          }
-          seam = true;
-        }
-        if (!ended) {
-          if (j2 < i.count) {
-            const IntervalValue& v = r[operands_[i.first + j2]];
-            out = started ? hull(out, v) : v;
-            if (started && !v.all) out.all = false;
-          } else if (started) {
-            out.all = false;  // nothing holds somewhere: undefined there
-          } else {
-            out = nowhere();
-          }
-        }
-        if (seam) out.cont = false;
-        break;
-      }
-    }
-    // Field by field: a whole-struct copy reads the three flags back as one word just after
-    // they were written as bytes, and that stall was a third of the evaluation's time.
-    r[j].lo = out.lo;
-    r[j].hi = out.hi;
-    r[j].some = out.some;
-    r[j].all = out.all;
-    r[j].cont = out.cont;
+    // Built in its register by the step itself, never copied: a copy reads the result back in
+    // wider loads just after it was written in narrower stores, which the processor cannot
+    // forward, and that stall was most of the evaluation's time. (Operands are always earlier
+    // registers, so the step never writes what it reads.)
+    ::new (static_cast<void*>(r + j)) IntervalValue(intervalStep(code_[j], r, operands_.data(), memo_[j], vars));
   }
   if (code_.empty()) return nowhere();
   return r[code_.size() - 1];

@@ -125,7 +125,18 @@ class ReliableSweep {
     }
     return masked(t, v);
   }
-  double valueAt(double s) { return valueAtParam(param(s)); }
+  double valueAt(double s) {
+    if (s == hintS_) {  // the midpoint the row worked out
+      ++evals_;
+      return masked(param(s), hintV_);
+    }
+    return valueAtParam(param(s));
+  }
+  // The value at s, known already, for the next valueAt(s).
+  void hint(double s, double v) {
+    hintS_ = s;
+    hintV_ = v;
+  }
 
   IntervalValue box(double s0, double s1) {
     ++evals_;
@@ -260,13 +271,17 @@ class ReliableSweep {
     piece(sm, vm, s1, v1, depth + 1);
   }
 
-  // The pixel samples s = 0, step, 2 step … up to L, added up as the sweep adds them, at once;
-  // empty when there is no row form or too many of them.
+  // f at the pixel samples s = 0, step, 2 step … up to L, added up as the sweep adds them, then
+  // at the midpoints between neighbours, which refinement asks for first on most pixels; all
+  // in one call. Empty when there is no row form or too many samples.
   std::vector<double> rowSamples(const RowFn1& row, double L, double step) const {
-    std::vector<double> ts;
-    if (!row || L / step > 65536) return ts;
-    for (double s = 0; s <= L + step / 2; s += step) ts.push_back(param(s));
-    std::vector<double> values(ts.size());
+    std::vector<double> ss;
+    if (!row || L / step > 65536) return ss;
+    for (double s = 0; s <= L + step / 2; s += step) ss.push_back(s);
+    const size_t n = ss.size();
+    std::vector<double> ts(n == 0 ? 0 : 2 * n - 1), values(ts.size());
+    for (size_t i = 0; i < n; ++i) ts[i] = param(ss[i]);
+    for (size_t i = 1; i < n; ++i) ts[n + i - 1] = param((ss[i - 1] + ss[i]) / 2);
     row(ts.data(), values.data(), ts.size());
     return values;
   }
@@ -286,6 +301,7 @@ class ReliableSweep {
   const std::vector<double>& holes_;
   double span_ = 0;
   long evals_ = 0;
+  double hintS_ = kNaN, hintV_ = kNaN;
   RunBuilder out_;
   bool pending_ = false;
   double pendS_ = 0, pendV_ = 0;
@@ -310,10 +326,12 @@ ExplicitSample sampleExplicitReliable(const Fn1& f, const IntervalFn1& fi, char 
   size_t nextCut = 0;
 
   const std::vector<double> known = sweep.rowSamples(row, L, step);
+  const size_t samples = (known.size() + 1) / 2;
   bool hasPrev = false;
   double prevS = 0, prevV = kNaN;
   size_t index = 0;
-  for (double s = 0; s <= L + step / 2; s += step, ++index) {
+  double lastS = 0;  // the previous sample, cut or not: the row's midpoints lie between these
+  for (double s = 0; s <= L + step / 2; lastS = s, s += step, ++index) {
     bool onCut = false;
     while (nextCut < sortedCuts.size() && sortedCuts[nextCut].first <= s + 1e-6) {
       auto [sc, c] = sortedCuts[nextCut++];
@@ -338,7 +356,8 @@ ExplicitSample sampleExplicitReliable(const Fn1& f, const IntervalFn1& fi, char 
       prevV = va;
     }
     if (onCut) continue;
-    double v = sweep.sample(s, index < known.size() ? &known[index] : nullptr);
+    double v = sweep.sample(s, index < samples ? &known[index] : nullptr);
+    if (index >= 1 && index < samples) sweep.hint((lastS + s) / 2, known[samples + index - 1]);
     if (!hasPrev) {
       if (std::isfinite(v)) sweep.append(s, v);
     } else if (s > prevS) {
