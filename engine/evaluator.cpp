@@ -8,29 +8,12 @@
 #include "engine/builtins.h"
 #include "engine/lexer.h"
 #include "engine/matrix.h"
+#include "engine/names.h"
 #include "engine/numeric.h"
 
 namespace vellumo {
 
 namespace {
-
-const char* const kSymbolicOps[] = {"diff",   "integrate", "limit", "taylor", "factor",
-                                    "expand", "simplify",  "apart", "solve",  "eigenvals"};
-const char* const kSpecialForms[] = {"seq",       "iterate", "cobweb", "slopefield", "vectorfield",
-                                     "piecewise", "if",      "and",    "or"};
-const char* const kConstants[] = {"pi", "tau", "e", "i", "inf"};
-
-// These predicates run for every name of every line on every recomputation:
-// a length and first-letter check rejects almost all names before comparing.
-template <size_t N>
-bool among(const char* const (&names)[N], const std::string& s) {
-  if (s.empty()) return false;
-  for (const char* n : names) {
-    if (n[0] == s[0] && s.size() == std::char_traits<char>::length(n) && s.compare(1, std::string::npos, n + 1) == 0)
-      return true;
-  }
-  return false;
-}
 
 // Nested evaluation across every evaluator on this thread: worksheet lookups
 // evaluate other lines from inside an evaluation, so one shared count bounds
@@ -51,43 +34,46 @@ class DepthGuard {
 };
 
 // An environment that answers some names with fixed values and everything
-// else (and every function) from its parent.
+// else (and every function) from its parent. The names are borrowed: they
+// outlive the environment (parameters of a function, a seq's variable).
 class BoundEnv : public Env {
  public:
-  explicit BoundEnv(const Env& parent) : parent_(parent) {}
+  explicit BoundEnv(const Env& parent, size_t room = 1) : parent_(parent) { bound_.reserve(room); }
   void bind(const std::string& name, Value v) {
     for (auto& [n, val] : bound_) {
-      if (n == name) {
+      if (*n == name) {
         val = std::move(v);
         return;
       }
     }
-    bound_.emplace_back(name, std::move(v));
+    bound_.emplace_back(&name, std::move(v));
   }
   std::optional<Value> value(const std::string& name) const override {
-    for (const auto& [n, val] : bound_) {
-      if (n == name) return val;
-    }
+    if (const Value* v = own(name)) return *v;
     return parent_.value(name);
   }
   std::optional<UserFunction> func(const std::string& name) const override { return parent_.func(name); }
   std::optional<Value> valueOf(const Node& n) const override {
-    for (const auto& [name, val] : bound_) {
-      if (name == n.name) return val;
-    }
+    if (const Value* v = own(n.name)) return *v;
     return parent_.valueOf(n);
   }
   std::optional<UserFunction> funcOf(const Node& n) const override { return parent_.funcOf(n); }
+  const Value* findValue(const Node& n, ValueRoom& scratch) const override {
+    if (const Value* v = own(n.name)) return v;
+    return parent_.findValue(n, scratch);
+  }
+  const UserFunction* findFunc(const Node& n, std::optional<UserFunction>& scratch) const override {
+    return parent_.findFunc(n, scratch);
+  }
 
  private:
+  const Value* own(const std::string& name) const {
+    for (const auto& [n, val] : bound_)
+      if (*n == name) return &val;
+    return nullptr;
+  }
   const Env& parent_;
-  std::vector<std::pair<std::string, Value>> bound_;
-};
-
-class EmptyEnv : public Env {
- public:
-  std::optional<Value> value(const std::string&) const override { return std::nullopt; }
-  std::optional<UserFunction> func(const std::string&) const override { return std::nullopt; }
+  std::vector<std::pair<const std::string*, Value>> bound_;
 };
 
 std::string intText(long long n) { return std::to_string(n); }
@@ -116,38 +102,28 @@ std::string primesText(int primes) { return std::string(static_cast<size_t>(prim
 
 }  // namespace
 
-// ---------------------------------------------------------------- environments
-
-const Env& emptyEnv() {
-  static const EmptyEnv env;
-  return env;
+const BuiltinInfo& builtinInfo(const Node& n) {
+  // Per thread, so no lock: the tables never change, and each thread fills
+  // its own copy as it meets names.
+  thread_local std::vector<std::optional<BuiltinInfo>> known;
+  const auto id = static_cast<size_t>(nameIdOf(n));
+  if (id >= known.size()) known.resize(id + 1);
+  std::optional<BuiltinInfo>& slot = known[id];
+  if (!slot) {
+    BuiltinInfo info;
+    const std::string& name = n.name;
+    info.scalar = findScalar(name);
+    info.entry = findMatrix(name);
+    if (!info.entry) info.entry = findShape(name);
+    if (!info.entry) info.entry = findStatistic(name);
+    info.special = isSpecialForm(name);
+    info.symbolic = isSymbolicOperation(name);
+    info.logN = logNBase(name);
+    info.logBase = logBase(name).has_value();
+    slot = info;
+  }
+  return *slot;
 }
-
-MapEnv& MapEnv::set(const std::string& name, Value v) {
-  values_[name] = std::move(v);
-  return *this;
-}
-
-MapEnv& MapEnv::define(const std::string& name, std::vector<std::string> params, NodePtr body) {
-  funcs_[name] = UserFunction{std::move(params), std::move(body)};
-  return *this;
-}
-
-std::optional<Value> MapEnv::value(const std::string& name) const {
-  auto it = values_.find(name);
-  if (it != values_.end()) return it->second;
-  return parent_ ? parent_->value(name) : std::nullopt;
-}
-
-std::optional<UserFunction> MapEnv::func(const std::string& name) const {
-  auto it = funcs_.find(name);
-  if (it != funcs_.end()) return it->second;
-  return parent_ ? parent_->func(name) : std::nullopt;
-}
-
-bool isSymbolicOperation(const std::string& name) { return among(kSymbolicOps, name); }
-bool isSpecialForm(const std::string& name) { return among(kSpecialForms, name); }
-bool isConstantName(const std::string& name) { return among(kConstants, name); }
 
 // ---------------------------------------------------------------- evaluator
 
@@ -203,9 +179,11 @@ Value Evaluator::eval(const NodePtr& node, const Env& env) {
   switch (n.type) {
     case NodeType::Num:
       return Value::number(Complex(n.value, 0), n.base ? std::optional<int>(n.base) : std::nullopt);
-    case NodeType::Ident:
-      if (auto v = env.valueOf(n)) return std::move(*v);
+    case NodeType::Ident: {
+      ValueRoom scratch;
+      if (const Value* v = env.findValue(n, scratch)) return v == scratch.get() ? std::move(*scratch) : *v;
       return unboundIdent(n.name, env);
+    }
     case NodeType::List: {
       std::vector<Value> values;
       values.reserve(n.items.size());
@@ -281,8 +259,9 @@ Value Evaluator::evalBinary(const Node& n, const Env& env) {
       if (m.isList()) return Value::matrix(static_cast<int>(m.items.size()), 1, m.items);
       throw MathError("^T needs a matrix, not " + typeWord(m));
     }
-    Value a = eval(n.left, env);
-    Value b = eval(n.right, env);
+    ValueRoom holdBase, holdExponent;
+    const Value& a = operand(n.left, env, holdBase);
+    const Value& b = operand(n.right, env, holdExponent);
     Value r = arithmetic("^", a, b, power);
     check(r, "This power");
     return r;
@@ -313,12 +292,71 @@ Value Evaluator::evalBinary(const Node& n, const Env& env) {
       break;
     }
   }
-  Value acc = eval(link(length - 1)->left, env);
+  // Most chains are sums and products of numbers and of names of numbers:
+  // those combine as plain complex numbers, and a name's value is read where
+  // the environment keeps it, never copied.
+  struct Side {
+    const Value* value;  // nullptr for a number literal
+    Complex z;
+    bool num;
+  };
+  auto side = [&](const NodePtr& p, ValueRoom& hold) -> Side {
+    if (p && p->type == NodeType::Num) {
+      DepthGuard guard;  // counted as eval counts a literal
+      return {nullptr, Complex(p->value, 0), true};
+    }
+    const Value& v = operand(p, env, hold);
+    return {&v, v.z, v.isNum()};
+  };
+  ValueRoom holdLeft, holdRight, leftNumber, rightNumber;
+  // Left before right, as written: the first failure is the one reported.
+  const Side first = side(link(length - 1)->left, holdLeft);
+  Complex z = first.z;
+  bool num = first.num;
+  const Value* held = num ? nullptr : first.value;  // the result so far while it is the first side
+  ValueRoom acc;                                    // the result so far, once it is no plain number
   for (size_t k = length; k-- > 0;) {
-    Value right = eval(link(k)->right, env);
-    acc = arithmetic(link(k)->op, acc, right, power);
+    const std::string& op = link(k)->op;
+    holdRight.reset();
+    const Side right = side(link(k)->right, holdRight);
+    if (num && right.num && op.size() == 1) {
+      // What arithmetic gives two numbers, without building either.
+      switch (op[0]) {
+        case '+':
+          z = z.add(right.z);
+          continue;
+        case '-':
+          z = z.sub(right.z);
+          continue;
+        case '*':
+          z = z.mul(right.z);
+          continue;
+        case '/':
+          z = z.div(right.z);
+          continue;
+        default:
+          break;
+      }
+    }
+    const Value& a = acc ? *acc : held ? *held : leftNumber.emplace(Value::number(z));
+    const Value& b = right.value ? *right.value : rightNumber.emplace(Value::number(right.z));
+    Value next = arithmetic(op, a, b, power);
+    held = nullptr;
+    num = next.isNum();
+    z = next.z;
+    if (num) acc.reset();
+    else acc.emplace(std::move(next));
   }
-  return acc;
+  return acc ? std::move(*acc) : Value::number(z);
+}
+
+const Value& Evaluator::operand(const NodePtr& p, const Env& env, ValueRoom& hold) {
+  if (p && p->type == NodeType::Ident) {
+    DepthGuard guard;  // counted as eval counts a name
+    if (const Value* v = env.findValue(*p, hold)) return *v;
+    return hold.emplace(unboundIdent(p->name, env));
+  }
+  return hold.emplace(eval(p, env));
 }
 
 Value Evaluator::list(const std::vector<Value>& values) const {
@@ -446,11 +484,8 @@ Value Evaluator::callUser(const std::string& name, const UserFunction& fn, const
     throw MathError(name + " takes " + intText(static_cast<long long>(n)) + " argument" + (n == 1 ? "" : "s") +
                     ", got " + intText(static_cast<long long>(args.size())));
   }
-  BoundEnv inner(env);
-  std::vector<Value> values;
-  values.reserve(args.size());
-  for (const auto& a : args) values.push_back(eval(a, env));
-  for (size_t k = 0; k < values.size(); ++k) inner.bind(fn.params[k], std::move(values[k]));
+  BoundEnv inner(env, args.size());
+  for (size_t k = 0; k < args.size(); ++k) inner.bind(fn.params[k], eval(args[k], env));
   return eval(fn.body, inner);
 }
 
@@ -459,13 +494,17 @@ Value Evaluator::call(const Node& node, const Env& env) {
   const auto& args = node.args;
   const int count = static_cast<int>(args.size());
 
-  if (node.primes > 0 || isSymbolicOperation(name)) {
+  if (node.primes > 0 || builtinInfo(node).symbolic) {
     throw MathError(name + primesText(node.primes) + " needs the symbolic engine");
   }
-  if (auto fn = env.funcOf(node)) return callUser(name, *fn, args, env);
+  {
+    std::optional<UserFunction> scratch;
+    if (const UserFunction* fn = env.findFunc(node, scratch)) return callUser(name, *fn, args, env);
+  }
+  const BuiltinInfo& builtin = builtinInfo(node);
   // One cheap test keeps the common built-in calls from comparing their name
   // with every special form in turn.
-  if (isSpecialForm(name)) {
+  if (builtin.special) {
     if (name == "piecewise" || name == "if") return piecewise(args, env);
     if (name == "and" || name == "or") {
       throw MathError(name + " joins conditions inside cases, like {x > 0 and x < 2: 1, 0}");
@@ -477,7 +516,7 @@ Value Evaluator::call(const Node& node, const Env& env) {
     }
   }
   if (count == 4 && name == "sum") return sumRange(args, env);
-  if (auto base = logNBase(name)) {
+  if (auto base = builtin.logN) {
     if (count != 1) throw MathError(name + " takes 1 argument");
     Value v = eval(args[0], env);
     const Complex lnN(std::log(static_cast<double>(*base)), 0);
@@ -500,10 +539,7 @@ Value Evaluator::call(const Node& node, const Env& env) {
     if (!settings_.complex && hasNonReal(r))
       check(r, name + (count > 1 ? "(\xE2\x80\xA6, \xE2\x80\xA6)" : "(\xE2\x80\xA6)"));
   };
-  const ValueEntry* entry = findMatrix(name);
-  if (!entry) entry = findShape(name);
-  if (!entry) entry = findStatistic(name);
-  if (entry) {
+  if (const ValueEntry* entry = builtin.entry) {
     checkArity(name, entry->minArgs, entry->maxArgs, count);
     std::vector<Value> values;
     values.reserve(args.size());
@@ -512,7 +548,32 @@ Value Evaluator::call(const Node& node, const Env& env) {
     checkCall(r);
     return r;
   }
-  if (const ScalarEntry* scalar = findScalar(name)) {
+  if (const ScalarEntry* scalar = builtin.scalar) {
+    if (count == 1) {
+      // One number in, one out: no list to spread or to map over.
+      ValueRoom hold;
+      const Value& v = operand(args[0], env, hold);
+      if (v.isNum()) {
+        checkArity(name, scalar->minArgs, scalar->maxArgs, 1);
+        thread_local std::vector<Complex> one(1);  // the table functions never evaluate, so never reenter
+        one[0] = v.z;
+        Value r = Value::number(scalar->fn(one, settings_));
+        checkCall(r);
+        return r;
+      }
+      std::vector<Value> values;
+      values.push_back(hold ? std::move(*hold) : v);
+      if (scalar->maxArgs == kUnbounded && values[0].isList()) {
+        std::vector<Value> spread;
+        spread.reserve(values[0].items.size());
+        for (const auto& z : values[0].items) spread.push_back(Value::number(z));
+        values = std::move(spread);
+      }
+      checkArity(name, scalar->minArgs, scalar->maxArgs, static_cast<int>(values.size()));
+      Value r = applyScalar(name, values, scalar->fn);
+      checkCall(r);
+      return r;
+    }
     std::vector<Value> values;
     values.reserve(args.size());
     for (const auto& a : args) values.push_back(eval(a, env));

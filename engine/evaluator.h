@@ -2,6 +2,7 @@
 // The tree-walking evaluator: gives a Node its Value.
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,36 @@ struct UserFunction {
   NodePtr body;
 };
 
+// Room for one Value that is made only when needed. std::optional<Value>
+// would do, but GCC fills its whole storage with zeros when it is made, and
+// evaluation sets aside a few of these for every operator.
+class ValueRoom {
+ public:
+  ValueRoom() noexcept {}
+  ~ValueRoom() { reset(); }
+  ValueRoom(const ValueRoom&) = delete;
+  ValueRoom& operator=(const ValueRoom&) = delete;
+  Value& emplace(Value&& v) {
+    reset();
+    new (&value_) Value(std::move(v));
+    full_ = true;
+    return value_;
+  }
+  void reset() noexcept {
+    if (full_) value_.~Value();
+    full_ = false;
+  }
+  explicit operator bool() const { return full_; }
+  Value& operator*() { return value_; }
+  const Value* get() const { return full_ ? &value_ : nullptr; }
+
+ private:
+  union {
+    Value value_;
+  };
+  bool full_ = false;
+};
+
 // The names a caller supplies. Either lookup may throw MathError or PendingError.
 class Env {
  public:
@@ -26,6 +57,16 @@ class Env {
   // that indexes names by their interned id answers these without the text.
   virtual std::optional<Value> valueOf(const Node& n) const { return value(n.name); }
   virtual std::optional<UserFunction> funcOf(const Node& n) const { return func(n.name); }
+  // valueOf and funcOf without a copy: a pointer to what the environment keeps,
+  // or into `scratch` when it keeps nothing; nullptr when there is nothing.
+  virtual const Value* findValue(const Node& n, ValueRoom& scratch) const {
+    std::optional<Value> v = valueOf(n);
+    return v ? &scratch.emplace(std::move(*v)) : nullptr;
+  }
+  virtual const UserFunction* findFunc(const Node& n, std::optional<UserFunction>& scratch) const {
+    scratch = funcOf(n);
+    return scratch ? &*scratch : nullptr;
+  }
 };
 
 // Answers nothing to both lookups.
@@ -63,6 +104,21 @@ class FunctionEnv : public Env {
   ValueFn valueFn_;
   FuncFn funcFn_;
 };
+
+struct ScalarEntry;
+struct ValueEntry;
+
+// What the built-in tables hold under a call's name, looked up once per
+// interned name: evaluating and walking lines asks this of every call.
+struct BuiltinInfo {
+  const ScalarEntry* scalar = nullptr;
+  const ValueEntry* entry = nullptr;  // a matrix function, a shape or a statistic, in that order
+  bool special = false;               // isSpecialForm
+  bool symbolic = false;              // isSymbolicOperation
+  std::optional<int> logN;            // log_N, as the evaluator reads N
+  bool logBase = false;               // log_N, as the built-in tables read N
+};
+const BuiltinInfo& builtinInfo(const Node& n);
 
 // Symbolic operations: answered by the worksheet through the symbolic engine.
 bool isSymbolicOperation(const std::string& name);
@@ -102,6 +158,9 @@ class Evaluator {
 
  private:
   Value evalBinary(const Node& node, const Env& env);
+  // The value of an operand: where the environment keeps it for a name, else
+  // evaluated into `hold`.
+  const Value& operand(const NodePtr& node, const Env& env, ValueRoom& hold);
   // ident once the environment has answered nothing for the whole name.
   Value unboundIdent(const std::string& name, const Env& env);
   Value callUser(const std::string& name, const UserFunction& fn, const std::vector<NodePtr>& args, const Env& env);

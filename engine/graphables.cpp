@@ -505,11 +505,11 @@ const std::vector<Graphable>& Worksheet::graphables() {
   GraphableBuilder b{*this};
   for (const auto& [id, e] : entries_) {
     if (!e.stmt) continue;
-    auto res = results_.find(id);
-    if (res == results_.end()) continue;
-    if (res->second.status == LineStatus::Error || res->second.status == LineStatus::Pending) continue;
+    const LineResult* res = result(id);
+    if (!res) continue;
+    if (res->status == LineStatus::Error || res->status == LineStatus::Pending) continue;
     try {
-      if (auto g = b.graphableFor(id, e, res->second)) out.push_back(std::move(*g));
+      if (auto g = b.graphableFor(id, e, *res)) out.push_back(std::move(*g));
     } catch (const MathError& err) {
       graphIssues_[id] = err.message;
     } catch (const PendingError&) {

@@ -142,21 +142,48 @@ class WorksheetEnv : public Env {
  public:
   explicit WorksheetEnv(Worksheet& ws) : ws_(ws) {}
 
-  std::optional<Value> value(const std::string& name) const override { return valueIn(slotOf(name), name); }
-  std::optional<Value> valueOf(const Node& n) const override { return valueIn(slotAt(nameIdOf(n)), n.name); }
-  std::optional<UserFunction> func(const std::string& name) const override { return funcIn(slotOf(name), name); }
-  std::optional<UserFunction> funcOf(const Node& n) const override { return funcIn(slotAt(nameIdOf(n)), n.name); }
+  std::optional<Value> value(const std::string& name) const override { return copied(keptValue(slotOf(name), name)); }
+  std::optional<Value> valueOf(const Node& n) const override { return copied(keptValue(slotAt(nameIdOf(n)), n.name)); }
+  std::optional<UserFunction> func(const std::string& name) const override {
+    const UserFunction* f = keptFunc(slotOf(name), name);
+    return f ? std::optional<UserFunction>(*f) : std::nullopt;
+  }
+  std::optional<UserFunction> funcOf(const Node& n) const override {
+    const UserFunction* f = keptFunc(slotAt(nameIdOf(n)), n.name);
+    return f ? std::optional<UserFunction>(*f) : std::nullopt;
+  }
+  const Value* findValue(const Node& n, ValueRoom&) const override {
+    return keptValue(slotAt(nameIdOf(n)), n.name).get();
+  }
+  const UserFunction* findFunc(const Node& n, std::optional<UserFunction>&) const override {
+    return keptFunc(slotAt(nameIdOf(n)), n.name);
+  }
+  // The value of the name with this id, shared with the memo.
+  std::shared_ptr<const Value> sharedValue(int nameId, const std::string& name) const {
+    return keptValue(slotAt(nameId), name);
+  }
+
+  const Worksheet* sheet() const { return &ws_; }
+
+  // Forgets every memo for a new recomputation; the slots' storage is kept.
+  void reset() {
+    for (int id : touched_) slots_[static_cast<size_t>(id)] = Slot{};
+    touched_.clear();
+  }
 
  private:
   struct Slot;
-  std::optional<Value> valueIn(Slot& slot, const std::string& name) const {
+  static std::optional<Value> copied(const std::shared_ptr<const Value>& v) {
+    return v ? std::optional<Value>(*v) : std::nullopt;
+  }
+
+  std::shared_ptr<const Value> keptValue(Slot& slot, const std::string& name) const {
     const Statement* st = slot.statement;
-    if (!st || st->params) return std::nullopt;
-    const std::string& id = *slot.id;
-    if (ws_.problems_.count(id)) throw MathError("Uses " + name + ", which has an error");
+    if (!st || st->params) return nullptr;
+    if (ws_.hasProblem(slot.position)) throw MathError("Uses " + name + ", which has an error");
     if (slot.memo) return slot.memo;
     if (slot.evaluating) throw MathError("Uses " + name + ", which has an error");
-    NodePtr body = ws_.expandedBody(id);
+    NodePtr body = ws_.expandedBodyAt(slot.position);
     // A body that expansion left as written was already walked for unknown
     // names when the owners were found, and had none (else it is a problem).
     auto unknown = body == st->body ? std::vector<std::string>{} : ws_.unknownNames(body);
@@ -168,13 +195,12 @@ class WorksheetEnv : public Env {
     }
     slot.evaluating = true;
     try {
-      Value v = evaluate(body, *this, ws_.settings_);
+      slot.memo = std::make_shared<const Value>(evaluate(body, *this, ws_.settings_));
       slot.evaluating = false;
-      slot.memo = v;
-      return v;
+      return slot.memo;
     } catch (const MathError& e) {
       slot.evaluating = false;
-      ws_.problems_.emplace(id, e);
+      ws_.addProblem(slot.position, e);
       throw MathError("Uses " + name + ", which has an error");
     } catch (...) {
       slot.evaluating = false;
@@ -195,13 +221,13 @@ class WorksheetEnv : public Env {
     return parseAnswer(*answer.approx);
   }
 
-  std::optional<UserFunction> funcIn(Slot& slot, const std::string& name) const {
+  const UserFunction* keptFunc(Slot& slot, const std::string& name) const {
     const Statement* st = slot.statement;
-    if (!st || !st->params) return std::nullopt;
-    if (ws_.problems_.count(*slot.id)) throw MathError("Uses " + name + ", which has an error");
+    if (!st || !st->params) return nullptr;
+    if (ws_.hasProblem(slot.position)) throw MathError("Uses " + name + ", which has an error");
     // A body that failed or waits throws each time; one that expanded is kept.
-    if (!slot.function) slot.function = UserFunction{*st->params, ws_.expandedBody(*slot.id)};
-    return slot.function;
+    if (!slot.function) slot.function = UserFunction{*st->params, ws_.expandedBodyAt(slot.position)};
+    return &*slot.function;
   }
 
   // Everything a lookup needs about one name, found once per recomputation
@@ -209,24 +235,27 @@ class WorksheetEnv : public Env {
   struct Slot {
     bool found = false;
     const Statement* statement = nullptr;  // its definition, when a line owns the name
-    const std::string* id = nullptr;       // that line's id
-    std::optional<Value> memo;
+    int position = -1;                     // that line's position
+    std::shared_ptr<const Value> memo;
     std::optional<UserFunction> function;
     bool evaluating = false;
   };
-  // The owners never change while this environment lives (every edit
-  // recomputes and replaces it), and a deque keeps its elements in place as it
+  // The owners never change while a recomputation runs (every edit
+  // recomputes and resets this), and a deque keeps its elements in place as it
   // grows at the end, so a slot may be held across nested lookups.
   Slot& slotAt(int nameId) const {
     if (static_cast<size_t>(nameId) >= slots_.size()) slots_.resize(static_cast<size_t>(nameId) + 1);
     Slot& slot = slots_[static_cast<size_t>(nameId)];
     if (!slot.found) {
       slot.found = true;
+      touched_.push_back(nameId);
       int at = ws_.ownerPosition(nameId);
-      const auto& entry = at >= 0 ? ws_.entries_[static_cast<size_t>(at)] : ws_.entries_.front();
-      if (at >= 0 && entry.second.stmt && entry.second.stmt->kind == StatementKind::Define) {
-        slot.statement = &*entry.second.stmt;
-        slot.id = &entry.first;
+      if (at >= 0) {
+        const auto& entry = ws_.entries_[static_cast<size_t>(at)];
+        if (entry.second.stmt && entry.second.stmt->kind == StatementKind::Define) {
+          slot.statement = &*entry.second.stmt;
+          slot.position = at;
+        }
       }
     }
     return slot;
@@ -235,6 +264,7 @@ class WorksheetEnv : public Env {
 
   Worksheet& ws_;
   mutable std::deque<Slot> slots_;
+  mutable std::vector<int> touched_;  // ids of the slots filled since the last reset
 };
 
 // ---------------------------------------------------------------- worksheet
@@ -262,6 +292,8 @@ void Worksheet::store(const std::string& id, const std::string& source) {
   e.source = source;
   try {
     e.stmt = applyImplicitDefinition(parseStatement(source));
+    if (e.stmt->kind == StatementKind::Define)
+      e.reservedName = isBuiltinName(e.stmt->name) || isSymbolicOperation(e.stmt->name);
   } catch (const MathError& err) {
     e.parseError = err;
   }
@@ -271,6 +303,7 @@ void Worksheet::store(const std::string& id, const std::string& source) {
     return;
   }
   entries_.emplace_back(id, std::move(e));
+  results_.emplace_back();
   index_.emplace(id, entries_.size() - 1);
 }
 
@@ -285,29 +318,37 @@ std::vector<std::string> Worksheet::setMany(const std::vector<std::pair<std::str
 }
 
 std::vector<std::string> Worksheet::setOrder(const std::vector<std::string>& ids) {
-  std::vector<std::pair<std::string, Entry>> next;
-  std::set<std::string> taken;
+  std::vector<size_t> order;  // old positions in the new order
+  std::vector<char> taken(entries_.size(), 0);
   for (const auto& id : ids) {
-    if (taken.count(id)) continue;
-    for (auto& p : entries_)
-      if (p.first == id) {
-        next.push_back(p);
-        taken.insert(id);
-        break;
-      }
+    auto it = index_.find(id);
+    if (it == index_.end() || taken[it->second]) continue;
+    taken[it->second] = 1;
+    order.push_back(it->second);
   }
-  for (auto& p : entries_)
-    if (!taken.count(p.first)) next.push_back(p);
+  for (size_t k = 0; k < entries_.size(); ++k)
+    if (!taken[k]) order.push_back(k);
+  std::vector<std::pair<std::string, Entry>> next;
+  std::vector<std::optional<LineResult>> nextResults;
+  next.reserve(order.size());
+  nextResults.reserve(order.size());
+  for (size_t k : order) {
+    next.push_back(std::move(entries_[k]));
+    nextResults.push_back(std::move(results_[k]));
+  }
   entries_ = std::move(next);
+  results_ = std::move(nextResults);
   reindex();
   return recompute();
 }
 
 std::vector<std::string> Worksheet::remove(const std::string& id) {
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.first == id; }),
-                 entries_.end());
-  reindex();
-  results_.erase(id);
+  auto it = index_.find(id);
+  if (it != index_.end()) {
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    results_.erase(results_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    reindex();
+  }
   auto changed = recompute();
   changed.push_back(id);
   return changed;
@@ -326,8 +367,10 @@ std::vector<std::string> Worksheet::setResolver(Resolver* resolver) {
 std::vector<std::string> Worksheet::refresh() { return recompute(); }
 
 const LineResult* Worksheet::result(const std::string& id) const {
-  auto it = results_.find(id);
-  return it == results_.end() ? nullptr : &it->second;
+  auto it = index_.find(id);
+  if (it == index_.end()) return nullptr;
+  const auto& r = results_[it->second];
+  return r ? &*r : nullptr;
 }
 
 std::optional<std::string> Worksheet::source(const std::string& id) const {
@@ -341,6 +384,12 @@ std::vector<std::string> Worksheet::ids() const {
   for (const auto& p : entries_) out.push_back(p.first);
   return out;
 }
+
+std::shared_ptr<const Value> Worksheet::definedValue(int nameId, const std::string& name) const {
+  return static_cast<const WorksheetEnv&>(*env_).sharedValue(nameId, name);
+}
+
+int Worksheet::ownerOf(const std::string& name) const { return ownerPosition(findName(name)); }
 
 const Statement* Worksheet::ownerStatement(const std::string& name) const {
   int at = ownerPosition(findName(name));
@@ -372,23 +421,23 @@ bool Worksheet::isFunction(const std::string& name) const {
 bool Worksheet::isFunctionNamed(const Node& n) const {
   int at = ownerPosition(nameIdOf(n));
   if (at >= 0) return statementAt(at).params.has_value();
-  return builtinFunctionName(n.name);
+  const BuiltinInfo& b = builtinInfo(n);
+  return b.scalar || b.entry || b.special || b.symbolic || b.logBase;
 }
 
 std::vector<std::string> Worksheet::recompute() {
-  problems_.clear();
-  bodies_.clear();
-  owners_.clear();
-  ownerOrder_.clear();
-  bodyNeedsEngine_.assign(entries_.size(), -1);
+  const size_t lines = entries_.size();
+  problems_.assign(lines, std::nullopt);
+  bodies_.assign(lines, BodyMemo{});
+  ownerLines_.clear();
+  bodyNeedsEngine_.assign(lines, -1);
   ownerAt_.clear();
-  std::vector<int> ownerLine;  // owner order -> position in entries_
-  for (size_t k = 0; k < entries_.size(); ++k) {
-    const auto& [id, e] = entries_[k];
+  for (size_t k = 0; k < lines; ++k) {
+    const Entry& e = entries_[k].second;
     if (!e.stmt || e.stmt->kind != StatementKind::Define) continue;
     const std::string& name = e.stmt->name;
-    if (isBuiltinName(name) || isSymbolicOperation(name)) {
-      problems_.emplace(id, MathError(name + " is a built-in name and can't be redefined"));
+    if (e.reservedName) {
+      problems_[k] = MathError(name + " is a built-in name and can't be redefined");
       continue;
     }
     if (e.stmt->nameId < 0) e.stmt->nameId = internName(name);
@@ -396,51 +445,63 @@ std::vector<std::string> Worksheet::recompute() {
     if (nid >= ownerAt_.size()) ownerAt_.resize(nid + 1, -1);
     if (ownerAt_[nid] >= 0) {
       const Statement& first = statementAt(ownerAt_[nid]);
-      problems_.emplace(id, MathError(!first.isMutable ? name + " is a const and can't be redefined"
-                                                       : name + " is already defined on another line"));
+      problems_[k] = MathError(!first.isMutable ? name + " is a const and can't be redefined"
+                                                : name + " is already defined on another line");
       continue;
     }
     ownerAt_[nid] = static_cast<int>(k);
-    ownerLine.push_back(static_cast<int>(k));
-    owners_[name] = id;
-    ownerOrder_.push_back(name);
+    ownerLines_.push_back(static_cast<int>(k));
   }
   // Names as their position in owner order, so the graph walk below compares
   // integers instead of strings.
-  const int owned = static_cast<int>(ownerOrder_.size());
-  std::unordered_map<std::string, int> ownerIndex;
-  ownerIndex.reserve(ownerOrder_.size());
-  for (int k = 0; k < owned; ++k) ownerIndex.emplace(ownerOrder_[k], k);
-  std::vector<std::vector<int>> edges(ownerOrder_.size());
+  const int owned = static_cast<int>(ownerLines_.size());
+  std::vector<int> ownerIndex(lines, -1);  // position -> owner order
+  for (int k = 0; k < owned; ++k) ownerIndex[static_cast<size_t>(ownerLines_[k])] = k;
+  auto nameAt = [&](int k) -> const std::string& { return statementAt(ownerLines_[k]).name; };
+  // The dependency graph, flat: the edges of name k are edgeList[edgeStart[k] .. edgeStart[k + 1]).
+  std::vector<int> edgeStart(static_cast<size_t>(owned) + 1, 0), edgeList;
+  FreeNames f;
   for (int k = 0; k < owned; ++k) {
-    const Statement* st = &statementAt(ownerLine[k]);
+    edgeStart[static_cast<size_t>(k)] = static_cast<int>(edgeList.size());
+    const int at = ownerLines_[k];
+    const Statement* st = &statementAt(at);
     std::set<std::string> bound;
     if (st->params) bound.insert(st->params->begin(), st->params->end());
-    FreeNames f;
+    f.refs.clear();
+    f.unknown.clear();
+    f.engine = false;
     f.outer = &bound;
-    const std::string& id = entries_[ownerLine[k]].first;
     try {
       freeNames(st->body, bound, 0, f);
     } catch (const MathError& err) {
-      problems_.emplace(id, err);
+      addProblem(at, err);
       continue;
     }
-    bodyNeedsEngine_[ownerLine[k]] = f.engine ? 1 : 0;
-    for (const auto& r : f.refs) {
-      auto to = ownerIndex.find(r);
-      if (to != ownerIndex.end()) edges[k].push_back(to->second);
-    }
-    if (!f.unknown.empty()) problems_.emplace(id, notDefined({f.unknown.begin(), f.unknown.end()}));
+    bodyNeedsEngine_[static_cast<size_t>(at)] = f.engine ? 1 : 0;
+    const auto from = static_cast<std::ptrdiff_t>(edgeList.size());
+    for (int r : f.refs) edgeList.push_back(ownerIndex[static_cast<size_t>(r)]);
+    // In name order, as the walk below has always met them: the order decides
+    // how a cycle's message lists its names.
+    std::sort(edgeList.begin() + from, edgeList.end(), [&](int a, int b) { return nameAt(a) < nameAt(b); });
+    edgeList.erase(std::unique(edgeList.begin() + from, edgeList.end()), edgeList.end());
+    if (!f.unknown.empty()) addProblem(at, notDefined(std::move(f.unknown)));
   }
   // Tarjan's strongly connected components, names visited in owner order,
   // with an explicit stack: a chain of definitions may be thousands of lines long.
   {
-    std::vector<int> index(ownerOrder_.size(), -1), low(ownerOrder_.size(), 0);
-    std::vector<int> stack;
-    std::vector<char> onStack(ownerOrder_.size(), 0);
+    std::vector<int> index(static_cast<size_t>(owned), -1), low(static_cast<size_t>(owned), 0);
+    edgeStart[static_cast<size_t>(owned)] = static_cast<int>(edgeList.size());
+    auto edgesOf = [&](int v) {
+      return std::make_pair(edgeList.begin() + edgeStart[static_cast<size_t>(v)],
+                            edgeList.begin() + edgeStart[static_cast<size_t>(v) + 1]);
+    };
+    std::vector<int> stack, comp;
+    std::vector<char> onStack(static_cast<size_t>(owned), 0);
+    // Each frame: a name and how many of its edges have been followed.
+    std::vector<std::pair<int, size_t>> frames;
     int counter = 0;
     auto component = [&](int v) {
-      std::vector<int> comp;
+      comp.clear();
       while (true) {
         int w = stack.back();
         stack.pop_back();
@@ -449,38 +510,34 @@ std::vector<std::string> Worksheet::recompute() {
         if (w == v) break;
       }
       std::sort(comp.begin(), comp.end(), [&](int a, int b) { return index[a] < index[b]; });
-      bool selfLoop = comp.size() == 1 && std::find(edges[v].begin(), edges[v].end(), v) != edges[v].end();
+      const auto [first, last] = edgesOf(v);
+      bool selfLoop = comp.size() == 1 && std::find(first, last, v) != last;
       if (comp.size() > 1 || selfLoop) {
         // A long cycle names its first few lines only: every line of the
         // cycle carries the message, so a full listing would grow with the
         // square of the cycle's length.
         constexpr size_t kShownInCycle = 8;
         std::vector<std::string> shown;
-        for (int m : comp) shown.push_back(ownerOrder_[m]);
+        for (int m : comp) shown.push_back(nameAt(m));
         if (shown.size() > kShownInCycle) {
           shown.resize(kShownInCycle - 2);
           shown.push_back("\u2026");
         }
-        std::string msg = "Circular definition: " + joinNames(shown, " \u2192 ") + " \u2192 " + ownerOrder_[comp[0]];
-        for (int m : comp) {
-          const std::string& line = owners_[ownerOrder_[m]];
-          problems_.erase(line);
-          problems_.emplace(line, MathError(msg));
-        }
+        std::string msg = "Circular definition: " + joinNames(shown, " \u2192 ") + " \u2192 " + nameAt(comp[0]);
+        for (int m : comp) problems_[static_cast<size_t>(ownerLines_[m])] = MathError(msg);
       }
     };
     for (int root = 0; root < owned; ++root) {
       if (index[root] >= 0) continue;
-      // Each frame: a name and how many of its edges have been followed.
-      std::vector<std::pair<int, size_t>> frames{{root, 0}};
+      frames.assign(1, {root, 0});
       index[root] = low[root] = counter++;
       stack.push_back(root);
       onStack[root] = 1;
       while (!frames.empty()) {
         auto& [v, next] = frames.back();
-        const auto& out = edges[v];
-        if (next < out.size()) {
-          const int w = out[next++];
+        const auto [first, last] = edgesOf(v);
+        if (next < static_cast<size_t>(last - first)) {
+          const int w = first[static_cast<std::ptrdiff_t>(next++)];
           if (index[w] < 0) {
             index[w] = low[w] = counter++;
             stack.push_back(w);
@@ -501,28 +558,32 @@ std::vector<std::string> Worksheet::recompute() {
       }
     }
   }
-  env_ = std::make_unique<WorksheetEnv>(*this);
+  // Kept from one recomputation to the next, except by a worksheet moved
+  // since: the environment still points at the one it was made for.
+  auto& env = static_cast<WorksheetEnv&>(*env_);
+  if (env.sheet() == this) env.reset();
+  else env_ = std::make_unique<WorksheetEnv>(*this);
   graphCache_.reset();
   graphIssues_.clear();
   std::vector<std::string> changed;
-  std::unordered_map<std::string, LineResult> next;
-  next.reserve(entries_.size());
-  for (size_t k = 0; k < entries_.size(); ++k) {
-    const std::string& id = entries_[k].first;
-    auto old = results_.find(id);
-    previous_ = old == results_.end() ? nullptr : &old->second;
-    LineResult r;
+  for (size_t k = 0; k < lines; ++k) {
+    std::optional<LineResult>& old = results_[k];
+    previous_ = old ? &*old : nullptr;
     try {
-      r = resultFor(k);
+      LineResult r = resultFor(k);
+      previous_ = nullptr;
+      // Only the value may differ in a result that shows the same.
+      if (old && sameShownResult(*old, r)) {
+        old->value = std::move(r.value);
+      } else {
+        changed.push_back(entries_[k].first);
+        old = std::move(r);
+      }
     } catch (...) {
       previous_ = nullptr;
       throw;
     }
-    previous_ = nullptr;
-    if (old == results_.end() || !sameShownResult(old->second, r)) changed.push_back(id);
-    next.emplace(id, std::move(r));
   }
-  results_ = std::move(next);
   return changed;
 }
 

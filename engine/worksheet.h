@@ -53,8 +53,8 @@ struct LineResult {
   std::string message;
   std::optional<int> pos;
   std::vector<std::string> undefinedNames;
-  // value
-  std::optional<Value> value;
+  // value: shared with the environment's memo, so a result costs no copy of it
+  std::shared_ptr<const Value> value;
   std::string text;  // value, symbolic, solved
   std::optional<std::string> exact;
   bool numeric = false;  // value, solved
@@ -142,6 +142,8 @@ class Worksheet {
     std::string source;
     std::optional<Statement> stmt;
     std::optional<MathError> parseError;
+    // A definition of a built-in name or a symbolic operation (found once, when parsed).
+    bool reservedName = false;
   };
   const Entry* entry(const std::string& id) const;
 
@@ -149,8 +151,10 @@ class Worksheet {
   friend class WorksheetEnv;
   friend struct GraphableBuilder;
   struct FreeNames {
-    std::set<std::string> refs;
-    std::set<std::string> unknown;
+    // Lines (positions in entries_) whose names are referenced, repeats allowed.
+    std::vector<int> refs;
+    // Unknown names, repeats allowed and in walk order.
+    std::vector<std::string> unknown;
     // Filled in the same walk: needsEngine of the walked tree, with the bound
     // names the walk started from (a sum's index does not count there).
     const std::set<std::string>* outer = nullptr;
@@ -183,6 +187,16 @@ class Worksheet {
   LineResult relationResult(const Statement& s);
   LineResult defineResult(size_t position, const Statement& s);
   const Statement* ownerStatement(const std::string& name) const;
+  // Position of the line that owns the name, or -1.
+  int ownerOf(const std::string& name) const;
+  const std::string& idAt(int position) const { return entries_[static_cast<size_t>(position)].first; }
+  NodePtr expandedBodyAt(int position);
+  // env_'s value of a name by its id, shared with the memo.
+  std::shared_ptr<const Value> definedValue(int nameId, const std::string& name) const;
+  void addProblem(int position, const MathError& e) {
+    if (!problems_[static_cast<size_t>(position)]) problems_[static_cast<size_t>(position)] = e;
+  }
+  bool hasProblem(int position) const { return problems_[static_cast<size_t>(position)].has_value(); }
   // Position in entries_ of the line that owns the name with this id, or -1.
   int ownerPosition(int nameId) const {
     return nameId >= 0 && static_cast<size_t>(nameId) < ownerAt_.size() ? ownerAt_[nameId] : -1;
@@ -196,24 +210,24 @@ class Worksheet {
   void reindex();
 
   std::vector<std::pair<std::string, Entry>> entries_;
-  // Keyed by hash: every name a line uses is looked up several times per
-  // recomputation, and none of these is ever walked in key order.
   std::unordered_map<std::string, size_t> index_;  // id -> position in entries_
-  std::unordered_map<std::string, LineResult> results_;
-  const LineResult* previous_ = nullptr;  // the line's old result while resultFor runs
-  std::unordered_map<std::string, std::string> owners_;
-  // The owners again, by name id: name id -> position in entries_, or -1.
+  // Everything below that is per line is indexed by position in entries_:
+  // a recomputation walks lines by position and never hashes an id.
+  std::vector<std::optional<LineResult>> results_;  // from the last recomputation
+  const LineResult* previous_ = nullptr;            // the line's old result while resultFor runs
+  // Owners by name id: name id -> position in entries_, or -1.
   std::vector<int> ownerAt_;
-  std::vector<std::string> ownerOrder_;
+  std::vector<int> ownerLines_;  // positions of the owners, in owner order
   Settings settings_;
   Resolver* resolver_ = nullptr;
-  std::unordered_map<std::string, MathError> problems_;
+  std::vector<std::optional<MathError>> problems_;
   struct BodyMemo {
+    bool filled = false;
     NodePtr node;
     std::optional<MathError> error;
     bool pending = false;
   };
-  std::unordered_map<std::string, BodyMemo> bodies_;
+  std::vector<BodyMemo> bodies_;
   // Per line position: 1 when an owned body needs the symbolic engine, 0 when
   // not, -1 when unknown; found by the walk that finds the body's references.
   std::vector<signed char> bodyNeedsEngine_;

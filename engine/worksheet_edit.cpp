@@ -62,12 +62,10 @@ std::optional<std::string> trailingBraces(const std::string& text) {
 
 std::vector<Definition> Worksheet::definitions() const {
   std::vector<Definition> out;
-  for (const auto& name : ownerOrder_) {
-    const std::string& id = owners_.at(name);
-    const Entry* e = entry(id);
-    const Statement* st = ownerStatement(name);
-    if (!e || !st) continue;
-    out.push_back({id, name, st->isMutable, st->params, e->source});
+  for (int at : ownerLines_) {
+    const auto& [id, e] = entries_[static_cast<size_t>(at)];
+    const Statement& st = *e.stmt;
+    out.push_back({id, st.name, st.isMutable, st.params, e.source});
   }
   return out;
 }
@@ -103,13 +101,13 @@ std::string Worksheet::rewriteText(const std::string& oldText, const std::string
 }
 
 std::vector<std::string> Worksheet::setValue(const std::string& name, double x) {
-  auto it = owners_.find(name);
-  if (it == owners_.end()) throw MathError(name + " is not defined");
+  const int at = ownerOf(name);
+  if (at < 0) throw MathError(name + " is not defined");
   const Statement* st = ownerStatement(name);
   if (!st) throw MathError(name + " is not defined");
   if (st->params) throw MathError(name + " is a function, not a value");
   if (!st->isMutable) throw MathError(name + " is a const and can't be changed");
-  std::string id = it->second;
+  std::string id = idAt(at);
   return set(id, rewriteText(*source(id), name + " = " + numberText(x, 15), false));
 }
 
@@ -117,15 +115,15 @@ std::vector<std::string> Worksheet::movePoint(const std::string& name, double x,
                                               const std::function<std::string(double)>& fmt) {
   auto format = fmt ? fmt : [](double v) { return numberText(v, 15); };
   MathError cannot(name + " is not a point that can be moved");
-  auto it = owners_.find(name);
-  if (it == owners_.end()) throw cannot;
+  const int at = ownerOf(name);
+  if (at < 0) throw cannot;
   const Statement* st = ownerStatement(name);
   if (!st) throw cannot;
-  std::string id = it->second;
+  std::string id = idAt(at);
   if (isFreePoint(*st))
     return set(id, rewriteText(*source(id), name + " = (" + format(x) + ", " + format(y) + ")", true));
   if (auto v = pointParam(*st)) {
-    std::string vid = owners_.at(*v);
+    std::string vid = idAt(ownerOf(*v));
     return set(vid, rewriteText(*source(vid), *v + " = " + format(x), true));
   }
   throw cannot;

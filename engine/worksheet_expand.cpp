@@ -73,38 +73,45 @@ NodePtr Worksheet::expand(const NodePtr& node, const std::set<std::string>& boun
 }
 
 NodePtr Worksheet::expandedBody(const std::string& id) {
-  auto memo = bodies_.find(id);
-  if (memo != bodies_.end()) {
-    if (memo->second.pending) throw PendingError();
-    if (memo->second.error) throw *memo->second.error;
-    return memo->second.node;
-  }
   auto at = index_.find(id);
-  const Entry* e = at == index_.end() ? nullptr : &entries_[at->second].second;
-  if (!e || !e->stmt || e->stmt->kind != StatementKind::Define) throw MathError("Uses a line that has an error");
+  if (at == index_.end()) throw MathError("Uses a line that has an error");
+  return expandedBodyAt(static_cast<int>(at->second));
+}
+
+NodePtr Worksheet::expandedBodyAt(int position) {
+  const auto k = static_cast<size_t>(position);
+  BodyMemo& memo = bodies_[k];
+  if (memo.filled) {
+    if (memo.pending) throw PendingError();
+    if (memo.error) throw *memo.error;
+    return memo.node;
+  }
+  const Entry* e = &entries_[k].second;
+  if (!e->stmt || e->stmt->kind != StatementKind::Define) throw MathError("Uses a line that has an error");
   const Statement& s = *e->stmt;
   auto uses = [&s] { return MathError("Uses " + s.name + ", which has an error"); };
-  if (problems_.count(id)) throw uses();
-  if (at->second < bodyNeedsEngine_.size() && bodyNeedsEngine_[at->second] == 0) {
-    bodies_.emplace(id, BodyMemo{s.body, std::nullopt, false});
+  if (hasProblem(position)) throw uses();
+  if (bodyNeedsEngine_[k] == 0) {
+    memo = BodyMemo{true, s.body, std::nullopt, false};
     return s.body;
   }
   std::set<std::string> bound;
   if (s.params) bound.insert(s.params->begin(), s.params->end());
   // Marks the body as in progress so a definition reached again through itself
-  // fails instead of looping. The map's node stays put while others are added.
-  BodyMemo& slot = bodies_[id];
-  slot.error = uses();
+  // fails instead of looping. bodies_ never grows while a recomputation runs,
+  // so the memo stays put while other bodies expand.
+  memo.filled = true;
+  memo.error = uses();
   try {
     NodePtr body = expand(s.body, bound);
-    slot = BodyMemo{body, std::nullopt, false};
+    memo = BodyMemo{true, body, std::nullopt, false};
     return body;
   } catch (const PendingError&) {
-    slot = BodyMemo{nullptr, std::nullopt, true};
+    memo = BodyMemo{true, nullptr, std::nullopt, true};
     throw;
   } catch (const MathError& err) {
-    problems_.emplace(id, err);
-    slot = BodyMemo{nullptr, uses(), false};
+    addProblem(position, err);
+    memo = BodyMemo{true, nullptr, uses(), false};
     throw uses();
   }
 }
@@ -130,7 +137,7 @@ NodePtr Worksheet::derivative(const Node& call, const std::set<std::string>& bou
   if (call.args.size() != 1)
     throw MathError(name + primes + " takes 1 argument, got " + std::to_string(call.args.size()));
   const std::string& v = (*st->params)[0];
-  NodePtr body = expandedBody(owners_.at(name));
+  NodePtr body = expandedBodyAt(ownerOf(name));
   std::set<std::string> vb{v};
   SymbolicAnswer a = runSymbolic("diff", {inlineNode(body, vb), Node::ident(v), Node::num(call.primes)}, vb);
   if (!a.expr) throw MathError("The result of diff can be shown on its own line, but not used inside a calculation");
@@ -163,7 +170,7 @@ NodePtr Worksheet::inlineNode(const NodePtr& node, const std::set<std::string>& 
       }
       return acc;
     }
-    if (ownedValue(name)) return inlineNode(expandedBody(owners_.at(name)), {}, depth + 1);
+    if (ownedValue(name)) return inlineNode(expandedBodyAt(ownerOf(name)), {}, depth + 1);
     return Node::ident(name);
   };
   switch (n.type) {
@@ -192,12 +199,12 @@ NodePtr Worksheet::inlineNode(const NodePtr& node, const std::set<std::string>& 
           if (st->params->size() != args.size())
             throw MathError(n.name + " takes " + std::to_string(st->params->size()) + " argument" +
                             (st->params->size() == 1 ? "" : "s") + ", got " + std::to_string(args.size()));
-          NodePtr body = inlineNode(expandedBody(owners_.at(n.name)),
+          NodePtr body = inlineNode(expandedBodyAt(ownerOf(n.name)),
                                     std::set<std::string>(st->params->begin(), st->params->end()), depth + 1);
           return substituteParams(body, *st->params, args);
         }
         if (st && !st->params && args.size() == 1)
-          return Node::binary("*", inlineNode(expandedBody(owners_.at(n.name)), {}, depth + 1), args[0]);
+          return Node::binary("*", inlineNode(expandedBodyAt(ownerOf(n.name)), {}, depth + 1), args[0]);
       }
       Node copy = n;
       copy.args = std::move(args);
@@ -239,7 +246,7 @@ std::optional<SymbolicCall> Worksheet::symbolicCall(const std::string& id) {
       std::set<std::string> vb{v};
       SymbolicCall c;
       c.op = "diff";
-      c.args = {inlineNode(expandedBody(owners_.at(node->name)), vb), Node::ident(v), Node::num(node->primes)};
+      c.args = {inlineNode(expandedBodyAt(ownerOf(node->name)), vb), Node::ident(v), Node::num(node->primes)};
       if (!isIdent(node->args[0], v)) c.at = inlineNode(node->args[0], bound);
       return c;
     }

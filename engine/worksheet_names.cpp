@@ -2,6 +2,8 @@
 #include "engine/worksheet.h"
 #include "engine/worksheet_walk.h"
 
+#include <algorithm>
+
 #include "engine/builtins.h"
 #include "engine/names.h"
 
@@ -23,16 +25,23 @@ void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& boun
   auto knownOrBound = [&](const std::string& s) { return bound.count(s) > 0 || known(s); };
   auto name = [&](const std::string& nm) {
     // A name that a line owns is known whole, its one part (most names are).
-    if (ownerPosition(nameIdOf(n)) >= 0 && !bound.count(nm)) {
-      if (!isConstantName(nm)) out.refs.insert(nm);
+    const int at = ownerPosition(nameIdOf(n));
+    const bool isBound = bound.count(nm) > 0;
+    if (at >= 0 && !isBound) {
+      if (!isConstantName(nm)) out.refs.push_back(at);
       return;
     }
+    // A bound name is known whole too, and refers to nothing.
+    if (isBound) return;
     if (auto parts = splitName(nm, knownOrBound)) {
       for (const auto& p : *parts)
-        if (!bound.count(p) && !isConstantName(p)) out.refs.insert(p);
+        if (!bound.count(p) && !isConstantName(p)) {
+          const int part = ownerOf(p);
+          if (part >= 0) out.refs.push_back(part);
+        }
       return;
     }
-    if (!isFunction(nm) && depth == 0) out.unknown.insert(nm);
+    if (!isFunction(nm) && depth == 0) out.unknown.push_back(nm);
   };
   switch (n.type) {
     case NodeType::Num:
@@ -43,7 +52,7 @@ void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& boun
     case NodeType::Binary:
       // A^T is the transpose when no line defines T, so T is no free name then.
       if (n.op == "^" && n.right && n.right->type == NodeType::Ident && n.right->name == "T" && !bound.count("T") &&
-          !owners_.count("T")) {
+          ownerPosition(nameIdOf(*n.right)) < 0) {
         freeNames(n.left, bound, depth, out);
         return;
       }
@@ -51,10 +60,10 @@ void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& boun
       freeNames(n.right, bound, depth, out);
       return;
     case NodeType::Call: {
-      if (out.outer && !out.engine)
-        out.engine = n.primes > 0 || isSymbolicOperation(n.name) || symbolicSum(n, *out.outer);
+      const bool symbolic = builtinInfo(n).symbolic;
+      if (out.outer && !out.engine) out.engine = n.primes > 0 || symbolic || symbolicSum(n, *out.outer);
       const bool owned = ownerPosition(nameIdOf(n)) >= 0;
-      if (isSymbolicOperation(n.name) && !owned) {
+      if (symbolic && !owned) {
         for (const auto& a : n.args) freeNames(a, bound, depth + 1, out);
         return;
       }
@@ -93,8 +102,9 @@ void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& boun
         for (size_t i = 0; i < n.args.size(); ++i) {
           const NodePtr& a = n.args[i];
           if (i == 0 && a && a->type == NodeType::Ident) {
-            if (known(a->name)) out.refs.insert(a->name);
-            else if (!isFunction(a->name) && depth == 0) out.unknown.insert(a->name);
+            const int at = ownerPosition(nameIdOf(*a));
+            if (at >= 0) out.refs.push_back(at);
+            else if (!isConstantName(a->name) && !isFunction(a->name) && depth == 0) out.unknown.push_back(a->name);
             continue;
           }
           freeNames(a, bound, depth, out);
@@ -104,7 +114,7 @@ void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& boun
       for (const auto& a : n.args) freeNames(a, bound, depth, out);
       if (bound.count(n.name)) return;
       if (isFunctionNamed(n)) {
-        if (owned || isConstantName(n.name)) out.refs.insert(n.name);
+        if (owned) out.refs.push_back(ownerPosition(nameIdOf(n)));
         return;
       }
       name(n.name);
@@ -122,7 +132,9 @@ void Worksheet::freeNames(const NodePtr& node, const std::set<std::string>& boun
 std::vector<std::string> Worksheet::unknownNames(const NodePtr& node, const std::set<std::string>& bound) const {
   FreeNames f;
   freeNames(node, bound, 0, f);
-  return {f.unknown.begin(), f.unknown.end()};
+  std::sort(f.unknown.begin(), f.unknown.end());
+  f.unknown.erase(std::unique(f.unknown.begin(), f.unknown.end()), f.unknown.end());
+  return std::move(f.unknown);
 }
 
 std::optional<Worksheet::SumParts> Worksheet::sumParts(const Node& call) {
@@ -160,7 +172,7 @@ std::optional<Worksheet::SumParts> Worksheet::symbolicSum(const Node& call, cons
   // Asked of every call node on every walk: the shape test is far cheaper
   // than the name lookups, and rules out nearly all of them.
   auto parts = sumParts(call);
-  if (!parts || bound.count("sum") || owners_.count("sum")) return std::nullopt;
+  if (!parts || bound.count("sum") || ownerPosition(nameIdOf(call)) >= 0) return std::nullopt;
   for (const NodePtr& end : {parts->lo, parts->hi}) {
     std::set<std::string> seen = bound;  // a parameter hides a line of the same name
     if (mentionsInfinity(end, seen) || !unknownNames(end, bound).empty()) return parts;

@@ -79,18 +79,14 @@ LineResult Worksheet::resultFor(size_t position) {
   } catch (const PendingError&) {
     return statusOnly(LineStatus::Pending);
   } catch (const MathError& err) {
-    if (s.kind == StatementKind::Define) {
-      auto p = problems_.find(id);
-      if (p != problems_.end()) return errorResult(p->second);
-    }
+    if (s.kind == StatementKind::Define && problems_[position]) return errorResult(*problems_[position]);
     return errorResult(err);
   }
 }
 
 LineResult Worksheet::defineResult(size_t position, const Statement& s) {
-  const std::string& id = entries_[position].first;
-  auto p = problems_.find(id);
-  if (p != problems_.end()) return errorResult(p->second);
+  if (problems_[position]) return errorResult(*problems_[position]);
+  const int at = static_cast<int>(position);
   // An owner without a problem had its body walked when the owners were found.
   bool sym = bodyNeedsEngine_[position] > 0;
   if (s.params) {
@@ -99,7 +95,7 @@ LineResult Worksheet::defineResult(size_t position, const Statement& s) {
     r.name = s.name;
     r.params = *s.params;
     if (sym) {
-      NodePtr body = expandedBody(id);
+      NodePtr body = expandedBodyAt(at);
       std::set<std::string> bound(s.params->begin(), s.params->end());
       auto unknown = unknownNames(body, bound);
       if (!unknown.empty()) return errorResult(notDefined(unknown));
@@ -108,7 +104,7 @@ LineResult Worksheet::defineResult(size_t position, const Statement& s) {
     return r;
   }
   if (sym) {
-    NodePtr body = expandedBody(id);
+    NodePtr body = expandedBodyAt(at);
     if (!unknownNames(body).empty()) {
       LineResult r;
       r.status = LineStatus::Symbolic;
@@ -117,12 +113,13 @@ LineResult Worksheet::defineResult(size_t position, const Statement& s) {
       return r;
     }
   }
-  std::optional<Value> v = env_->value(s.name);
+  if (s.nameId < 0) s.nameId = internName(s.name);
+  std::shared_ptr<const Value> v = definedValue(s.nameId, s.name);
   if (!v) throw MathError(s.name + " is not defined");
   LineResult r;
   r.status = LineStatus::Value;
-  r.value = *v;
   r.text = shownText(*v);
+  r.value = std::move(v);
   return r;
 }
 
@@ -184,7 +181,7 @@ LineResult Worksheet::relationResult(const Statement& s) {
 LineResult Worksheet::exprResult(const NodePtr& expression) {
   const Node& top = *expression;
   if (top.type == NodeType::Call && top.primes == 0 && (top.name == "slopefield" || top.name == "vectorfield") &&
-      !owners_.count(top.name)) {
+      ownerPosition(nameIdOf(top)) < 0) {
     if (top.name == "slopefield" && top.args.size() < 1) throw MathError("Write slopefield(f), for dy/dx = f(x, y)");
     if (top.name == "vectorfield" && top.args.size() < 2)
       throw MathError("Write vectorfield(P, Q), for the arrows (P, Q) at (x, y)");
@@ -226,7 +223,9 @@ LineResult Worksheet::exprResult(const NodePtr& expression) {
     }
     if (walked && !f.engine) {
       node = expression;
-      unknown.assign(f.unknown.begin(), f.unknown.end());
+      unknown = std::move(f.unknown);
+      std::sort(unknown.begin(), unknown.end());
+      unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
     } else {
       node = expand(expression, {});
       // Expansion replaces every part that needs the engine, so a tree it
@@ -245,8 +244,8 @@ LineResult Worksheet::exprResult(const NodePtr& expression) {
   auto approxValue = [&]() {
     Value v = evaluate(parseAnswer(*answer->approx), *env_, settings_);
     LineResult r = statusOnly(LineStatus::Value);
-    r.value = v;
     r.text = shownText(v);
+    r.value = std::make_shared<const Value>(std::move(v));
     r.exact = printNode(node);
     return r;
   };
@@ -272,8 +271,8 @@ LineResult Worksheet::exprResult(const NodePtr& expression) {
     return r;
   }
   LineResult r = statusOnly(LineStatus::Value);
-  r.value = v;
   r.text = shownText(v);
+  r.value = std::make_shared<const Value>(std::move(v));
   if (answer && answer->numeric) {
     r.numeric = true;
   } else if (answer) {

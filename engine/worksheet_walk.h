@@ -47,12 +47,27 @@ inline NodePtr mapChain(const NodePtr& top, F&& f) {
   return mapLeftChain(top, chainLink, std::forward<F>(f));
 }
 
-// True when pred holds for a node of the chain's operands (read-only walks).
+// True when pred holds for a node of the chain's operands (read-only walks),
+// in reading order. Short chains, nearly all of them, stay on the stack.
 template <class F>
 inline bool anyInChain(const NodePtr& top, F&& pred) {
-  std::vector<NodePtr> chain = leftSpine(top);
-  if (pred(chain.back()->left)) return true;
-  for (size_t k = chain.size(); k-- > 0;)
+  constexpr size_t kShort = 16;
+  const Node* shortChain[kShort];
+  std::vector<const Node*> longChain;
+  size_t length = 0;
+  for (const Node* link = top.get();; link = link->left.get()) {
+    if (length < kShort) {
+      shortChain[length] = link;
+    } else {
+      if (length == kShort) longChain.assign(shortChain, shortChain + kShort);
+      longChain.push_back(link);
+    }
+    ++length;
+    if (!chainLink(link->left)) break;
+  }
+  const Node* const* chain = length <= kShort ? shortChain : longChain.data();
+  if (pred(chain[length - 1]->left)) return true;
+  for (size_t k = length; k-- > 0;)
     if (pred(chain[k]->right)) return true;
   return false;
 }

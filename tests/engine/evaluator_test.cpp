@@ -189,6 +189,21 @@ TEST_F(Eval, Points) {
       {"P!", "error: ! works on numbers and lists, not a point"});
 }
 
+// Chains combine plain numbers without building values and switch to whole
+// values once a list, matrix or point joins: the switch may come at any link,
+// in either direction, and a literal's display base never outlives arithmetic.
+TEST_F(Eval, ChainsThatChangeKindPartWay) {
+  EXPECT_TABLE(
+      {"1 + 2 + L", "[4, 5, 6]"}, {"L + 1 + 2", "[4, 5, 6]"}, {"1 + L*0 + 2", "[3, 3, 3]"},
+      {"2*a - L/L + 1", "[4, 4, 4]"}, {"det(M) + L - 1", "[-2, -1, 0]"}, {"P + P - P", "(1, 2)"}, {"2*P*3", "(6, 12)"},
+      {"a*P - (1, 1)", "(1, 3)"},
+      {"1 + 2*P", "error: Points can be added, subtracted and scaled by a number, not combined with + like this"},
+      {"M*[1, 1]*2", "[6, 14]"}, {"M*[1, 1] + 1", "[4, 8]"}, {"0xFF", "255#16"}, {"0xFF + 1", "256"},
+      {"1 + 0xFF", "256"}, {"0b101*a", "10"}, {"x + B + C", "error: Can't do arithmetic with true/false"},
+      {"a + q + zz", "error: q is not defined."}, {"q^zz", "error: q is not defined."}, {"a^b + x", "9"},
+      {"L^a", "[1, 4, 9]"});
+}
+
 TEST_F(Eval, OtherKindsRefuseArithmetic) {
   EXPECT_TABLE(
       {"B + 1", "error: Can't do arithmetic with true/false"}, {"P + B", "error: Can't do arithmetic with true/false"},

@@ -3,6 +3,7 @@
 // recomputation (texts of unchanged values) must never go stale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,6 +73,63 @@ TEST(WorksheetRefresh, EditedSheetShowsWhatAFreshSheetShows) {
       }
     }
   }
+}
+
+// Results travel with their lines when lines are moved and removed: random
+// reorders and removals, each compared with a fresh sheet of the lines left,
+// in their new order.
+TEST(WorksheetRefresh, MovedAndRemovedLinesShowWhatAFreshSheetShows) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 30; ++round) {
+    const int lines = 10;
+    Worksheet edited;
+    std::vector<std::pair<std::string, std::string>> order;  // the edited sheet's lines, in its order
+    for (int i = 0; i < lines; ++i) {
+      order.emplace_back(std::to_string(i), randomLine(rng, lines));
+      edited.set(order.back().first, order.back().second);
+    }
+    for (int edit = 0; edit < 12 && !order.empty(); ++edit) {
+      const size_t at = rng() % order.size();
+      if (rng() % 3 == 0) {
+        const std::string id = order[at].first;
+        auto changed = edited.remove(id);
+        ASSERT_FALSE(changed.empty());
+        EXPECT_EQ(changed.back(), id);
+        order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
+        EXPECT_EQ(edited.result(id), nullptr);
+      } else {
+        // Move one line to the front, naming an unknown id on the way.
+        std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(at),
+                    order.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+        edited.setOrder({order[0].first, "nowhere"});
+      }
+      Worksheet fresh;
+      fresh.setMany(order);
+      ASSERT_EQ(edited.ids(), fresh.ids());
+      for (const auto& [id, source] : order) ASSERT_EQ(shown(edited, id), shown(fresh, id)) << source;
+    }
+  }
+}
+
+// Names are read where the sheet keeps their values: arithmetic on them, in
+// any position of a chain, leaves the kept values as they were.
+TEST(WorksheetRefresh, ArithmeticLeavesTheValuesOfNamesAlone) {
+  Worksheet ws;
+  ws.set("b", "b = a + a + a");
+  ws.set("c", "c = a*2 - a");
+  ws.set("d", "d = 1 + a + p");
+  ws.set("a", "a = [1, 2]");
+  ws.set("p", "p = 5");
+  ws.set("q", "q = p + p*p");
+  ws.set("e", "a");
+  ws.set("f", "p");
+  EXPECT_EQ(ws.result("b")->text, "[3, 6]");
+  EXPECT_EQ(ws.result("c")->text, "[1, 2]");
+  EXPECT_EQ(ws.result("d")->text, "[7, 8]");
+  EXPECT_EQ(ws.result("q")->text, "30");
+  EXPECT_EQ(ws.result("e")->text, "[1, 2]");
+  EXPECT_EQ(ws.result("f")->text, "5");
+  EXPECT_TRUE(ws.refresh().empty());
 }
 
 // A value whose bits change while its neighbours stay put: the new text shows
