@@ -34,6 +34,23 @@ export async function openBrowser(options = {}) {
   return { ...browser, page, errors };
 }
 
+/**
+ * Opens the app on a worksheet of the given line sources (ids from `prefix`), with nothing else
+ * stored; resolves once the page has begun to load (wait for what the test needs).
+ */
+export async function openWorksheet(page, url, sources, prefix = 'line') {
+  const lines = sources.map((source, i) => ({ id: `${prefix}${String(i).padStart(3, '0')}`, source }));
+  await page.goto(`${url}/seed`);
+  await page.evaluate((lines) => {
+    localStorage.clear();
+    localStorage.setItem(
+      'calculator.v1',
+      JSON.stringify({ lines, history: [], settings: { angle: 'rad', complex: false } }),
+    );
+  }, lines);
+  await page.goto(`${url}/`);
+}
+
 export const DARK_BG = 'rgb(20, 23, 28)';
 export const LIGHT_BG = 'rgb(255, 255, 255)';
 

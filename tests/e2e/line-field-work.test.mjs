@@ -5,7 +5,7 @@
 // the page out twice more per key).
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { appInBrowser } from './helpers.mjs';
+import { appInBrowser, openWorksheet } from './helpers.mjs';
 
 const field = (page, n) => page.locator(`math-field[aria-label="Line ${n}"]`);
 
@@ -22,16 +22,7 @@ const blinking = (page) =>
   );
 
 async function seed(page, url) {
-  const lines = ['1 + 1', 'let a = 2', 'a^2'].map((source, i) => ({ id: `fieldw0${i}`, source }));
-  await page.goto(`${url}/seed`);
-  await page.evaluate((lines) => {
-    localStorage.clear();
-    localStorage.setItem(
-      'calculator.v1',
-      JSON.stringify({ lines, history: [], settings: { angle: 'rad', complex: false } }),
-    );
-  }, lines);
-  await page.goto(`${url}/`);
+  await openWorksheet(page, url, ['1 + 1', 'let a = 2', 'a^2'], 'fieldw');
   await field(page, 3).waitFor({ timeout: 30_000 });
 }
 
@@ -102,7 +93,7 @@ describe('line field work', () => {
         key === '5' ? 'let a = 25' : 'let a = 2',
       );
       await page.waitForFunction(
-        (n) => document.querySelector('[data-line-id="fieldw02"] .line-result')?.textContent?.includes(n),
+        (n) => document.querySelector('[data-line-id="fieldw002"] .line-result')?.textContent?.includes(n),
         key === '5' ? '625' : '4',
       );
     }

@@ -2,7 +2,7 @@
 // key, above or below, and a line in view stays where it is.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { appInBrowser } from './helpers.mjs';
+import { appInBrowser, openWorksheet } from './helpers.mjs';
 
 const LINES = 40;
 const field = (page, n) => page.locator(`math-field[aria-label="Line ${n}"]`);
@@ -27,19 +27,8 @@ describe('worksheet scrolling', () => {
 
   it('brings the line being typed in back into view', async () => {
     const { page } = env.browser;
-    const lines = Array.from({ length: LINES }, (_, i) => ({
-      id: `scroll${String(i).padStart(3, '0')}`,
-      source: `${i} + 1`,
-    }));
-    await page.goto(`${env.app.url}/seed`);
-    await page.evaluate((lines) => {
-      localStorage.clear();
-      localStorage.setItem(
-        'calculator.v1',
-        JSON.stringify({ lines, history: [], settings: { angle: 'rad', complex: false } }),
-      );
-    }, lines);
-    await page.goto(`${env.app.url}/`);
+    const sources = Array.from({ length: LINES }, (_, i) => `${i} + 1`);
+    await openWorksheet(page, env.app.url, sources, 'scroll');
     await field(page, LINES).waitFor({ timeout: 30_000 });
 
     for (const [n, away, from] of [
