@@ -506,16 +506,18 @@ IntervalValue relI(Rel rel, const IntervalValue& a, const IntervalValue& b) {
 }  // namespace
 
 IntervalValue RealProgram::evalInterval(const Interval* vars) const {
+  if (code_.empty()) return nowhere();
   IntervalValue* r = iregs_.data();
-  for (size_t j = 0; j < code_.size(); ++j) {
+  const size_t last = code_.size() - 1;
+  for (size_t j = 0; j < last; ++j) {
     // Built in its register by the step itself, never copied: a copy reads the result back in
     // wider loads just after it was written in narrower stores, which the processor cannot
     // forward, and that stall was most of the evaluation's time. (Operands are always earlier
     // registers, so the step never writes what it reads.)
     ::new (static_cast<void*>(r + j)) IntervalValue(intervalStep(code_[j], r, operands_.data(), memo_[j], vars));
   }
-  if (code_.empty()) return nowhere();
-  return r[code_.size() - 1];
+  // The last result goes straight to the caller: copied out of its register, it stalled the same way.
+  return intervalStep(code_[last], r, operands_.data(), memo_[last], vars);
 }
 
 }  // namespace vellumo
