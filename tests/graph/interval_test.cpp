@@ -241,6 +241,34 @@ TEST(IntervalProgram, ComparisonsMatchConditionHolds) {
         EXPECT_EQ(pointRel(rel, x, y), conditionHolds(name, x, y) ? 1 : 0) << x << " " << name << " " << y;
 }
 
+// Enclosures widen by whole units in the last place, as many single steps of nextafter would:
+// near zero, among subnormals, across powers of two and up to overflow.
+TEST(IntervalProgram, BoundsWidenByUnitsInTheLastPlace) {
+  const double big = std::numeric_limits<double>::max(), tiny = std::numeric_limits<double>::denorm_min();
+  auto steps = [](double x, double toward, int n) {
+    for (int i = 0; i < n; ++i) x = std::nextafter(x, toward);
+    return x;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  auto sum = compileProgram(parseExpression("x + 0"), contextOf({"x"}));
+  for (double a : {0.0, tiny, -tiny, 1e-310, -1e-310, 1e-300, -1e-300, 2e-300, 1.0, -1.0, 0.5, -2.0, 1e299, -1e300,
+                   1e300, 3e300, big, -big}) {
+    Interval in{a, a};
+    IntervalValue iv = sum->evalInterval(&in);
+    EXPECT_EQ(iv.lo, steps(a, -inf, 1)) << a;
+    EXPECT_EQ(iv.hi, steps(a, inf, 1)) << a;
+  }
+  // Squares are exact here and widen by two units.
+  auto square = compileProgram(parseExpression("x^2"), contextOf({"x"}));
+  for (double a : {3.0, -3.0, std::ldexp(1.0, -500), std::ldexp(1.0, -490), std::ldexp(1.0, 500), std::ldexp(1.0, 490),
+                   std::ldexp(1.0, -540)}) {
+    Interval in{a, a};
+    IntervalValue iv = square->evalInterval(&in);
+    EXPECT_EQ(iv.lo, steps(a * a, -inf, 2)) << a;
+    EXPECT_EQ(iv.hi, steps(a * a, inf, 2)) << a;
+  }
+}
+
 // A program remembers the bounds its last box took sin, cos and tan of; whatever boxes came
 // before, each box's enclosure is the one a fresh program gives it.
 TEST(IntervalProgram, BoxesInAnyOrderGiveTheirOwnEnclosures) {
