@@ -271,6 +271,19 @@ void RealProgram::evalRow(size_t varying, const double* xs, const double* fixed,
         case POp::Sqrt:
           for (size_t k = 0; k < m; ++k) o[k] = sqrt0(a[k]);
           break;
+        case POp::Rel:
+          for (size_t k = 0; k < m; ++k) o[k] = pointRel(static_cast<Rel>(in.rel), a[k], b[k]);
+          break;
+        case POp::Case:
+          // As step: the value after the first condition that is not 0, else the default, else NaN.
+          for (size_t k = 0; k < m; ++k) {
+            std::uint32_t q = 0;
+            while (q + 1 < in.count && R[operands_[in.first + q] * kBlock + k] == 0) q += 2;
+            o[k] = q + 1 < in.count ? R[operands_[in.first + q + 1] * kBlock + k]
+                   : q < in.count   ? R[operands_[in.first + q] * kBlock + k]
+                                    : kNaN;
+          }
+          break;
         default: {
           // Everything else point by point through the scalar step, on a register file that
           // holds just this instruction's operands.
