@@ -7,6 +7,30 @@
 
 namespace vellumo {
 
+// A chain's links, top first, for walks that only read them. Most chains are
+// short and stay on the stack; a long one moves to the heap.
+class ChainLinks {
+ public:
+  void push(const Node* link) {
+    if (size_ < kShort) {
+      short_[size_] = link;
+    } else {
+      if (size_ == kShort) long_.assign(short_, short_ + kShort);
+      long_.push_back(link);
+    }
+    ++size_;
+  }
+  size_t size() const { return size_; }
+  const Node* operator[](size_t k) const { return size_ <= kShort ? short_[k] : long_[k]; }
+  const Node* back() const { return (*this)[size_ - 1]; }
+
+ private:
+  static constexpr size_t kShort = 16;
+  const Node* short_[kShort];
+  std::vector<const Node*> long_;
+  size_t size_ = 0;
+};
+
 // The left spine of a chain, top first: each node whose left operand `isLink` accepts.
 template <class Link>
 std::vector<NodePtr> leftSpine(const NodePtr& top, Link&& isLink) {

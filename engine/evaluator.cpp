@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/builtins.h"
+#include "engine/chain_walk.h"
 #include "engine/lexer.h"
 #include "engine/matrix.h"
 #include "engine/names.h"
@@ -99,6 +100,16 @@ Value constantValue(const std::string& name) {
 }
 
 std::string primesText(int primes) { return std::string(static_cast<size_t>(primes), '\''); }
+
+// A list given alone to a function of any number of arguments spreads into
+// them: max([1, 5, 3]) is max(1, 5, 3).
+void spreadLoneList(std::vector<Value>& values) {
+  if (values.size() != 1 || !values[0].isList()) return;
+  std::vector<Value> spread;
+  spread.reserve(values[0].items.size());
+  for (const auto& z : values[0].items) spread.push_back(Value::number(z));
+  values = std::move(spread);
+}
 
 }  // namespace
 
@@ -268,26 +279,12 @@ Value Evaluator::evalBinary(const Node& n, const Env& env) {
   }
   // A left-leaning chain such as 1+2+…+n is folded in a loop, so its length
   // does not count as nesting.
-  // Most chains are short and stay on the stack; a long one moves to the heap.
-  constexpr size_t kShort = 16;
-  const Node* shortChain[kShort];
-  std::vector<const Node*> longChain;
-  size_t length = 0;
-  auto push = [&](const Node* link) {
-    if (length < kShort) {
-      shortChain[length] = link;
-    } else {
-      if (length == kShort) longChain.assign(shortChain, shortChain + kShort);
-      longChain.push_back(link);
-    }
-    ++length;
-  };
-  auto link = [&](size_t k) { return length <= kShort ? shortChain[k] : longChain[k]; };
-  push(&n);
+  ChainLinks link;
+  link.push(&n);
   while (true) {
-    const Node& l = *link(length - 1)->left;
+    const Node& l = *link.back()->left;
     if (l.type == NodeType::Binary && !(l.op.size() == 1 && l.op[0] == '^') && l.left && l.right) {
-      push(&l);
+      link.push(&l);
     } else {
       break;
     }
@@ -310,15 +307,15 @@ Value Evaluator::evalBinary(const Node& n, const Env& env) {
   };
   ValueRoom holdLeft, holdRight, leftNumber, rightNumber;
   // Left before right, as written: the first failure is the one reported.
-  const Side first = side(link(length - 1)->left, holdLeft);
+  const Side first = side(link.back()->left, holdLeft);
   Complex z = first.z;
   bool num = first.num;
   const Value* held = num ? nullptr : first.value;  // the result so far while it is the first side
   ValueRoom acc;                                    // the result so far, once it is no plain number
-  for (size_t k = length; k-- > 0;) {
-    const std::string& op = link(k)->op;
+  for (size_t k = link.size(); k-- > 0;) {
+    const std::string& op = link[k]->op;
     holdRight.reset();
-    const Side right = side(link(k)->right, holdRight);
+    const Side right = side(link[k]->right, holdRight);
     if (num && right.num && op.size() == 1) {
       // What arithmetic gives two numbers, without building either.
       switch (op[0]) {
@@ -563,12 +560,7 @@ Value Evaluator::call(const Node& node, const Env& env) {
       }
       std::vector<Value> values;
       values.push_back(hold ? std::move(*hold) : v);
-      if (scalar->maxArgs == kUnbounded && values[0].isList()) {
-        std::vector<Value> spread;
-        spread.reserve(values[0].items.size());
-        for (const auto& z : values[0].items) spread.push_back(Value::number(z));
-        values = std::move(spread);
-      }
+      if (scalar->maxArgs == kUnbounded) spreadLoneList(values);
       checkArity(name, scalar->minArgs, scalar->maxArgs, static_cast<int>(values.size()));
       Value r = applyScalar(name, values, scalar->fn);
       checkCall(r);
@@ -577,12 +569,7 @@ Value Evaluator::call(const Node& node, const Env& env) {
     std::vector<Value> values;
     values.reserve(args.size());
     for (const auto& a : args) values.push_back(eval(a, env));
-    if (scalar->maxArgs == kUnbounded && values.size() == 1 && values[0].isList()) {
-      std::vector<Value> spread;
-      spread.reserve(values[0].items.size());
-      for (const auto& z : values[0].items) spread.push_back(Value::number(z));
-      values = std::move(spread);
-    }
+    if (scalar->maxArgs == kUnbounded) spreadLoneList(values);
     checkArity(name, scalar->minArgs, scalar->maxArgs, static_cast<int>(values.size()));
     Value r = applyScalar(name, values, scalar->fn);
     checkCall(r);

@@ -51,23 +51,13 @@ inline NodePtr mapChain(const NodePtr& top, F&& f) {
 // in reading order. Short chains, nearly all of them, stay on the stack.
 template <class F>
 inline bool anyInChain(const NodePtr& top, F&& pred) {
-  constexpr size_t kShort = 16;
-  const Node* shortChain[kShort];
-  std::vector<const Node*> longChain;
-  size_t length = 0;
+  ChainLinks chain;
   for (const Node* link = top.get();; link = link->left.get()) {
-    if (length < kShort) {
-      shortChain[length] = link;
-    } else {
-      if (length == kShort) longChain.assign(shortChain, shortChain + kShort);
-      longChain.push_back(link);
-    }
-    ++length;
+    chain.push(link);
     if (!chainLink(link->left)) break;
   }
-  const Node* const* chain = length <= kShort ? shortChain : longChain.data();
-  if (pred(chain[length - 1]->left)) return true;
-  for (size_t k = length; k-- > 0;)
+  if (pred(chain.back()->left)) return true;
+  for (size_t k = chain.size(); k-- > 0;)
     if (pred(chain[k]->right)) return true;
   return false;
 }
