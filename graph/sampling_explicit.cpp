@@ -126,16 +126,16 @@ class ReliableSweep {
     return masked(t, v);
   }
   double valueAt(double s) {
-    if (s == hintS_) {  // the midpoint the row worked out
+    if (s == hintS_) {  // the midpoint before sample hint_, from the row
       ++evals_;
-      return masked(param(s), hintV_);
+      return masked(param(s), midpoint(hint_));
     }
     return valueAtParam(param(s));
   }
-  // The value at s, known already, for the next valueAt(s).
-  void hint(double s, double v) {
-    hintS_ = s;
-    hintV_ = v;
+  // The next pieces join samples i − 1 and i: valueAt takes their midpoint from the row.
+  void hint(size_t i) {
+    hint_ = i;
+    hintS_ = (ss_[i - 1] + ss_[i]) / 2;
   }
 
   IntervalValue box(double s0, double s1) {
@@ -271,19 +271,34 @@ class ReliableSweep {
     piece(sm, vm, s1, v1, depth + 1);
   }
 
-  // f at the pixel samples s = 0, step, 2 step … up to L, added up as the sweep adds them, then
-  // at the midpoints between neighbours, which refinement asks for first on most pixels; all
-  // in one call. Empty when there is no row form or too many samples.
-  std::vector<double> rowSamples(const RowFn1& row, double L, double step) const {
-    std::vector<double> ss;
-    if (!row || L / step > 65536) return ss;
-    for (double s = 0; s <= L + step / 2; s += step) ss.push_back(s);
-    const size_t n = ss.size();
-    std::vector<double> ts(n == 0 ? 0 : 2 * n - 1), values(ts.size());
-    for (size_t i = 0; i < n; ++i) ts[i] = param(ss[i]);
-    for (size_t i = 1; i < n; ++i) ts[n + i - 1] = param((ss[i - 1] + ss[i]) / 2);
+  // f at the pixel samples s = 0, step, 2 step … up to L, added up as the sweep adds them, in
+  // one call. Empty when there is no row form or too many samples.
+  std::vector<double> rowSamples(const RowFn1& row, double L, double step) {
+    std::vector<double> values;
+    if (!row || L / step > 65536) return values;
+    for (double s = 0; s <= L + step / 2; s += step) ss_.push_back(s);
+    std::vector<double> ts(ss_.size());
+    for (size_t i = 0; i < ss_.size(); ++i) ts[i] = param(ss_[i]);
+    values.resize(ts.size());
     row(ts.data(), values.data(), ts.size());
+    row_ = &row;
+    mids_.assign(ss_.size(), kNaN);
+    midsDone_.assign(ss_.size() / kMidBlock + 1, 0);
     return values;
+  }
+  // f halfway between samples i − 1 and i. Refinement asks for it first on most pixels of some
+  // curves and on none of others (tan's enclosures are tight): worked out a block at a time,
+  // when first asked for.
+  double midpoint(size_t i) {
+    const size_t block = i / kMidBlock;
+    if (!midsDone_[block]) {
+      midsDone_[block] = 1;
+      const size_t from = std::max<size_t>(1, block * kMidBlock), to = std::min(ss_.size(), (block + 1) * kMidBlock);
+      std::vector<double> ts;
+      for (size_t k = from; k < to; ++k) ts.push_back(param((ss_[k - 1] + ss_[k]) / 2));
+      (*row_)(ts.data(), mids_.data() + from, ts.size());
+    }
+    return mids_[i];
   }
 
   ExplicitSample finish() {
@@ -301,7 +316,13 @@ class ReliableSweep {
   const std::vector<double>& holes_;
   double span_ = 0;
   long evals_ = 0;
-  double hintS_ = kNaN, hintV_ = kNaN;
+  static constexpr size_t kMidBlock = 64;
+  std::vector<double> ss_;  // the pixel samples, when the row form is used
+  const RowFn1* row_ = nullptr;
+  std::vector<double> mids_;    // mids_[i]: f halfway before sample i
+  std::vector<char> midsDone_;  // per block of kMidBlock
+  size_t hint_ = 0;
+  double hintS_ = kNaN;
   RunBuilder out_;
   bool pending_ = false;
   double pendS_ = 0, pendV_ = 0;
@@ -326,12 +347,11 @@ ExplicitSample sampleExplicitReliable(const Fn1& f, const IntervalFn1& fi, char 
   size_t nextCut = 0;
 
   const std::vector<double> known = sweep.rowSamples(row, L, step);
-  const size_t samples = (known.size() + 1) / 2;
+  const size_t samples = known.size();
   bool hasPrev = false;
   double prevS = 0, prevV = kNaN;
   size_t index = 0;
-  double lastS = 0;  // the previous sample, cut or not: the row's midpoints lie between these
-  for (double s = 0; s <= L + step / 2; lastS = s, s += step, ++index) {
+  for (double s = 0; s <= L + step / 2; s += step, ++index) {
     bool onCut = false;
     while (nextCut < sortedCuts.size() && sortedCuts[nextCut].first <= s + 1e-6) {
       auto [sc, c] = sortedCuts[nextCut++];
@@ -357,7 +377,7 @@ ExplicitSample sampleExplicitReliable(const Fn1& f, const IntervalFn1& fi, char 
     }
     if (onCut) continue;
     double v = sweep.sample(s, index < samples ? &known[index] : nullptr);
-    if (index >= 1 && index < samples) sweep.hint((lastS + s) / 2, known[samples + index - 1]);
+    if (index >= 1 && index < samples) sweep.hint(index);
     if (!hasPrev) {
       if (std::isfinite(v)) sweep.append(s, v);
     } else if (s > prevS) {
