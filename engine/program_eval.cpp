@@ -271,6 +271,46 @@ void RealProgram::evalRow(size_t varying, const double* xs, const double* fixed,
         case POp::Sqrt:
           for (size_t k = 0; k < m; ++k) o[k] = sqrt0(a[k]);
           break;
+        // The other one-argument functions as step computes them, without its per-point detour.
+        case POp::Tan:
+          for (size_t k = 0; k < m; ++k) o[k] = std::tan(a[k]);
+          break;
+        case POp::Asin:
+          for (size_t k = 0; k < m; ++k) o[k] = std::asin(a[k]);
+          break;
+        case POp::Acos:
+          for (size_t k = 0; k < m; ++k) o[k] = std::acos(a[k]);
+          break;
+        case POp::Atan:
+          for (size_t k = 0; k < m; ++k) o[k] = std::atan(a[k]);
+          break;
+        case POp::Sinh:
+          for (size_t k = 0; k < m; ++k) o[k] = std::sinh(a[k]);
+          break;
+        case POp::Cosh:
+          for (size_t k = 0; k < m; ++k) o[k] = std::cosh(a[k]);
+          break;
+        case POp::Tanh:
+          for (size_t k = 0; k < m; ++k) o[k] = std::tanh(a[k]);
+          break;
+        case POp::Ln:
+          for (size_t k = 0; k < m; ++k) o[k] = ln0(a[k]);
+          break;
+        case POp::Log10:
+          for (size_t k = 0; k < m; ++k) o[k] = std::log10(a[k]);
+          break;
+        case POp::Cbrt:
+          for (size_t k = 0; k < m; ++k) o[k] = std::cbrt(a[k]);
+          break;
+        case POp::Floor:
+          for (size_t k = 0; k < m; ++k) o[k] = std::floor(a[k]);
+          break;
+        case POp::Ceil:
+          for (size_t k = 0; k < m; ++k) o[k] = std::ceil(a[k]);
+          break;
+        case POp::Round:
+          for (size_t k = 0; k < m; ++k) o[k] = round0(a[k]);
+          break;
         case POp::Rel:
           for (size_t k = 0; k < m; ++k) o[k] = pointRel(static_cast<Rel>(in.rel), a[k], b[k]);
           break;
