@@ -384,14 +384,37 @@ describe('geometry board', () => {
     });
     for (const stored of [hostile, '{not json', JSON.stringify({ objects: 'x', view: { s: 'big' } })]) {
       await open(page, app.url, stored);
-      assert.ok(await page.getByRole('toolbar', { name: 'Geometry tools' }).isVisible());
+      const tools = page.getByRole('toolbar', { name: 'Geometry tools' });
+      assert.ok(await tools.isVisible());
       await page.keyboard.press('d');
+      await page.waitForFunction(
+        () =>
+          document.querySelector('[role=toolbar][aria-label="Geometry tools"] button[aria-pressed="true"]')
+            ?.textContent === 'Point',
+        null,
+        { timeout: 10_000 },
+      );
       const at = await mapper(page);
       await clickAt(page, at, -3, -3);
+      // The board is kept in the store once the press has made the point; on a busy machine
+      // that may come a moment after the click returns.
+      await page
+        .waitForFunction(
+          (key) => {
+            try {
+              return JSON.parse(localStorage.getItem(key)).objects.some((o) => o.x === -3 && o.y === -3);
+            } catch {
+              return false;
+            }
+          },
+          KEY,
+          { timeout: 10_000 },
+        )
+        .catch(() => {});
       const b = await board(page);
       assert.ok(
-        b.objects.some((o) => o.x === -3 && o.y === -3),
-        'the tool still works',
+        Array.isArray(b?.objects) && b.objects.some((o) => o.x === -3 && o.y === -3),
+        `the tool still works on ${stored.slice(0, 40)}: ${JSON.stringify(b).slice(0, 300)}`,
       );
       assert.ok(!b.objects.some((o) => o.id === 's2' || o.id === 'c1'), 'broken references are dropped');
     }
