@@ -1,20 +1,14 @@
 // The painter sets canvas state only when it changes and measures label texts once per canvas;
 // every curve must still get its own dash and every label its own font, and a web font that
 // loads later changes the widths.
-import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { examTheme, paintScene, screenTheme } from './paint';
+import { describe, expect, it, vi } from 'vitest';
+import { examTheme, paintScene } from './paint';
+import { f, label, screen, stubDocumentFonts } from './paint-fixtures';
 import { RecordingContext } from './recording-context';
 import type { SceneData, SceneLabel } from './scene-types';
 
-const fonts = new EventTarget();
-beforeAll(() => {
-  vi.stubGlobal('document', { fonts });
-});
-afterAll(() => {
-  vi.unstubAllGlobals();
-});
+const fonts = stubDocumentFonts();
 
-const f = (...v: number[]) => Float64Array.from(v);
 const scene = (style: string, labels: SceneLabel[]): SceneData => ({
   width: 200,
   height: 100,
@@ -30,16 +24,6 @@ const scene = (style: string, labels: SceneLabel[]): SceneData => ({
   points: [],
   labels,
 });
-const label = (over: Partial<SceneLabel>): SceneLabel => ({
-  x: 100,
-  y: 50,
-  text: 't',
-  kind: 'tick',
-  anchor: 'middle',
-  baseline: 'top',
-  ...over,
-});
-const screen = screenTheme({ getPropertyValue: () => '' });
 const serif = examTheme().mathFont;
 
 const drawn = (ctx: RecordingContext) =>

@@ -1,30 +1,15 @@
 // The graph stage paints a scene's texts on a canvas of their own above the rest. Stacked, the two
 // canvases must show what one canvas painted whole shows, and the text canvas is drawn again
 // exactly when what it shows would change.
-import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { examTheme, paintLabels, paintScene, screenTheme, type FigureTheme } from '../export/paint';
+import { describe, expect, it } from 'vitest';
+import { examTheme, paintLabels, paintScene, type FigureTheme } from '../export/paint';
+import { f, label as anyLabel, screen, stubDocumentFonts } from '../export/paint-fixtures';
 import { RecordingContext } from '../export/recording-context';
 import type { SceneData, SceneLabel } from '../export/scene-types';
 import { LabelLayer } from './stage-canvas';
 
-const fonts = new EventTarget();
-beforeAll(() => {
-  vi.stubGlobal('document', { fonts });
-});
-afterAll(() => {
-  vi.unstubAllGlobals();
-});
-
-const f = (...v: number[]) => Float64Array.from(v);
-const label = (over: Partial<SceneLabel>): SceneLabel => ({
-  x: 100,
-  y: 50,
-  text: '2',
-  kind: 'tick',
-  anchor: 'middle',
-  baseline: 'top',
-  ...over,
-});
+const fonts = stubDocumentFonts();
+const label = (over: Partial<SceneLabel>): SceneLabel => anyLabel({ text: '2', ...over });
 
 /** A figure with something of every kind, the labels last drawn over a point. */
 const scene = (style: string, labels: SceneLabel[]): SceneData => ({
@@ -45,8 +30,6 @@ const scene = (style: string, labels: SceneLabel[]): SceneData => ({
   points: [{ id: 'P', x: 140, y: 20, series: 3, colored: true }],
   labels,
 });
-
-const screen = screenTheme({ getPropertyValue: () => '' });
 
 describe('texts on a canvas of their own', () => {
   it.each([

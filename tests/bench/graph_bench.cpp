@@ -27,15 +27,18 @@ void BM_SceneGallery(benchmark::State& state) {
 BENCHMARK(BM_SceneGallery)->Unit(benchmark::kMillisecond);
 
 // One gallery line alone, to see which of them the build's time goes to.
-void BM_SceneGalleryLine(benchmark::State& state) {
-  const char* line = kGallery[state.range(0)];
+// One line's scene at 800 x 600, built over and over.
+void sceneOfOneLine(benchmark::State& state, const char* line, const Viewport& view) {
   state.SetLabel(line);
   Worksheet ws;
   ws.set("1", line);
   const auto& graphables = ws.graphables();
   SceneOptions options;
-  Viewport view{0, 0, 40, 800, 600};
   for (auto _ : state) benchmark::DoNotOptimize(buildScene(graphables, view, options));
+}
+
+void BM_SceneGalleryLine(benchmark::State& state) {
+  sceneOfOneLine(state, kGallery[state.range(0)], Viewport{0, 0, 40, 800, 600});
 }
 BENCHMARK(BM_SceneGalleryLine)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
@@ -60,14 +63,7 @@ const char* kHardCases[] = {
 };
 
 void BM_HardCase(benchmark::State& state) {
-  const char* line = kHardCases[state.range(0)];
-  state.SetLabel(line);
-  Worksheet ws;
-  ws.set("1", line);
-  const auto& graphables = ws.graphables();
-  SceneOptions options;
-  Viewport view{0.3, 0.2, 40, 800, 600};
-  for (auto _ : state) benchmark::DoNotOptimize(buildScene(graphables, view, options));
+  sceneOfOneLine(state, kHardCases[state.range(0)], Viewport{0.3, 0.2, 40, 800, 600});
 }
 BENCHMARK(BM_HardCase)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
 
