@@ -24,7 +24,7 @@ import { Graph3DStage } from './Graph3DStage';
 import { NO_PICTURES, PictureLayer, usePictureUnderlay } from './PictureLayer';
 import { pictureAt, picturesSvg } from './pictures';
 import { useScopedState } from './scoped-state';
-import { fitBacking, guideDisplay, LabelLayer, readTheme } from './stage-canvas';
+import { guideDisplay, LabelLayer, readTheme, StageSurface } from './stage-canvas';
 import { stagePointer, type Gesture, type ZoomBox } from './stage-pointer';
 import {
   buildScene,
@@ -108,6 +108,7 @@ function GraphStage(props: Props) {
   const base = useRef<HTMLCanvasElement>(null);
   const overlay = useRef<HTMLCanvasElement>(null);
   const labelCanvas = useRef<HTMLCanvasElement>(null);
+  const stillLabels = useRef<HTMLCanvasElement>(null);
   const labelLayer = useRef<LabelLayer | null>(null);
   labelLayer.current ??= new LabelLayer();
   const [size, setSize] = useState({ width: 0, height: 0, ratio: 1 });
@@ -243,16 +244,17 @@ function GraphStage(props: Props) {
   useLayoutEffect(() => {
     const el = base.current;
     if (!el || !built) return;
-    const ctx = el.getContext('2d');
+    const surface = StageSurface.of(el, false);
+    const ctx = surface.begin(size)?.ctx;
     if (!ctx) return;
-    fitBacking(el, size);
     try {
       const themeKey = `${themeTick}|${style}`;
       if (theme.current?.key !== themeKey) theme.current = { key: themeKey, theme: readTheme(style === 'exam') };
       ctx.setTransform(size.ratio, 0, 0, size.ratio, 0, 0);
       const labels = labelCanvas.current;
       paintScene(ctx, built.data, theme.current.theme, pictureUnderlay.underlay(view), SCREEN_CURVE_TOLERANCE, !labels);
-      if (labels) labelLayer.current!.paint(labels, built.data, theme.current.theme, size);
+      surface.show();
+      if (labels) labelLayer.current!.paint(labels, built.data, theme.current.theme, size, stillLabels.current);
     } catch (error) {
       props_.current.onError?.(errorText(error));
     }
@@ -301,21 +303,26 @@ function GraphStage(props: Props) {
   useLayoutEffect(() => {
     const el = overlay.current;
     if (!el || size.width <= 0 || size.height <= 0) return;
-    const ctx = el.getContext('2d');
-    if (!ctx) return;
+    const surface = StageSurface.of(el, false);
+    const begun = surface.begin(size);
+    if (!begun) return;
+    const { ctx, resized } = begun;
     // A resized canvas comes back blank.
-    if (fitBacking(el, size)) overlayDrawn.current = false;
+    if (resized) overlayDrawn.current = false;
     // Clearing a large canvas costs a frame's worth on slow machines; skip it when nothing is shown.
-    if (overlayDrawn.current) {
+    const cleared = overlayDrawn.current;
+    if (cleared) {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.clearRect(0, 0, el.width, el.height);
       overlayDrawn.current = false;
     }
     const data = scene.current?.data;
     const th = theme.current?.theme;
-    if (style !== 'screen' || !data || !th || !selected) return;
-    const curve = data.curves.find((c) => c.id === selected);
-    if (!curve) return;
+    const curve = style === 'screen' && th && selected ? data?.curves.find((c) => c.id === selected) : undefined;
+    if (!curve || !th) {
+      if (cleared) surface.show();
+      return;
+    }
     overlayDrawn.current = true;
     ctx.setTransform(size.ratio, 0, 0, size.ratio, 0, 0);
     paintSelection(
@@ -326,6 +333,7 @@ function GraphStage(props: Props) {
       trace ? toPixel(trace.x, trace.y) : null,
       SCREEN_CURVE_TOLERANCE,
     );
+    surface.show();
   }, [sceneTick, selected, points, trace, size, style, themeTick]);
 
   // ------------------------------------------------------------ input
@@ -581,6 +589,7 @@ function GraphStage(props: Props) {
       >
         <canvas ref={base} class="graph-canvas" data-testid="graph-canvas" />
         <canvas ref={labelCanvas} class="graph-canvas graph-overlay" aria-hidden="true" />
+        <canvas ref={stillLabels} class="graph-canvas graph-overlay" aria-hidden="true" />
         <canvas ref={overlay} class="graph-canvas graph-overlay" aria-hidden="true" />
         {boxRect && <div class="graph-zoom-box" style={boxRect} />}
         {tip && (

@@ -1,12 +1,12 @@
 // The graph stage paints a scene's texts on a canvas of their own above the rest. Stacked, the two
 // canvases must show what one canvas painted whole shows, and the text canvas is drawn again
 // exactly when what it shows would change.
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { examTheme, paintLabels, paintScene, type FigureTheme } from '../export/paint';
 import { f, label as anyLabel, screen, stubDocumentFonts } from '../export/paint-fixtures';
 import { RecordingContext } from '../export/recording-context';
 import type { SceneData, SceneLabel } from '../export/scene-types';
-import { LabelLayer } from './stage-canvas';
+import { LabelLayer, StageSurface } from './stage-canvas';
 
 const fonts = stubDocumentFonts();
 const label = (over: Partial<SceneLabel>): SceneLabel => anyLabel({ text: '2', ...over });
@@ -66,8 +66,18 @@ describe('texts on a canvas of their own', () => {
 class FakeCanvas {
   width = 300;
   height = 150;
+  readonly style = { display: '' };
+  readonly isConnected = true;
   readonly ctx = Object.assign(new RecordingContext(), { setTransform: () => {} });
-  getContext() {
+  /** Bitmaps handed to the canvas, when it shows them (its context is then a bitmap renderer). */
+  readonly bitmaps: { width: number; height: number }[] = [];
+  kind: string | null = null;
+  getContext(kind: string) {
+    // A canvas keeps the kind of context it was first given.
+    if (this.kind && this.kind !== kind) return null;
+    this.kind = kind;
+    if (kind === 'bitmaprenderer')
+      return { transferFromImageBitmap: (b: { width: number; height: number }) => this.bitmaps.push(b) };
     return this.ctx.asContext();
   }
   texts(): string[] {
@@ -131,5 +141,96 @@ describe('the text canvas', () => {
     expect(layer.paint(second as unknown as HTMLCanvasElement, data, screen, { ...size, width: 201 })).toBe(false);
     fonts.dispatchEvent(new Event('loadingdone'));
     expect(layer.paint(second as unknown as HTMLCanvasElement, data, screen, { ...size, width: 201 })).toBe(true);
+  });
+});
+
+/** An offscreen canvas as the stage uses it: it draws into a recorder and hands its picture over as a bitmap. */
+class FakeOffscreen {
+  static made: FakeOffscreen[] = [];
+  readonly ctx = Object.assign(new RecordingContext(), { setTransform: () => {} });
+  constructor(
+    public width: number,
+    public height: number,
+  ) {
+    FakeOffscreen.made.push(this);
+  }
+  getContext() {
+    return this.ctx.asContext();
+  }
+  transferToImageBitmap() {
+    return { width: this.width, height: this.height };
+  }
+}
+
+describe('stage canvases where the browser paints offscreen', () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    vi.useRealTimers();
+    FakeOffscreen.made = [];
+  });
+  const size = { width: 200, height: 100, ratio: 2 };
+
+  it('shows a still canvas as one bitmap per painting, sized to the stage, and leaves a moving one a 2D canvas', () => {
+    vi.stubGlobal('OffscreenCanvas', FakeOffscreen);
+    const still = new FakeCanvas();
+    const surface = StageSurface.of(still as unknown as HTMLCanvasElement, true);
+    expect(StageSurface.of(still as unknown as HTMLCanvasElement, true)).toBe(surface);
+    const begun = surface.begin(size)!;
+    expect(begun.resized).toBe(true);
+    begun.ctx.fillRect(0, 0, 10, 10);
+    expect(still.bitmaps).toEqual([]);
+    surface.show();
+    expect(still.bitmaps).toEqual([{ width: 400, height: 200 }]);
+    expect([still.width, still.height]).toEqual([400, 200]);
+    expect(FakeOffscreen.made[0]!.ctx.ops.length).toBeGreaterThan(0);
+    expect(surface.begin(size)!.resized).toBe(false);
+
+    const moving = new FakeCanvas();
+    const live = StageSurface.of(moving as unknown as HTMLCanvasElement, false);
+    live.begin(size)!.ctx.fillRect(0, 0, 10, 10);
+    live.show();
+    expect(moving.kind).toBe('2d');
+    expect(moving.bitmaps).toEqual([]);
+    expect(moving.ctx.ops.length).toBeGreaterThan(0);
+  });
+
+  it('puts texts that change frame after frame on the 2D canvas, and back on the still one once they stop', () => {
+    vi.stubGlobal('OffscreenCanvas', FakeOffscreen);
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'performance'] });
+    const layer = new LabelLayer();
+    const live = new FakeCanvas();
+    const still = new FakeCanvas();
+    const paint = (text: string) =>
+      layer.paint(
+        live as unknown as HTMLCanvasElement,
+        scene('screen', [label({ text })]),
+        screen,
+        size,
+        still as unknown as HTMLCanvasElement,
+      );
+    const shown = () => [live.style.display, still.style.display];
+
+    expect(paint('1')).toBe(true);
+    expect(still.bitmaps.length).toBe(1);
+    expect(live.texts()).toEqual([]);
+    expect(shown()).toEqual(['', '']);
+    // A drag: new texts every frame.
+    vi.advanceTimersByTime(16);
+    expect(paint('2')).toBe(true);
+    vi.advanceTimersByTime(16);
+    expect(paint('3')).toBe(true);
+    expect(live.texts()).toEqual(['2', '3']);
+    expect(still.bitmaps.length).toBe(1);
+    expect(shown()).toEqual(['', 'none']);
+    expect(paint('3')).toBe(false);
+    // Stopped: the last texts go back on the still canvas, and the 2D one is hidden.
+    vi.advanceTimersByTime(1000);
+    expect(still.bitmaps.length).toBe(2);
+    expect(shown()).toEqual(['none', '']);
+    expect(paint('3')).toBe(false);
+    // A lone change later is drawn straight onto the still canvas.
+    expect(paint('4')).toBe(true);
+    expect(still.bitmaps.length).toBe(3);
+    expect(live.texts()).toEqual(['2', '3']);
   });
 });
