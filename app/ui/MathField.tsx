@@ -146,6 +146,12 @@ function fieldInput(mf: MathfieldElement): { onInput(text: string): void } | nul
   return inner && typeof inner.onInput === 'function' ? (inner as { onInput(text: string): void }) : null;
 }
 
+/** The field's own scroll to the caret (what each key asks for), when this version has it. */
+function fieldScroll(mf: MathfieldElement): { scrollIntoView(): void } | null {
+  const inner = (mf as unknown as { _mathfield?: { scrollIntoView?: unknown } })._mathfield;
+  return inner && typeof inner.scrollIntoView === 'function' ? (inner as { scrollIntoView(): void }) : null;
+}
+
 /** Sets an attribute (null removes it) unless it already has that value. */
 function setAttr(el: Element, name: string, value: string | null): void {
   if (el.getAttribute(name) === value) return;
@@ -334,6 +340,21 @@ function LiveField(props: LiveProps) {
       scrollDue = true;
       queueMicrotask(() => queueMicrotask(() => scrollDue && scrollNow()));
     };
+    // Before that, the field draws itself and measures where its caret went, in the key's own task:
+    // a layout of the page before the line's result can be drawn. Asked for in a frame callback,
+    // it is the one layout the frame does anyway, with the result already in place.
+    const inner = fieldScroll(mf);
+    let scrollFrame = 0;
+    if (inner) {
+      const scrollToCaret = inner.scrollIntoView.bind(inner);
+      inner.scrollIntoView = () => {
+        if (scrollFrame) return;
+        scrollFrame = requestAnimationFrame(() => {
+          scrollFrame = 0;
+          scrollToCaret();
+        });
+      };
+    }
     mf.value = engine.textToLatex(live.current.value, false);
     produced.current = live.current.value;
 
@@ -588,6 +609,7 @@ function LiveField(props: LiveProps) {
     return () => {
       stopTimer();
       cancelAnimationFrame(frame);
+      cancelAnimationFrame(scrollFrame);
       heard?.removeEventListener('input', sync);
       heard?.removeEventListener('keydown', onSinkKey);
       mf.removeEventListener('keydown', onKeyDown, true);
