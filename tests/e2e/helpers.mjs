@@ -61,13 +61,7 @@ export const LIGHT_BG = 'rgb(255, 255, 255)';
  */
 export function colouredPixels(range) {
   const canvas = document.querySelector('.graph-canvas');
-  // The stage shows a bitmap: its pixels are read through a copy.
-  const copy = document.createElement('canvas');
-  copy.width = canvas.width;
-  copy.height = canvas.height;
-  const g = copy.getContext('2d');
-  g.drawImage(canvas, 0, 0);
-  const data = g.getImageData(0, 0, canvas.width, canvas.height).data;
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
   let n = 0;
   for (let i = 0; i < data.length; i += 4) {
     const [r, g, b, a] = [data[i], data[i + 1], data[i + 2], data[i + 3]];

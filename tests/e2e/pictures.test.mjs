@@ -50,13 +50,7 @@ function redPng(w, h) {
 /** Red pixels on the graph canvas: only the picture is that colour. */
 function redPixels() {
   const canvas = document.querySelector('.graph-canvas');
-  // The stage shows a bitmap: its pixels are read through a copy.
-  const copy = document.createElement('canvas');
-  copy.width = canvas.width;
-  copy.height = canvas.height;
-  const g = copy.getContext('2d');
-  g.drawImage(canvas, 0, 0);
-  const data = g.getImageData(0, 0, canvas.width, canvas.height).data;
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
   let n = 0;
   for (let i = 0; i < data.length; i += 4) if (data[i] > 200 && data[i + 1] < 60 && data[i + 2] < 60) n++;
   return n;

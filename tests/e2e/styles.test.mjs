@@ -14,13 +14,7 @@ const textOf = (page, n) => field(page, n).getAttribute('data-text');
 /** Counts canvas pixels close to an RGB colour. */
 function pixelsNear([r0, g0, b0]) {
   const canvas = document.querySelector('.graph-canvas');
-  // The stage shows a bitmap: its pixels are read through a copy.
-  const copy = document.createElement('canvas');
-  copy.width = canvas.width;
-  copy.height = canvas.height;
-  const g = copy.getContext('2d');
-  g.drawImage(canvas, 0, 0);
-  const data = g.getImageData(0, 0, canvas.width, canvas.height).data;
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
   let n = 0;
   for (let i = 0; i < data.length; i += 4) {
     if (data[i + 3] > 200 && Math.abs(data[i] - r0) + Math.abs(data[i + 1] - g0) + Math.abs(data[i + 2] - b0) < 40) n++;
@@ -30,13 +24,7 @@ function pixelsNear([r0, g0, b0]) {
 
 function noPixelsNear([r0, g0, b0]) {
   const canvas = document.querySelector('.graph-canvas');
-  // The stage shows a bitmap: its pixels are read through a copy.
-  const copy = document.createElement('canvas');
-  copy.width = canvas.width;
-  copy.height = canvas.height;
-  const g = copy.getContext('2d');
-  g.drawImage(canvas, 0, 0);
-  const data = g.getImageData(0, 0, canvas.width, canvas.height).data;
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
   for (let i = 0; i < data.length; i += 4) {
     if (data[i + 3] > 200 && Math.abs(data[i] - r0) + Math.abs(data[i + 1] - g0) + Math.abs(data[i + 2] - b0) < 40)
       return false;
