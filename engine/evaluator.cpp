@@ -316,24 +316,11 @@ Value Evaluator::evalBinary(const Node& n, const Env& env) {
     const std::string& op = link[k]->op;
     holdRight.reset();
     const Side right = side(link[k]->right, holdRight);
-    if (num && right.num && op.size() == 1) {
+    const char c = op.size() == 1 ? op[0] : '\0';
+    if (num && right.num && (c == '+' || c == '-' || c == '*' || c == '/')) {
       // What arithmetic gives two numbers, without building either.
-      switch (op[0]) {
-        case '+':
-          z = z.add(right.z);
-          continue;
-        case '-':
-          z = z.sub(right.z);
-          continue;
-        case '*':
-          z = z.mul(right.z);
-          continue;
-        case '/':
-          z = z.div(right.z);
-          continue;
-        default:
-          break;
-      }
+      z = c == '+' ? z.add(right.z) : c == '-' ? z.sub(right.z) : c == '*' ? z.mul(right.z) : z.div(right.z);
+      continue;
     }
     const Value& a = acc ? *acc : held ? *held : leftNumber.emplace(Value::number(z));
     const Value& b = right.value ? *right.value : rightNumber.emplace(Value::number(right.z));

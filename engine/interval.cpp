@@ -364,19 +364,11 @@ IntervalValue relI(Rel rel, const IntervalValue& a, const IntervalValue& b) {
       break;
     }
     case POp::Atan:
-      out = increasing(a, [](double x) { return std::atan(x); });
-      break;
     case POp::Sinh:
-      out = increasing(a, [](double x) { return std::sinh(x); });
-      break;
     case POp::Tanh:
-      out = increasing(a, [](double x) { return std::tanh(x); });
-      break;
     case POp::Exp:
-      out = increasing(a, [](double x) { return std::exp(x); });
-      break;
     case POp::Cbrt:
-      out = increasing(a, [](double x) { return std::cbrt(x); });
+      out = increasing(a, [op = i.op](double x) { return unaryValue(op, x); });
       break;
     case POp::Cosh:
       if (!a.some) out = nowhere();

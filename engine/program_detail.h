@@ -66,6 +66,43 @@ inline double ln0(double x) { return x < 0 ? kNaN : std::log(x); }
 inline double sqrt0(double x) { return x < 0 ? kNaN : std::sqrt(x); }
 inline double round0(double x) { return std::floor(x + 0.5); }
 inline double sign0(double x) { return std::isnan(x) ? kNaN : static_cast<double>((x > 0) - (x < 0)); }
+
+// The one-argument functions of x, listed once so that the point step, the row loop and the
+// ends of intervals compute each alike: X(op, value of x).
+#define VELLUMO_UNARY_FUNCTIONS(X) \
+  X(Neg, -x)                       \
+  X(Abs, std::fabs(x))             \
+  X(Sin, std::sin(x))              \
+  X(Cos, std::cos(x))              \
+  X(Tan, std::tan(x))              \
+  X(Asin, std::asin(x))            \
+  X(Acos, std::acos(x))            \
+  X(Atan, std::atan(x))            \
+  X(Sinh, std::sinh(x))            \
+  X(Cosh, std::cosh(x))            \
+  X(Tanh, std::tanh(x))            \
+  X(Exp, std::exp(x))              \
+  X(Ln, ln0(x))                    \
+  X(Log10, std::log10(x))          \
+  X(Sqrt, sqrt0(x))                \
+  X(Cbrt, std::cbrt(x))            \
+  X(Floor, std::floor(x))          \
+  X(Ceil, std::ceil(x))            \
+  X(Round, round0(x))              \
+  X(Sign, sign0(x))
+
+// One of those functions at x; NaN for any other instruction.
+inline double unaryValue(POp op, double x) {
+  switch (op) {
+#define VELLUMO_UNARY_CASE(name, value) \
+  case POp::name:                       \
+    return value;
+    VELLUMO_UNARY_FUNCTIONS(VELLUMO_UNARY_CASE)
+#undef VELLUMO_UNARY_CASE
+    default:
+      return kNaN;
+  }
+}
 inline double floor0(double x) { return std::floor(x); }
 inline double ceil0(double x) { return std::ceil(x); }
 inline double fact0(double x) { return factorialOf(x); }

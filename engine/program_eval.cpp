@@ -23,10 +23,13 @@ double RealProgram::step(const PInstr& i, const double* r, const double* vars) c
       return i.k;
     case POp::Var:
       return vars[i.a];
-    case POp::Neg:
-      return -r[i.a];
-    case POp::Abs:
-      return std::fabs(r[i.a]);
+#define VELLUMO_STEP_CASE(name, value) \
+  case POp::name: {                    \
+    const double x = r[i.a];           \
+    return value;                      \
+  }
+      VELLUMO_UNARY_FUNCTIONS(VELLUMO_STEP_CASE)
+#undef VELLUMO_STEP_CASE
     case POp::Add:
       return r[i.a] + r[i.b];
     case POp::Sub:
@@ -39,42 +42,6 @@ double RealProgram::step(const PInstr& i, const double* r, const double* vars) c
       return realPower(r[i.a], r[i.b]);
     case POp::PowConst:
       return powConst(i, r[i.a]);
-    case POp::Sin:
-      return std::sin(r[i.a]);
-    case POp::Cos:
-      return std::cos(r[i.a]);
-    case POp::Tan:
-      return std::tan(r[i.a]);
-    case POp::Asin:
-      return std::asin(r[i.a]);
-    case POp::Acos:
-      return std::acos(r[i.a]);
-    case POp::Atan:
-      return std::atan(r[i.a]);
-    case POp::Sinh:
-      return std::sinh(r[i.a]);
-    case POp::Cosh:
-      return std::cosh(r[i.a]);
-    case POp::Tanh:
-      return std::tanh(r[i.a]);
-    case POp::Exp:
-      return std::exp(r[i.a]);
-    case POp::Ln:
-      return ln0(r[i.a]);
-    case POp::Log10:
-      return std::log10(r[i.a]);
-    case POp::Sqrt:
-      return sqrt0(r[i.a]);
-    case POp::Cbrt:
-      return std::cbrt(r[i.a]);
-    case POp::Floor:
-      return std::floor(r[i.a]);
-    case POp::Ceil:
-      return std::ceil(r[i.a]);
-    case POp::Round:
-      return round0(r[i.a]);
-    case POp::Sign:
-      return sign0(r[i.a]);
     case POp::Min:
     case POp::Max: {
       double best = r[operands_[i.first]];
@@ -234,12 +201,15 @@ void RealProgram::evalRow(size_t varying, const double* xs, const double* fixed,
         case POp::Var:
           if (in.a == varying) std::copy(xs + start, xs + start + m, o);
           break;
-        case POp::Neg:
-          for (size_t k = 0; k < m; ++k) o[k] = -a[k];
-          break;
-        case POp::Abs:
-          for (size_t k = 0; k < m; ++k) o[k] = std::fabs(a[k]);
-          break;
+#define VELLUMO_ROW_CASE(name, value) \
+  case POp::name:                     \
+    for (size_t k = 0; k < m; ++k) {  \
+      const double x = a[k];          \
+      o[k] = value;                   \
+    }                                 \
+    break;
+          VELLUMO_UNARY_FUNCTIONS(VELLUMO_ROW_CASE)
+#undef VELLUMO_ROW_CASE
         case POp::Add:
           for (size_t k = 0; k < m; ++k) o[k] = a[k] + b[k];
           break;
@@ -258,58 +228,6 @@ void RealProgram::evalRow(size_t varying, const double* xs, const double* fixed,
           else if (in.rel == kPowSmall) smallPowerRow(a, static_cast<unsigned>(in.k), o, m);
           else
             for (size_t k = 0; k < m; ++k) o[k] = powConst(in, a[k]);
-          break;
-        case POp::Sin:
-          for (size_t k = 0; k < m; ++k) o[k] = std::sin(a[k]);
-          break;
-        case POp::Cos:
-          for (size_t k = 0; k < m; ++k) o[k] = std::cos(a[k]);
-          break;
-        case POp::Exp:
-          for (size_t k = 0; k < m; ++k) o[k] = std::exp(a[k]);
-          break;
-        case POp::Sqrt:
-          for (size_t k = 0; k < m; ++k) o[k] = sqrt0(a[k]);
-          break;
-        // The other one-argument functions as step computes them, without its per-point detour.
-        case POp::Tan:
-          for (size_t k = 0; k < m; ++k) o[k] = std::tan(a[k]);
-          break;
-        case POp::Asin:
-          for (size_t k = 0; k < m; ++k) o[k] = std::asin(a[k]);
-          break;
-        case POp::Acos:
-          for (size_t k = 0; k < m; ++k) o[k] = std::acos(a[k]);
-          break;
-        case POp::Atan:
-          for (size_t k = 0; k < m; ++k) o[k] = std::atan(a[k]);
-          break;
-        case POp::Sinh:
-          for (size_t k = 0; k < m; ++k) o[k] = std::sinh(a[k]);
-          break;
-        case POp::Cosh:
-          for (size_t k = 0; k < m; ++k) o[k] = std::cosh(a[k]);
-          break;
-        case POp::Tanh:
-          for (size_t k = 0; k < m; ++k) o[k] = std::tanh(a[k]);
-          break;
-        case POp::Ln:
-          for (size_t k = 0; k < m; ++k) o[k] = ln0(a[k]);
-          break;
-        case POp::Log10:
-          for (size_t k = 0; k < m; ++k) o[k] = std::log10(a[k]);
-          break;
-        case POp::Cbrt:
-          for (size_t k = 0; k < m; ++k) o[k] = std::cbrt(a[k]);
-          break;
-        case POp::Floor:
-          for (size_t k = 0; k < m; ++k) o[k] = std::floor(a[k]);
-          break;
-        case POp::Ceil:
-          for (size_t k = 0; k < m; ++k) o[k] = std::ceil(a[k]);
-          break;
-        case POp::Round:
-          for (size_t k = 0; k < m; ++k) o[k] = round0(a[k]);
           break;
         case POp::Rel:
           for (size_t k = 0; k < m; ++k) o[k] = pointRel(static_cast<Rel>(in.rel), a[k], b[k]);

@@ -167,15 +167,9 @@ def _solve_one(eq, v, cplx):
 
     domain = S.Complexes if cplx else S.Reals
     sol = solveset(eq, v, domain)
-    if sol == S.EmptySet:
-        return {"special": "none", "display": "", "expr": "[]"}
-    if sol == domain:
-        return {"special": "all", "display": ""}
-    if isinstance(sol, FiniteSet):
-        return _finite_answer(sol, V)
-    periodic = _periodic(sol, V)
-    if periodic is not None:
-        return periodic
+    answer = _set_answer(sol, domain, V, listed=True)
+    if answer is not None:
+        return answer
     if isinstance(sol, (Interval, Union, Complement)):
         return {"display": _set_text(sol, V)}
     roots = _numeric_roots(eq.lhs - eq.rhs, v)
@@ -229,19 +223,23 @@ def _solve_joined(branches, v, cplx):
         total = Union(total, part)
     if total.has(ConditionSet):
         raise CasError("Couldn't solve this exactly")
-    if total == S.EmptySet:
+    answer = _set_answer(total, domain, V, listed=only_eq)
+    return answer if answer is not None else {"display": _set_text(total, V)}
+
+
+def _set_answer(sol, domain, V, listed):
+    """The answer for a solution set that is empty, the whole domain, finite or
+    periodic; None for any other. `listed`: an empty answer also gives an empty list."""
+    if sol == S.EmptySet:
         out = {"special": "none", "display": ""}
-        if only_eq:
+        if listed:
             out["expr"] = "[]"
         return out
-    if total == domain:
+    if sol == domain:
         return {"special": "all", "display": ""}
-    if isinstance(total, FiniteSet):
-        return _finite_answer(total, V)
-    periodic = _periodic(total, V)
-    if periodic is not None:
-        return periodic
-    return {"display": _set_text(total, V)}
+    if isinstance(sol, FiniteSet):
+        return _finite_answer(sol, V)
+    return _periodic(sol, V)
 
 
 def _finite_answer(members, V):

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/format.h"
@@ -114,21 +115,22 @@ TEST(WorksheetRefresh, MovedAndRemovedLinesShowWhatAFreshSheetShows) {
 // Names are read where the sheet keeps their values: arithmetic on them, in
 // any position of a chain, leaves the kept values as they were.
 TEST(WorksheetRefresh, ArithmeticLeavesTheValuesOfNamesAlone) {
+  const std::vector<std::pair<const char*, const char*>> lines = {
+      {"b", "b = a + a + a"},
+      {"c", "c = a*2 - a"},
+      {"d", "d = 1 + a + p"},
+      {"a", "a = [1, 2]"},
+      {"p", "p = 5"},
+      {"q", "q = p + p*p"},
+      {"e", "a"},
+      {"f", "p"},
+  };
+  const std::vector<std::pair<const char*, const char*>> shownAs = {
+      {"b", "[3, 6]"}, {"c", "[1, 2]"}, {"d", "[7, 8]"}, {"q", "30"}, {"e", "[1, 2]"}, {"f", "5"},
+  };
   Worksheet ws;
-  ws.set("b", "b = a + a + a");
-  ws.set("c", "c = a*2 - a");
-  ws.set("d", "d = 1 + a + p");
-  ws.set("a", "a = [1, 2]");
-  ws.set("p", "p = 5");
-  ws.set("q", "q = p + p*p");
-  ws.set("e", "a");
-  ws.set("f", "p");
-  EXPECT_EQ(ws.result("b")->text, "[3, 6]");
-  EXPECT_EQ(ws.result("c")->text, "[1, 2]");
-  EXPECT_EQ(ws.result("d")->text, "[7, 8]");
-  EXPECT_EQ(ws.result("q")->text, "30");
-  EXPECT_EQ(ws.result("e")->text, "[1, 2]");
-  EXPECT_EQ(ws.result("f")->text, "5");
+  for (const auto& [id, source] : lines) ws.set(id, source);
+  for (const auto& [id, text] : shownAs) EXPECT_EQ(ws.result(id)->text, text) << id;
   EXPECT_TRUE(ws.refresh().empty());
 }
 
