@@ -321,28 +321,21 @@ function LiveField(props: LiveProps) {
     mf.mathVirtualKeyboardPolicy = 'manual';
     mf.inlineShortcuts = shortcuts.inline;
     mf.inlineShortcutTimeout = 0;
-    // The field scrolls itself into view on every key before it draws the key, which lays the
-    // page out once more; scrolling at the end of the task lays it out with everything in place.
-    // The key's text reaches the line list after this is asked, and the rows are drawn again in a
-    // microtask of their own: waiting one more turn puts the scroll after them, so that the one
-    // layout it needs is done in the key's task rather than in the frame.
+    // The field scrolls its line into view on every key (see below), and then draws itself and
+    // measures its caret: the line is scrolled once that is done, so that both take one layout.
     let scrollDue = false;
-    // Scrolls asked for so far; a key whose handling asked for one scrolls again once the rows are drawn.
-    let scrollsAsked = 0;
-    let scrollsBeforeKey = 0;
     const scrollNow = () => {
       scrollDue = false;
       if (mf.isConnected) mf.scrollIntoView({ block: 'nearest', inline: 'nearest' });
     };
     mf.onScrollIntoView = () => {
-      scrollsAsked++;
       if (scrollDue) return;
       scrollDue = true;
-      queueMicrotask(() => queueMicrotask(() => scrollDue && scrollNow()));
+      queueMicrotask(scrollNow);
     };
-    // Before that, the field draws itself and measures where its caret went, in the key's own task:
-    // a layout of the page before the line's result can be drawn. Asked for in a frame callback,
-    // it is the one layout the frame does anyway, with the result already in place.
+    // It does so at once, in the key's own task: a layout of the page before the line's result can
+    // be drawn. Asked for in a frame callback, it is the one layout the frame does anyway, with
+    // the result already in place.
     const inner = fieldScroll(mf);
     let scrollFrame = 0;
     if (inner) {
@@ -405,7 +398,6 @@ function LiveField(props: LiveProps) {
     let afterUnderscore = false;
 
     const onKeyDown = (event: KeyboardEvent) => {
-      scrollsBeforeKey = scrollsAsked;
       if (event.isComposing) return;
       syncBeforeFrame();
       // Raw LaTeX entry: every key belongs to the field.
@@ -516,9 +508,6 @@ function LiveField(props: LiveProps) {
         own.onInput(event.key);
       }
       sync();
-      // A key the field handled in its own keydown listener (a deletion, a move) asked to scroll
-      // before this listener drew its result: once more after the rows, for the layout's sake.
-      if (scrollsAsked !== scrollsBeforeKey) queueMicrotask(scrollNow);
     };
     // Listening on the keyboard sink after the field's own handlers reads a typed key in the very
     // task that typed it, so the result is ready before the frame is drawn.
