@@ -333,19 +333,27 @@ function LiveField(props: LiveProps) {
       scrollDue = true;
       queueMicrotask(scrollNow);
     };
-    // It does so at once, in the key's own task: a layout of the page before the line's result can
-    // be drawn. Asked for in a frame callback, it is the one layout the frame does anyway, with
-    // the result already in place.
+    // It does so at once, in the key's own task, before the line's new result is drawn: two
+    // layouts. Held back until the result is in place, the caret's scroll takes the one layout
+    // in the key's task, and the frame that follows only paints. A key that changes no text
+    // (an arrow) has its scroll done in the next frame.
     const inner = fieldScroll(mf);
-    let scrollFrame = 0;
+    let caretDue = false;
+    let caretFrame = 0;
+    let scrollToCaret = () => {};
+    const caretNow = () => {
+      if (!caretDue) return;
+      caretDue = false;
+      cancelAnimationFrame(caretFrame);
+      caretFrame = 0;
+      if (mf.isConnected) scrollToCaret();
+    };
     if (inner) {
-      const scrollToCaret = inner.scrollIntoView.bind(inner);
+      scrollToCaret = inner.scrollIntoView.bind(inner);
       inner.scrollIntoView = () => {
-        if (scrollFrame) return;
-        scrollFrame = requestAnimationFrame(() => {
-          scrollFrame = 0;
-          scrollToCaret();
-        });
+        if (caretDue) return;
+        caretDue = true;
+        caretFrame = requestAnimationFrame(caretNow);
       };
     }
     mf.value = engine.textToLatex(live.current.value, false);
@@ -361,6 +369,8 @@ function LiveField(props: LiveProps) {
       if (text === produced.current) return;
       produced.current = text;
       live.current.onText(live.current.id, text);
+      // Queued after the redraw the new text asked for.
+      queueMicrotask(caretNow);
     };
     // The field tells of a change only in a timer of its own, after the next frame has been drawn;
     // reading it before that frame lets the line's result appear together with the key typed
@@ -598,7 +608,7 @@ function LiveField(props: LiveProps) {
     return () => {
       stopTimer();
       cancelAnimationFrame(frame);
-      cancelAnimationFrame(scrollFrame);
+      cancelAnimationFrame(caretFrame);
       heard?.removeEventListener('input', sync);
       heard?.removeEventListener('keydown', onSinkKey);
       mf.removeEventListener('keydown', onKeyDown, true);

@@ -161,13 +161,31 @@ try {
 
   // Digits change the sum every time; a Backspace after each keeps the text short. The page's
   // CPU time while typing is compared with what it spends as long without typing.
+  //
+  // Keys are typed as a person types them. A key is held for a while: released at once, its
+  // keyup lands in the frame the keydown asked for, and Chromium then holds back ordinary tasks
+  // (this page's "frame drawn" mark among them) until one more frame has been drawn, so a frame
+  // shown in time was counted a frame late. And the pauses vary: fixed ones lock every key to
+  // the same point of the display's frame cycle, and the figures then tell of that point only.
+  let seed = 0x2545f491;
+  const random = () => {
+    seed ^= seed << 13;
+    seed ^= seed >>> 17;
+    seed ^= seed << 5;
+    return (seed >>> 0) / 2 ** 32;
+  };
+  const FRAME = 1000 / 60;
+  const stroke = async (key) => {
+    await page.keyboard.down(key);
+    await page.waitForTimeout(40 + random() * FRAME);
+    await page.keyboard.up(key);
+    await page.waitForTimeout(20 + random() * FRAME);
+  };
   const started = Date.now();
   const type = async (pairs) => {
     for (let i = 0; i < pairs; i++) {
-      await page.keyboard.press(String((i % 9) + 1));
-      await page.waitForTimeout(60);
-      await page.keyboard.press('Backspace');
-      await page.waitForTimeout(60);
+      await stroke(String((i % 9) + 1));
+      await stroke('Backspace');
     }
   };
   const typing = await mainThreadCpu(context, page, () => type(KEYS));

@@ -73,6 +73,41 @@ describe('line field work', () => {
     await page.waitForFunction(() => document.querySelector('.line-row .line-result')?.textContent?.includes('105'));
   });
 
+  it('keeps the caret in sight as a line grows past its width and when the caret goes back', async () => {
+    const { page } = env.browser;
+    await seed(page, env.app.url);
+    await field(page, 1).click();
+    await page.keyboard.press('End');
+    // Where the caret is in the field's visible box, read in the frame after the key.
+    const caret = () =>
+      field(page, 1).evaluate(
+        (mf) =>
+          new Promise((resolve) =>
+            requestAnimationFrame(() => {
+              const box = mf.shadowRoot.querySelector('.ML__content');
+              const at = mf.shadowRoot.querySelector('.ML__caret')?.getBoundingClientRect();
+              const view = box.getBoundingClientRect();
+              resolve({
+                inside: !!at && at.left >= view.left - 1 && at.right <= view.right + 1,
+                scrolled: box.scrollLeft,
+              });
+            }),
+          ),
+      );
+    for (let i = 0; i < 9; i++) await page.keyboard.type(' + 1234567890');
+    await page.waitForFunction(() =>
+      document.querySelector('math-field[aria-label="Line 1"]')?.dataset.text?.endsWith('1234567890'),
+    );
+    const end = await caret();
+    assert.ok(end.scrolled > 0, 'the line is wider than its field');
+    assert.ok(end.inside, 'caret at the end in sight');
+    // Moving the caret changes no text: its scroll waits for the next frame.
+    await page.keyboard.press('Home');
+    const start = await caret();
+    assert.equal(start.scrolled, 0);
+    assert.ok(start.inside, 'caret at the start in sight');
+  });
+
   it('leaves the attributes of a field whose row shows a new result alone, its text apart', async () => {
     const { page } = env.browser;
     await seed(page, env.app.url);
