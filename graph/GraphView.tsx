@@ -24,7 +24,7 @@ import { Graph3DStage } from './Graph3DStage';
 import { NO_PICTURES, PictureLayer, usePictureUnderlay } from './PictureLayer';
 import { pictureAt, picturesSvg } from './pictures';
 import { useScopedState } from './scoped-state';
-import { guideDisplay, LabelLayer, readTheme, StageSurface } from './stage-canvas';
+import { FigureStill, guideDisplay, LabelLayer, readTheme, StageSurface } from './stage-canvas';
 import { stagePointer, type Gesture, type ZoomBox } from './stage-pointer';
 import {
   buildScene,
@@ -111,6 +111,10 @@ function GraphStage(props: Props) {
   const stillLabels = useRef<HTMLCanvasElement>(null);
   const labelLayer = useRef<LabelLayer | null>(null);
   labelLayer.current ??= new LabelLayer();
+  const stillFigure = useRef<HTMLCanvasElement>(null);
+  const figureStill = useRef<FigureStill | null>(null);
+  figureStill.current ??= new FigureStill();
+  useEffect(() => () => figureStill.current?.stop(), []);
   const [size, setSize] = useState({ width: 0, height: 0, ratio: 1 });
   const [centre, setCentre] = useState<Centre>({ ...DEFAULT_CENTRE });
   const [themeTick, setThemeTick] = useState(0);
@@ -254,6 +258,7 @@ function GraphStage(props: Props) {
       const labels = labelCanvas.current;
       paintScene(ctx, built.data, theme.current.theme, pictureUnderlay.underlay(view), SCREEN_CURVE_TOLERANCE, !labels);
       surface.show();
+      figureStill.current!.painted(el, stillFigure.current);
       if (labels) labelLayer.current!.paint(labels, built.data, theme.current.theme, size, stillLabels.current);
     } catch (error) {
       props_.current.onError?.(errorText(error));
@@ -588,6 +593,7 @@ function GraphStage(props: Props) {
         onKeyDown={onKeyDown}
       >
         <canvas ref={base} class="graph-canvas" data-testid="graph-canvas" />
+        <canvas ref={stillFigure} class="graph-canvas graph-overlay" aria-hidden="true" style={{ display: 'none' }} />
         <canvas ref={labelCanvas} class="graph-canvas graph-overlay" aria-hidden="true" />
         <canvas ref={stillLabels} class="graph-canvas graph-overlay" aria-hidden="true" />
         <canvas ref={overlay} class="graph-canvas graph-overlay" aria-hidden="true" />

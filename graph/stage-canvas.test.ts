@@ -6,7 +6,7 @@ import { examTheme, paintLabels, paintScene, type FigureTheme } from '../export/
 import { f, label as anyLabel, screen, stubDocumentFonts } from '../export/paint-fixtures';
 import { RecordingContext } from '../export/recording-context';
 import type { SceneData, SceneLabel } from '../export/scene-types';
-import { LabelLayer, StageSurface } from './stage-canvas';
+import { FigureStill, LabelLayer, StageSurface } from './stage-canvas';
 
 const fonts = stubDocumentFonts();
 const label = (over: Partial<SceneLabel>): SceneLabel => anyLabel({ text: '2', ...over });
@@ -232,5 +232,64 @@ describe('stage canvases where the browser paints offscreen', () => {
     expect(paint('4')).toBe(true);
     expect(still.bitmaps.length).toBe(3);
     expect(live.texts()).toEqual(['2', '3']);
+  });
+});
+
+describe('the figure shown as a bitmap once still', () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    vi.useRealTimers();
+    FakeOffscreen.made = [];
+  });
+
+  const setUp = () => {
+    const figure = Object.assign(new FakeCanvas(), { width: 400, height: 200 });
+    (figure.style as { opacity?: string }).opacity = '';
+    const still = new FakeCanvas();
+    const layer = new FigureStill();
+    const shown = () => [(figure.style as { opacity?: string }).opacity, still.style.display];
+    const painted = () => layer.painted(figure as unknown as HTMLCanvasElement, still as unknown as HTMLCanvasElement);
+    return { figure, still, layer, shown, painted };
+  };
+
+  it('copies the figure once it has stayed, and shows the figure itself again when it is painted', () => {
+    vi.stubGlobal('OffscreenCanvas', FakeOffscreen);
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const { still, shown, painted } = setUp();
+    // Frames of a drag: no copy while the figure keeps changing.
+    for (let i = 0; i < 5; i++) {
+      painted();
+      vi.advanceTimersByTime(16);
+    }
+    expect(still.bitmaps).toEqual([]);
+    expect(shown()).toEqual(['', 'none']);
+    vi.advanceTimersByTime(1000);
+    expect(still.bitmaps).toEqual([{ width: 400, height: 200 }]);
+    expect(FakeOffscreen.made[0]!.ctx.ops.some((o) => o.op === 'image')).toBe(true);
+    expect(shown()).toEqual(['0', '']);
+    // A new painting shows at once; its copy follows when it has stayed in turn.
+    painted();
+    expect(shown()).toEqual(['', 'none']);
+    vi.advanceTimersByTime(1000);
+    expect(still.bitmaps.length).toBe(2);
+    expect(shown()).toEqual(['0', '']);
+  });
+
+  it('leaves the figure shown where the browser has no offscreen canvas, and after the stage has gone', () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const bare = setUp();
+    vi.stubGlobal('OffscreenCanvas', undefined);
+    bare.painted();
+    vi.advanceTimersByTime(1000);
+    expect(bare.shown()).toEqual(['', 'none']);
+    expect(bare.still.kind).toBe(null);
+
+    vi.stubGlobal('OffscreenCanvas', FakeOffscreen);
+    const going = setUp();
+    going.painted();
+    going.layer.stop();
+    vi.advanceTimersByTime(1000);
+    expect(going.still.bitmaps).toEqual([]);
+    expect(going.shown()).toEqual(['', 'none']);
   });
 });

@@ -84,6 +84,11 @@ export class StageSurface {
     return ctx ? { ctx, resized } : null;
   }
 
+  /** True when what is painted shows as a bitmap (the browser has both kinds of canvas). */
+  get bitmap(): boolean {
+    return this.shown !== null;
+  }
+
   /** Shows what was painted since `begin`; the offscreen canvas starts blank again. */
   show(): void {
     if (this.off && this.shown) this.shown.transferFromImageBitmap(this.off.transferToImageBitmap());
@@ -158,5 +163,45 @@ export class LabelLayer {
     target.style.display = '';
     this.shown = target;
     return true;
+  }
+}
+
+/**
+ * The figure's copy as a bitmap, shown once the figure has stopped changing. The figure is painted
+ * on its 2D canvas (which the pointer, the previews and the figure's readers use) frame after frame
+ * while it moves; once it has been still for a while, a copy goes onto a bitmap canvas stacked
+ * on it and the 2D canvas turns transparent. The browser neither paints nor copies a transparent
+ * canvas, which saves that copy on every frame drawn for other reasons, every key typed in a line
+ * among them.
+ */
+export class FigureStill {
+  private settle: ReturnType<typeof setTimeout> | undefined;
+
+  /** After each painting of `figure`: it shows again, and its copy on `still` once it has stayed. */
+  painted(figure: HTMLCanvasElement, still: HTMLCanvasElement | null): void {
+    clearTimeout(this.settle);
+    // Written only when they change: a drag paints on every frame.
+    if (figure.style.opacity) figure.style.opacity = '';
+    if (!still) return;
+    if (still.style.display !== 'none') still.style.display = 'none';
+    this.settle = setTimeout(() => this.copy(figure, still), MOVING_MS);
+  }
+
+  /** Stops a copy still to come (the stage is going). */
+  stop(): void {
+    clearTimeout(this.settle);
+  }
+
+  private copy(figure: HTMLCanvasElement, still: HTMLCanvasElement): void {
+    if (!figure.isConnected || !still.isConnected || figure.width === 0 || figure.height === 0) return;
+    const surface = StageSurface.of(still, true);
+    if (!surface.bitmap) return;
+    const ctx = surface.begin({ width: figure.width, height: figure.height, ratio: 1 })?.ctx;
+    if (!ctx) return;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.drawImage(figure, 0, 0);
+    surface.show();
+    still.style.display = '';
+    figure.style.opacity = '0';
   }
 }
