@@ -254,10 +254,10 @@ describe('the figure shown as a bitmap once still', () => {
 
   it('copies the figure once it has stayed, and shows the figure itself again when it is painted', () => {
     vi.stubGlobal('OffscreenCanvas', FakeOffscreen);
-    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'performance'] });
     const { still, shown, painted } = setUp();
-    // Frames of a drag: no copy while the figure keeps changing.
-    for (let i = 0; i < 5; i++) {
+    // Frames of a drag longer than the wait: no copy while the figure keeps changing.
+    for (let i = 0; i < 40; i++) {
       painted();
       vi.advanceTimersByTime(16);
     }
@@ -276,7 +276,7 @@ describe('the figure shown as a bitmap once still', () => {
   });
 
   it('leaves the figure shown where the browser has no offscreen canvas, and after the stage has gone', () => {
-    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'performance'] });
     const bare = setUp();
     vi.stubGlobal('OffscreenCanvas', undefined);
     bare.painted();

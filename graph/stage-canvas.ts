@@ -176,20 +176,36 @@ export class LabelLayer {
  */
 export class FigureStill {
   private settle: ReturnType<typeof setTimeout> | undefined;
+  private paintedAt = 0;
+  private last: { figure: HTMLCanvasElement; still: HTMLCanvasElement } | null = null;
 
   /** After each painting of `figure`: it shows again, and its copy on `still` once it has stayed. */
   painted(figure: HTMLCanvasElement, still: HTMLCanvasElement | null): void {
-    clearTimeout(this.settle);
     // Written only when they change: a drag paints on every frame.
     if (figure.style.opacity) figure.style.opacity = '';
     if (!still) return;
     if (still.style.display !== 'none') still.style.display = 'none';
-    this.settle = setTimeout(() => this.copy(figure, still), MOVING_MS);
+    this.paintedAt = performance.now();
+    this.last = { figure, still };
+    // One timer that waits on while paintings keep coming: cancelling and setting a timer on
+    // every frame of a drag costs more than the painting's other bookkeeping.
+    if (this.settle === undefined) this.wait(MOVING_MS);
   }
 
   /** Stops a copy still to come (the stage is going). */
   stop(): void {
     clearTimeout(this.settle);
+    this.settle = undefined;
+    this.last = null;
+  }
+
+  private wait(ms: number): void {
+    this.settle = setTimeout(() => {
+      this.settle = undefined;
+      const left = this.paintedAt + MOVING_MS - performance.now();
+      if (left > 0) this.wait(left);
+      else if (this.last) this.copy(this.last.figure, this.last.still);
+    }, ms);
   }
 
   private copy(figure: HTMLCanvasElement, still: HTMLCanvasElement): void {
