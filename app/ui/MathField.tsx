@@ -152,6 +152,48 @@ function fieldScroll(mf: MathfieldElement): { scrollIntoView(): void } | null {
   return inner && typeof inner.scrollIntoView === 'function' ? (inner as { scrollIntoView(): void }) : null;
 }
 
+/**
+ * The field's own watch on its size, kept only while it has the focus. The field draws itself
+ * again when its size changes, for its menu toggle (not shown here) and its caret's and
+ * selection's highlights, which show only while it has the focus. The browser checks every
+ * watched size after each layout: two per field, half a millisecond a frame with a hundred lines.
+ * The field takes up its watch again after each drawing, so its observer is wrapped.
+ */
+function focusedSizeWatch(mf: MathfieldElement): { focus(): void; blur(): void } | null {
+  type Inner = { resizeObserver?: ResizeObserver; field?: Element; container?: Element };
+  const inner = (mf as unknown as { _mathfield?: Inner })._mathfield;
+  const observer = inner?.resizeObserver;
+  if (!inner || !observer || typeof observer.observe !== 'function') return null;
+  const wanted = new Set<Element>([inner.field, inner.container].filter((el): el is Element => !!el));
+  let focused = false;
+  observer.disconnect();
+  inner.resizeObserver = {
+    observe: (el: Element) => {
+      wanted.add(el);
+      if (focused) observer.observe(el);
+    },
+    unobserve: (el: Element) => {
+      wanted.delete(el);
+      observer.unobserve(el);
+    },
+    disconnect: () => {
+      wanted.clear();
+      observer.disconnect();
+    },
+  };
+  return {
+    focus: () => {
+      if (focused) return;
+      focused = true;
+      for (const el of wanted) observer.observe(el);
+    },
+    blur: () => {
+      focused = false;
+      observer.disconnect();
+    },
+  };
+}
+
 /** Sets an attribute (null removes it) unless it already has that value. */
 function setAttr(el: Element, name: string, value: string | null): void {
   if (el.getAttribute(name) === value) return;
@@ -337,6 +379,7 @@ function LiveField(props: LiveProps) {
     // layouts. Held back until the result is in place, the caret's scroll takes the one layout
     // in the key's task, and the frame that follows only paints. A key that changes no text
     // (an arrow) has its scroll done in the next frame.
+    const sizeWatch = focusedSizeWatch(mf);
     const inner = fieldScroll(mf);
     let caretDue = false;
     let caretFrame = 0;
@@ -532,6 +575,7 @@ function LiveField(props: LiveProps) {
       el.addEventListener('keydown', onSinkKey);
     };
     const onFocus = () => {
+      sizeWatch?.focus();
       listenToSink();
       setActiveTarget(target.current);
       // Keys must reach the field at once, not only after its own delayed focus.
@@ -554,6 +598,8 @@ function LiveField(props: LiveProps) {
     mf.addEventListener('input', sync);
     mf.addEventListener('move-out', onMoveOut as EventListener);
     mf.addEventListener('focus', onFocus);
+    const onBlur = () => sizeWatch?.blur();
+    mf.addEventListener('blur', onBlur);
     mf.addEventListener('pointerdown', onPointer);
 
     target.current = {
@@ -615,6 +661,7 @@ function LiveField(props: LiveProps) {
       mf.removeEventListener('input', sync);
       mf.removeEventListener('move-out', onMoveOut as EventListener);
       mf.removeEventListener('focus', onFocus);
+      mf.removeEventListener('blur', onBlur);
       mf.removeEventListener('pointerdown', onPointer);
       live.current.fieldRef(live.current.id, null);
       if (target.current) releaseTarget(target.current);
