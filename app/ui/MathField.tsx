@@ -363,6 +363,7 @@ function LiveField(props: LiveProps) {
     mf.mathVirtualKeyboardPolicy = 'manual';
     mf.inlineShortcuts = shortcuts.inline;
     mf.inlineShortcutTimeout = 0;
+    const sizeWatch = focusedSizeWatch(mf);
     // The field scrolls its line into view on every key (see below), and then draws itself and
     // measures its caret: the line is scrolled once that is done, so that both take one layout.
     let scrollDue = false;
@@ -379,7 +380,6 @@ function LiveField(props: LiveProps) {
     // layouts. Held back until the result is in place, the caret's scroll takes the one layout
     // in the key's task, and the frame that follows only paints. A key that changes no text
     // (an arrow) has its scroll done in the next frame.
-    const sizeWatch = focusedSizeWatch(mf);
     const inner = fieldScroll(mf);
     let caretDue = false;
     let caretFrame = 0;
